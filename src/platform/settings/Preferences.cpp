@@ -1,0 +1,177 @@
+#include "platform/settings/Preferences.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace lunavek::platform {
+
+namespace {
+Preferences* g_shared = nullptr;
+}
+
+Preferences::Preferences(QObject* parent)
+    : QObject(parent), m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek")))
+{
+    init();
+}
+
+Preferences::Preferences(const QString& iniPath, QObject* parent)
+    : QObject(parent), m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+    init();
+}
+
+Preferences::~Preferences()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+void Preferences::init()
+{
+    m_settings->setFallbacksEnabled(false);
+    const auto status = m_settings->status();
+    if (status == QSettings::FormatError || status == QSettings::AccessError) {
+        m_unreadable = true;
+        // Keep the unreadable file next to the new one instead of overwriting
+        // what the user had; defaults apply from here on.
+        const QString path = m_settings->fileName();
+        if (status == QSettings::FormatError && QFileInfo::exists(path)) {
+            const QString aside = path + QStringLiteral(".unreadable");
+            QFile::remove(aside);
+            QFile::rename(path, aside);
+        }
+        const auto format = m_settings->format();
+        if (format == QSettings::IniFormat)
+            m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        else
+            m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
+        m_settings->setFallbacksEnabled(false);
+    }
+}
+
+Preferences& Preferences::shared()
+{
+    if (!g_shared)
+        g_shared = new Preferences();
+    return *g_shared;
+}
+
+void Preferences::setShared(Preferences* preferences)
+{
+    g_shared = preferences;
+}
+
+bool Preferences::contains(const QString& key) const
+{
+    return m_settings->contains(key);
+}
+
+QVariant Preferences::value(const QString& key, const QVariant& fallback) const
+{
+    return m_settings->value(key, fallback);
+}
+
+void Preferences::setValue(const QString& key, const QVariant& value)
+{
+    if (m_settings->contains(key) && m_settings->value(key) == value)
+        return;
+    m_settings->setValue(key, value);
+    emit changed(key);
+}
+
+void Preferences::remove(const QString& key)
+{
+    if (!m_settings->contains(key))
+        return;
+    m_settings->remove(key);
+    emit changed(key);
+}
+
+bool Preferences::boolValue(const char* key, bool fallback) const
+{
+    const QVariant v = m_settings->value(QLatin1String(key));
+    if (!v.isValid())
+        return fallback;
+    // INI files hand back strings; accept what QVariant can read as a bool.
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("1"))
+        return true;
+    if (s == QLatin1String("false") || s == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+double Preferences::doubleValue(const char* key, double fallback) const
+{
+    const QVariant v = m_settings->value(QLatin1String(key));
+    if (!v.isValid())
+        return fallback;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+
+QString Preferences::appLanguage() const
+{
+    const QVariant v = m_settings->value(QLatin1String(appLanguageKey));
+    return v.isValid() ? v.toString() : QStringLiteral("system");
+}
+void Preferences::setAppLanguage(const QString& value) { setValue(QLatin1String(appLanguageKey), value); }
+
+double Preferences::defaultFontSize() const { return doubleValue(defaultFontSizeKey, 32); }
+void Preferences::setDefaultFontSize(double value) { setValue(QLatin1String(defaultFontSizeKey), value); }
+double Preferences::defaultScrollSpeed() const { return doubleValue(defaultScrollSpeedKey, 44); }
+void Preferences::setDefaultScrollSpeed(double value) { setValue(QLatin1String(defaultScrollSpeedKey), value); }
+bool Preferences::defaultRecordVideo() const { return boolValue(defaultRecordVideoKey, false); }
+void Preferences::setDefaultRecordVideo(bool value) { setValue(QLatin1String(defaultRecordVideoKey), value); }
+bool Preferences::defaultVoiceFollowing() const { return boolValue(defaultVoiceFollowingKey, true); }
+void Preferences::setDefaultVoiceFollowing(bool value) { setValue(QLatin1String(defaultVoiceFollowingKey), value); }
+bool Preferences::countdownEnabled() const { return boolValue(countdownEnabledKey, true); }
+void Preferences::setCountdownEnabled(bool value) { setValue(QLatin1String(countdownEnabledKey), value); }
+bool Preferences::keepScreenAwake() const { return boolValue(keepScreenAwakeKey, true); }
+void Preferences::setKeepScreenAwake(bool value) { setValue(QLatin1String(keepScreenAwakeKey), value); }
+bool Preferences::prompterMirrored() const { return boolValue(prompterMirroredKey, false); }
+void Preferences::setPrompterMirrored(bool value) { setValue(QLatin1String(prompterMirroredKey), value); }
+double Preferences::prompterFocusRatio() const { return doubleValue(prompterFocusRatioKey, 0.02); }
+void Preferences::setPrompterFocusRatio(double value) { setValue(QLatin1String(prompterFocusRatioKey), value); }
+double Preferences::recordingFocusRatio() const { return doubleValue(recordingFocusRatioKey, 0); }
+void Preferences::setRecordingFocusRatio(double value) { setValue(QLatin1String(recordingFocusRatioKey), value); }
+bool Preferences::prompterGuideEnabled() const { return boolValue(prompterGuideEnabledKey, true); }
+void Preferences::setPrompterGuideEnabled(bool value) { setValue(QLatin1String(prompterGuideEnabledKey), value); }
+bool Preferences::scriptSortByTitle() const { return boolValue(scriptSortByTitleKey, false); }
+void Preferences::setScriptSortByTitle(bool value) { setValue(QLatin1String(scriptSortByTitleKey), value); }
+
+static QString sceneKey(const QString& windowId, const QString& key)
+{
+    return QStringLiteral("scenes/%1/%2").arg(windowId, key);
+}
+
+QVariant Preferences::sceneValue(const QString& windowId, const QString& key) const
+{
+    return m_settings->value(sceneKey(windowId, key));
+}
+
+bool Preferences::sceneContains(const QString& windowId, const QString& key) const
+{
+    return m_settings->contains(sceneKey(windowId, key));
+}
+
+void Preferences::setSceneValue(const QString& windowId, const QString& key, const QVariant& value)
+{
+    setValue(sceneKey(windowId, key), value);
+}
+
+void Preferences::sync()
+{
+    m_settings->sync();
+}
+
+QString Preferences::fileName() const
+{
+    return m_settings->fileName();
+}
+
+} // namespace lunavek::platform

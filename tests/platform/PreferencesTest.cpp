@@ -1,0 +1,96 @@
+#include "platform/settings/Preferences.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using lunavek::platform::Preferences;
+using lunavek::test::makeTempDir;
+
+TEST(Preferences, DefaultsComeFromCodeAndNothingIsStored)
+{
+    Preferences prefs(makeTempDir("prefs") + "/Lunavek.conf");
+    EXPECT_EQ(prefs.appLanguage(), "system");
+    EXPECT_EQ(prefs.defaultFontSize(), 32);
+    EXPECT_EQ(prefs.defaultScrollSpeed(), 44);
+    EXPECT_FALSE(prefs.defaultRecordVideo());
+    EXPECT_TRUE(prefs.defaultVoiceFollowing());
+    EXPECT_TRUE(prefs.countdownEnabled());
+    EXPECT_TRUE(prefs.keepScreenAwake());
+    EXPECT_FALSE(prefs.prompterMirrored());
+    EXPECT_DOUBLE_EQ(prefs.prompterFocusRatio(), 0.02);
+    EXPECT_DOUBLE_EQ(prefs.recordingFocusRatio(), 0);
+    EXPECT_TRUE(prefs.prompterGuideEnabled());
+    EXPECT_FALSE(prefs.scriptSortByTitle());
+    for (const char* key : {Preferences::appLanguageKey, Preferences::defaultFontSizeKey,
+                            Preferences::countdownEnabledKey, Preferences::scriptSortByTitleKey})
+        EXPECT_FALSE(prefs.contains(QString::fromLatin1(key))) << key;
+}
+
+TEST(Preferences, WritesSurviveReopenAndSignalOnlyRealChanges)
+{
+    const QString path = makeTempDir("prefs") + "/Lunavek.conf";
+    {
+        Preferences prefs(path);
+        QSignalSpy spy(&prefs, &Preferences::changed);
+        prefs.setDefaultFontSize(48);
+        prefs.setDefaultFontSize(48);
+        prefs.setPrompterMirrored(true);
+        prefs.setAppLanguage("en");
+        ASSERT_EQ(spy.count(), 3);
+        EXPECT_EQ(spy.at(0).at(0).toString(), "defaultFontSize");
+        EXPECT_EQ(spy.at(2).at(0).toString(), "appLanguage");
+        // Writing the default value still stores it: stored and absent differ.
+        prefs.setCountdownEnabled(true);
+        EXPECT_TRUE(prefs.contains("countdownEnabled"));
+        prefs.sync();
+    }
+    Preferences reopened(path);
+    EXPECT_EQ(reopened.defaultFontSize(), 48);
+    EXPECT_TRUE(reopened.prompterMirrored());
+    EXPECT_EQ(reopened.appLanguage(), "en");
+    EXPECT_TRUE(reopened.contains("countdownEnabled"));
+    QSignalSpy spy(&reopened, &Preferences::changed);
+    reopened.remove("appLanguage");
+    EXPECT_EQ(reopened.appLanguage(), "system");
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(Preferences, SceneStorageIsPerWindow)
+{
+    Preferences prefs(makeTempDir("prefs") + "/Lunavek.conf");
+    EXPECT_FALSE(prefs.sceneContains("main-1", "selectedRootTab"));
+    prefs.setSceneValue("main-1", "selectedRootTab", 2);
+    prefs.setSceneValue("main-2", "selectedRootTab", 3);
+    EXPECT_EQ(prefs.sceneValue("main-1", "selectedRootTab").toInt(), 2);
+    EXPECT_EQ(prefs.sceneValue("main-2", "selectedRootTab").toInt(), 3);
+}
+
+TEST(Preferences, UnreadableValuesAndFilesFallBackToDefaults)
+{
+    const QString dir = makeTempDir("prefs");
+    const QString path = dir + "/Lunavek.conf";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\ndefaultFontSize=huge\ncountdownEnabled=maybe\nprompterFocusRatio=nan\n");
+    }
+    Preferences prefs(path);
+    EXPECT_EQ(prefs.defaultFontSize(), 32);
+    EXPECT_TRUE(prefs.countdownEnabled());
+    EXPECT_DOUBLE_EQ(prefs.prompterFocusRatio(), 0.02);
+
+    const QString garbagePath = dir + "/Garbage.conf";
+    {
+        QFile f(garbagePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\xff\xfe[\x01garbage\n=\n[[[", 16));
+    }
+    Preferences garbage(garbagePath);
+    EXPECT_EQ(garbage.defaultScrollSpeed(), 44);
+    garbage.setDefaultScrollSpeed(60);
+    EXPECT_EQ(garbage.defaultScrollSpeed(), 60);
+}

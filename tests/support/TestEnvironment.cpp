@@ -1,0 +1,55 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/settings/Preferences.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <cstdlib>
+
+namespace lunavek::test {
+
+namespace {
+QString g_home;
+}
+
+void prepareTestEnvironment()
+{
+    g_home = QDir::tempPath() + QStringLiteral("/lunavek-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(g_home);
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString path = g_home + QLatin1Char('/') + QString::fromLatin1(var).toLower();
+        QDir().mkpath(path);
+        qputenv(var, path.toUtf8());
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests choose their languages explicitly; start from an English system.
+    qputenv("LANGUAGE", "en_US");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+void installSharedPreferences()
+{
+    static platform::Preferences* prefs = nullptr;
+    delete prefs;
+    prefs = new platform::Preferences(g_home + QStringLiteral("/xdg_config_home/Lunavek.conf"));
+    platform::Preferences::setShared(prefs);
+}
+
+QString testHome()
+{
+    return g_home;
+}
+
+QString makeTempDir(const QString& name)
+{
+    const QString path = g_home + QStringLiteral("/tmp/") + name + QLatin1Char('-') +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace lunavek::test
