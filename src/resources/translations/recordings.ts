@@ -187,5 +187,9 @@
         <source>请检查拼写或尝试新的搜索。</source>
         <translation>Check the spelling or try a new search.</translation>
     </message>
+    <message>
+        <source>%lld 字节</source>
+        <translation>%lld bytes</translation>
+    </message>
 </context>
 </TS>
