@@ -21,8 +21,17 @@ QString themeName(const QString& symbol)
 
 QIcon themedIcon(const QString& name)
 {
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    static const bool ready = [] {
+        // Platforms without a desktop theme (the offscreen one) name no
+        // search path; the installed Adwaita theme is the fallback.
+        QStringList paths = QIcon::themeSearchPaths();
+        if (!paths.contains(QStringLiteral("/usr/share/icons")))
+            QIcon::setThemeSearchPaths(paths << QStringLiteral("/usr/share/icons"));
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(ready);
     return QIcon::fromTheme(name);
 }
 
