@@ -1,11 +1,13 @@
 #include "recordings/RecordingPlayerContainer.h"
 
+#include "platform/media/FrameGrabber.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingSymbols.h"
 #include "shell/Localization.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QMediaPlayer>
 #include <QResizeEvent>
 #include <QVideoWidget>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -34,6 +37,31 @@ QToolButton* makeBarButton(QWidget* parent)
     return button;
 }
 
+// The first frame, fitted on black.
+class PosterView : public QWidget {
+public:
+    explicit PosterView(const QImage& image, QWidget* parent) : QWidget(parent), m_image(image) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (m_image.isNull())
+            return;
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QRectF target(QPointF(0, 0), QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(QRectF(rect()).center());
+        p.drawImage(target, m_image);
+    }
+
+private:
+    const QImage& m_image;
+};
+
+// Large enough for a full-width detail sheet without visible softness.
+constexpr QSize kPosterSize(1920, 1080);
+
 } // namespace
 
 RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
@@ -44,6 +72,8 @@ RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
     m_video = new QVideoWidget(this);
     m_video->setAspectRatioMode(Qt::KeepAspectRatio);
     m_video->installEventFilter(this);
+    m_poster = new PosterView(m_posterImage, this);
+    m_poster->installEventFilter(this);
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("playerBar"));
@@ -52,7 +82,13 @@ RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
     m_bar->setStyleSheet(QStringLiteral("#playerBar { background: %1; }"
                                         "#playerBar QLabel { color: white; }"
                                         "#playerBar QToolButton { border: none; border-radius: 6px; }"
-                                        "#playerBar QToolButton:hover { background: rgba(255,255,255,0.12); }")
+                                        "#playerBar QToolButton:hover { background: rgba(255,255,255,0.12); }"
+                                        "#playerBar QSlider::groove:horizontal { height: 4px; border-radius: 2px;"
+                                        " background: rgba(255,255,255,0.25); }"
+                                        "#playerBar QSlider::sub-page:horizontal { border-radius: 2px;"
+                                        " background: rgba(255,255,255,0.9); }"
+                                        "#playerBar QSlider::handle:horizontal { width: 12px; margin: -4px 0;"
+                                        " border-radius: 6px; background: white; }")
                              .arg(kBarColor.name()));
 
     m_play = makeBarButton(m_bar);
@@ -60,7 +96,10 @@ RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
     m_position = new QSlider(Qt::Horizontal, m_bar);
     m_position->setRange(0, 0);
     m_position->setFocusPolicy(Qt::TabFocus);
-    connect(m_position, &QSlider::sliderPressed, this, [this] { m_scrubbing = true; });
+    connect(m_position, &QSlider::sliderPressed, this, [this] {
+        m_scrubbing = true;
+        leavePoster();
+    });
     connect(m_position, &QSlider::sliderReleased, this, [this] {
         m_scrubbing = false;
         if (m_player)
@@ -91,7 +130,11 @@ RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(m_video, 1);
+    auto* stage = new QWidget(this);
+    m_stage = new QStackedLayout(stage);
+    m_stage->addWidget(m_poster);
+    m_stage->addWidget(m_video);
+    column->addWidget(stage, 1);
     column->addWidget(m_bar);
 
     retranslate();
@@ -118,10 +161,43 @@ void RecordingPlayerView::setPlayer(QMediaPlayer* player)
         connect(m_player, &QMediaPlayer::playbackStateChanged, this, &RecordingPlayerView::updateControls);
         connect(m_player, &QMediaPlayer::durationChanged, this, &RecordingPlayerView::updateControls);
         connect(m_player, &QMediaPlayer::seekableChanged, this, &RecordingPlayerView::updateControls);
-        connect(m_player, &QMediaPlayer::sourceChanged, this, &RecordingPlayerView::updateControls);
+        connect(m_player, &QMediaPlayer::sourceChanged, this, &RecordingPlayerView::sourceChanged);
         connect(m_player, &QMediaPlayer::positionChanged, this, &RecordingPlayerView::updateTime);
     }
+    sourceChanged();
+}
+
+bool RecordingPlayerView::isShowingPoster() const
+{
+    return m_stage->currentWidget() == m_poster;
+}
+
+void RecordingPlayerView::sourceChanged()
+{
+    m_posterImage = QImage();
+    m_stage->setCurrentWidget(m_poster);
+    m_poster->update();
+    if (m_player && m_player->source().isLocalFile())
+        loadPoster(m_player->source());
     updateControls();
+}
+
+void RecordingPlayerView::leavePoster()
+{
+    m_stage->setCurrentWidget(m_video);
+}
+
+platform::Task<> RecordingPlayerView::loadPoster(QUrl source)
+{
+    QPointer<RecordingPlayerView> self(this);
+    const QString path = source.toLocalFile();
+    platform::Task<platform::Expected<QImage>> grabbing = platform::FrameGrabber::firstFrame(path, kPosterSize);
+    platform::Expected<QImage> image = co_await std::move(grabbing);
+    if (!self || !m_player || m_player->source() != source || !image)
+        co_return;
+    m_posterImage = std::move(*image);
+    m_poster->update();
+    emit posterChanged();
 }
 
 void RecordingPlayerView::togglePlay()
@@ -131,6 +207,7 @@ void RecordingPlayerView::togglePlay()
     if (m_player->playbackState() == QMediaPlayer::PlayingState) {
         m_player->pause();
     } else {
+        leavePoster();
         if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
             m_player->setPosition(0);
         m_player->play();
@@ -139,12 +216,13 @@ void RecordingPlayerView::togglePlay()
 
 void RecordingPlayerView::toggleFullScreen()
 {
+    leavePoster();
     m_video->setFullScreen(!m_video->isFullScreen());
 }
 
 bool RecordingPlayerView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_video) {
+    if (watched == m_video || watched == m_poster) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             toggleFullScreen();
             return true;
@@ -167,6 +245,8 @@ bool RecordingPlayerView::eventFilter(QObject* watched, QEvent* event)
 void RecordingPlayerView::updateControls()
 {
     const bool playing = m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    if (playing)
+        leavePoster();
     m_play->setIcon(recordingSymbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white));
     m_play->setToolTip(playing ? appLocalizedString("暂停") : appLocalizedString("播放"));
     const bool hasMovie = m_player && !m_player->source().isEmpty();

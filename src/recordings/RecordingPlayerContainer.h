@@ -1,13 +1,18 @@
 #pragma once
 
+#include "platform/async/Coro.h"
+
+#include <QImage>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QSize>
+#include <QUrl>
 
 #include <QtWidgets/QWidget>
 
 class QSlider;
 class QLabel;
+class QStackedLayout;
 class QToolButton;
 class QVideoWidget;
 
@@ -16,7 +21,9 @@ namespace lunavek {
 // The movie player of a take: the picture on top and its inline controls
 // underneath (play and pause, position, time, full screen). The controls sit
 // below the picture, never over it, because the video surface is a native
-// window that nothing can be drawn on.
+// window that nothing can be drawn on. Until playback first starts, the
+// movie's first frame stands in for the surface, which shows nothing before
+// the first play.
 class RecordingPlayerView : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +36,12 @@ public:
     QMediaPlayer* player() const { return m_player; }
 
     QVideoWidget* videoWidget() const { return m_video; }
+    // Whether the first-frame picture is shown in place of the surface.
+    bool isShowingPoster() const;
+    const QImage& poster() const { return m_posterImage; }
+
+signals:
+    void posterChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -40,9 +53,15 @@ private:
     void togglePlay();
     void toggleFullScreen();
     void retranslate();
+    void sourceChanged();
+    void leavePoster();
+    platform::Task<> loadPoster(QUrl source);
 
     QPointer<QMediaPlayer> m_player;
+    QStackedLayout* m_stage = nullptr;
     QVideoWidget* m_video = nullptr;
+    QWidget* m_poster = nullptr;
+    QImage m_posterImage;
     QWidget* m_bar = nullptr;
     QToolButton* m_play = nullptr;
     QSlider* m_position = nullptr;

@@ -13,6 +13,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,19 @@ TEST_F(PlaybackTest, OpensTheMovieReadyWithItsDurationAndNeverStartsByItself)
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.player().duration() > 0; }, kMediaTimeoutMs));
     EXPECT_NEAR(controller.player().duration(), 2000, 100);
     EXPECT_EQ(controller.player().playbackState(), QMediaPlayer::StoppedState);
+
+    // Until the first play the first frame stands in for the surface.
+    auto* player = view->findChild<RecordingPlayerView*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player->poster().isNull(); }, kMediaTimeoutMs));
+    EXPECT_TRUE(player->isShowingPoster());
+    EXPECT_TRUE(test::colorsClose(player->poster().pixelColor(10, 10), Qt::red));
+    auto* play = player->findChild<QToolButton*>();
+    ASSERT_NE(play, nullptr);
+    play->click();
+    EXPECT_EQ(controller.player().playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_FALSE(player->isShowingPoster());
+    play->click();
+    EXPECT_EQ(controller.player().playbackState(), QMediaPlayer::PausedState);
 
     // Another change in the folder leaves the open movie exactly as it is.
     const quint64 generation = controller.generation();
