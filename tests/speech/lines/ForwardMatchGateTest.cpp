@@ -150,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, ForwardMatchGateSteps,
             { { "welcome to the show today we talk", 0, std::nullopt, 1, 1 },
                 { "welcome to the show today we talk about", 0, 1, std::nullopt, 0 } } },
         GateCase { "CjkNextLineAtOnce", kCjkShow, { { "欢迎来到今天的节目我们今天", 0, 1, std::nullopt, 0 } } },
+        // A one-character CJK next line needs a run of one character.
+        GateCase { "CjkShortNextLine", { "开始。", "好。", "然后继续。" }, { { "大家好", 0, 1, std::nullopt, 0 } } },
         // Further ahead a CJK line needs two sightings and a run of 7.
         GateCase { "CjkFurtherAhead", kCjkShow,
             { { "处理方法", 0, std::nullopt, 3, 1 }, { "处理方法", 0, std::nullopt, 3, 2 },
