@@ -25,11 +25,11 @@ QStringList script(qsizetype lineCount, bool chinese)
 // worst case, every run length is tried on every line.
 QString transcript(bool chinese)
 {
-    const QString piece = chinese ? QStringLiteral("这是一段完全不同的口语内容没有出现在稿子里")
-                                  : QStringLiteral("something entirely unrelated ");
+    const QString fragment = chinese ? QStringLiteral("这是一段完全不同的口语内容没有出现在稿子里")
+                                     : QStringLiteral("something entirely unrelated ");
     QString out;
     while (out.size() < 240)
-        out += piece;
+        out += fragment;
     return out.left(240);
 }
 

@@ -15,10 +15,10 @@ QString body(bool chinese)
     const QString cjk
         = QStringLiteral("如果你在镜头前感到紧张，可以先深呼吸三次，然后慢慢地读出第一句话。"
                          "我们今天要讨论的话题是如何在镜头前保持自然的表达，以及怎样让观众更容易理解你的观点。\n\n");
-    const QString& piece = chinese ? cjk : latin;
+    const QString& fragment = chinese ? cjk : latin;
     QString out;
     while (out.toUtf8().size() < 1'000'000 && out.size() < 1'000'000)
-        out += piece.repeated(64);
+        out += fragment.repeated(64);
     return out;
 }
 

@@ -196,8 +196,8 @@ QStringList chunkSentence(QStringView sentence, qsizetype maximum, ScriptKind ki
     const std::vector<qsizetype> bounds = characterBoundaries(sentence);
     const qsizetype count = static_cast<qsizetype>(bounds.size()) - 1;
     const auto character = [&](qsizetype k) { return sentence.sliced(bounds[k], bounds[k + 1] - bounds[k]); };
-    const auto appendTrimmed = [](QStringList& lines, QStringView piece) {
-        const QStringView trimmed = trimWhiteSpace(piece);
+    const auto appendTrimmed = [](QStringList& lines, QStringView fragment) {
+        const QStringView trimmed = trimWhiteSpace(fragment);
         if (!trimmed.isEmpty())
             lines.append(trimmed.toString());
     };

@@ -8,11 +8,11 @@ using namespace lunavek;
 
 namespace {
 
-QString repeated(QStringView piece, int times)
+QString repeated(QStringView fragment, int times)
 {
     QString out;
     for (int i = 0; i < times; ++i)
-        out += piece;
+        out += fragment;
     return out;
 }
 
