@@ -47,7 +47,7 @@ void LiveQuery::objectChanged(PersistentObject& object)
     // fetch is retried from scratch.
     if (m_fetch->fetchLimit() || m_error)
         m_refetch = true;
-    m_changedObjects.push_back(object.weak_from_this());
+    m_changedObjects.push_back(object.shared_from_this());
     schedule();
 }
 
@@ -97,8 +97,8 @@ void LiveQuery::refresh()
         std::unordered_set<const PersistentObject*> listed;
         for (const auto& o : m_results)
             listed.insert(o.get());
-        for (const auto& weak : m_changedObjects) {
-            if (auto o = weak.lock(); o && (listed.count(o.get()) || qualifies(*o)))
+        for (const auto& o : m_changedObjects) {
+            if (listed.count(o.get()) || qualifies(*o))
                 m_signalPending = true;
         }
         refetch();
@@ -106,15 +106,14 @@ void LiveQuery::refresh()
     }
     if (m_changedObjects.empty())
         return;
-    std::vector<std::weak_ptr<PersistentObject>> changed;
+    std::vector<std::shared_ptr<PersistentObject>> changed;
     changed.swap(m_changedObjects);
     std::unordered_set<const PersistentObject*> seen;
     auto before = [this](const std::shared_ptr<PersistentObject>& a, const std::shared_ptr<PersistentObject>& b) {
         return m_fetch->lessThan(*a, *b);
     };
-    for (const auto& weak : changed) {
-        auto object = weak.lock();
-        if (!object || !seen.insert(object.get()).second)
+    for (const auto& object : changed) {
+        if (!seen.insert(object.get()).second)
             continue;
         auto it = std::find(m_results.begin(), m_results.end(), object);
         const bool wasListed = it != m_results.end();

@@ -62,7 +62,9 @@ private:
     FetchDescriptor m_descriptor;
     std::optional<ResolvedFetch> m_fetch;
     std::vector<std::shared_ptr<PersistentObject>> m_results;
-    std::vector<std::weak_ptr<PersistentObject>> m_changedObjects;
+    // Held until the next refresh, so a record another query just let go of
+    // is still the same record when this one looks at it.
+    std::vector<std::shared_ptr<PersistentObject>> m_changedObjects;
     std::optional<Error> m_error;
     bool m_refetch = false;
     bool m_signalPending = false;

@@ -131,15 +131,16 @@ Expected<std::unique_ptr<ModelContainer>> ModelContainer::open(const Schema& sch
         return std::unexpected(connection.error());
     SqliteConnection& db = **connection;
 
-    // The first statement reads the file; one that is not a database fails here.
+    // The first statement reads the file; one that is not a database fails
+    // here. Nothing is written to a file whose tables are not this schema's.
+    if (auto tables = prepareTables(db, schema); !tables)
+        return std::unexpected(tables.error());
     if (auto wal = db.execute("PRAGMA journal_mode=WAL"); !wal)
         return std::unexpected(wal.error());
     // In WAL mode NORMAL keeps every committed save across a crash of the
     // program; only a power cut may lose the last saves, never the file.
     if (auto sync = db.execute("PRAGMA synchronous=NORMAL"); !sync)
         return std::unexpected(sync.error());
-    if (auto tables = prepareTables(db, schema); !tables)
-        return std::unexpected(tables.error());
 
     return std::unique_ptr<ModelContainer>(new ModelContainer(schema, path, std::move(*connection),
                                                               scheduler ? *scheduler : QtScheduler::shared()));

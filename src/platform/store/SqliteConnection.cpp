@@ -19,6 +19,10 @@ Expected<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString
         return fail(ErrorKind::database, message);
     }
     sqlite3_extended_result_codes(db, 1);
+    // Double quotes name columns and nothing else: a misspelt column is an
+    // error, never quietly a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // A second program holding the write lock for a moment is waited for
     // briefly instead of failing the save at once.
     sqlite3_busy_timeout(db, 2000);
