@@ -137,9 +137,10 @@ Expected<std::unique_ptr<ModelContainer>> ModelContainer::open(const Schema& sch
         return std::unexpected(tables.error());
     if (auto wal = db.execute("PRAGMA journal_mode=WAL"); !wal)
         return std::unexpected(wal.error());
-    // In WAL mode NORMAL keeps every committed save across a crash of the
-    // program; only a power cut may lose the last saves, never the file.
-    if (auto sync = db.execute("PRAGMA synchronous=NORMAL"); !sync)
+    // Each save reaches the disk before it reports success, so not even a
+    // power cut loses a save the user saw succeed. Saves are few (edits are
+    // coalesced), so the flush costs little.
+    if (auto sync = db.execute("PRAGMA synchronous=FULL"); !sync)
         return std::unexpected(sync.error());
 
     return std::unique_ptr<ModelContainer>(new ModelContainer(schema, path, std::move(*connection),
