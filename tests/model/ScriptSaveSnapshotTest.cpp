@@ -115,8 +115,9 @@ TEST_F(LibraryTest, AFailedSaveRestoresUpdatedAtAndKeepsTheSnapshot)
         EXPECT_EQ(script->persistenceState(), isDraft ? State::inserted : State::persisted);
         const auto disk = scriptsOnDisk();
         EXPECT_EQ(disk.size(), isDraft ? 0u : 1u);
-        if (!isDraft)
+        if (!isDraft) {
             EXPECT_EQ(disk.front()->title(), "Title");
+        }
 
         // The next attempt still sees the change and stamps it anew.
         clock.advance(30);

@@ -5,7 +5,6 @@
 #include "platform/store/SqliteConnection.h"
 
 #include <QCoreApplication>
-#include <QHash>
 
 #include <algorithm>
 

@@ -34,8 +34,9 @@ TEST(StoreCrash, AProgramKilledWhileSavingLosesNothingItHadSaved)
         ASSERT_TRUE(child.waitForStarted());
         const int saves = 10 + int(random() % 60);
         for (int seen = 0; seen < saves;) {
-            if (!child.canReadLine())
+            if (!child.canReadLine()) {
                 ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+            }
             while (child.canReadLine() && seen < saves) {
                 lastReported = child.readLine().trimmed().toLongLong();
                 ++seen;
@@ -61,8 +62,9 @@ TEST(StoreCrash, AProgramKilledWhileSavingLosesNothingItHadSaved)
             const auto& note = (*notes)[size_t(n)];
             ASSERT_EQ(note->weight(), double(n));
             ASSERT_EQ(note->text(), saveLoopText(n));
-            if (n < lastReported)
+            if (n < lastReported) {
                 ASSERT_TRUE(note->pinned()) << n;
+            }
         }
     }
 }
