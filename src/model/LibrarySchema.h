@@ -26,9 +26,23 @@ QString defaultLibraryPath();
 platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(const QString& path = {},
                                                                           platform::Scheduler* scheduler = nullptr);
 
-// Live queries of the two record types, for screens:
-//   ScriptQuery scripts(context, liveScripts());
-//   connect(&scripts, &platform::LiveQuery::changed, ...); scripts.results();
+// How screens use the library (main thread only):
+//
+//   platform::ModelContext& context = app.mainContext();
+//   // a live list, kept current through unsaved edits and other contexts' saves
+//   auto* scripts = new ScriptQuery(context, liveScripts(), this);
+//   connect(scripts, &platform::LiveQuery::changed, this, &HomeView::reload);
+//   for (const std::shared_ptr<ScriptItem>& script : scripts->results()) ...
+//   // a one-off fetch
+//   auto found = context.fetch<RecordingItem>({recordingsWithFileName(name).predicate, {}, 1});
+//   // changes are made on the records themselves, then saved
+//   script->setDeletedAt(clock.now());
+//   if (auto saved = context.save(); !saved) { script->setDeletedAt(std::nullopt); show(saved.error().message); }
+//   // work kept apart until it saves (permanent deletion)
+//   platform::ModelContext scratch(*context.container());
+//
+// Records are std::shared_ptr; two pointers to the same row in one context
+// are the same record.
 using ScriptQuery = platform::Query<ScriptItem>;
 using RecordingQuery = platform::Query<RecordingItem>;
 

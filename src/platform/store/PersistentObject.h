@@ -19,7 +19,8 @@ class ModelContext;
 // std::make_shared, never give them a QObject parent, never deleteLater them).
 // A context keeps the records with unsaved changes alive and remembers the
 // others weakly, so each stored row has at most one record per context for as
-// long as anyone holds it. A view that holds a record keeps it valid, with its
+// long as anyone holds it (so within a context, pointer equality is record
+// identity). A view that holds a record keeps it valid, with its
 // last values, even after the row was deleted; writes to such a record then
 // only change memory.
 //
