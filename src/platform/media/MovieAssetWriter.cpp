@@ -108,6 +108,8 @@ struct MovieAssetWriter::State : std::enable_shared_from_this<State> {
             changed.wait(lock, [&] { return stopRequested || finishRequested || !queue.empty(); });
             if (stopRequested) {
                 queue.clear();
+                // The completion may own this writer: let it go outside the lock.
+                std::function<void()> dropped = std::move(completion);
                 lock.unlock();
                 encoder.close();
                 return;

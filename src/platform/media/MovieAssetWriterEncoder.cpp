@@ -15,7 +15,9 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include <fcntl.h>
@@ -87,6 +89,70 @@ const AVCodec* videoCodec() { return avcodec_find_encoder_by_name("libx264"); }
 const AVCodec* audioCodec() { return avcodec_find_encoder_by_name("aac"); }
 
 } // namespace
+
+namespace {
+
+// A timescale both times can be written in: their least common multiple
+// when it fits, else nanoseconds (or the finer of the two).
+int32_t commonTimescale(int32_t a, int32_t b)
+{
+    if (a == b)
+        return a;
+    const int64_t lcm = std::lcm<int64_t, int64_t>(a, b);
+    if (lcm <= std::numeric_limits<int32_t>::max())
+        return int32_t(lcm);
+    return std::max({a, b, 1000000000});
+}
+
+std::optional<int64_t> inTimescale(MovieTime t, int32_t timescale)
+{
+    const __int128 scaled = __int128(t.value) * timescale;
+    const __int128 rounded = floorDiv(2 * scaled + t.timescale, 2 * __int128(t.timescale));
+    if (rounded > std::numeric_limits<int64_t>::max() || rounded < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return int64_t(rounded);
+}
+
+MovieTime combine(MovieTime a, MovieTime b, int sign)
+{
+    if (!a.isValid() || !b.isValid())
+        return MovieTime::invalid();
+    const int32_t scale = commonTimescale(a.timescale, b.timescale);
+    const auto x = inTimescale(a, scale);
+    const auto y = inTimescale(b, scale);
+    if (!x || !y)
+        return MovieTime::invalid();
+    const __int128 sum = __int128(*x) + sign * __int128(*y);
+    if (sum > std::numeric_limits<int64_t>::max() || sum < std::numeric_limits<int64_t>::min())
+        return MovieTime::invalid();
+    return MovieTime {int64_t(sum), scale};
+}
+
+} // namespace
+
+MovieTime operator+(MovieTime a, MovieTime b)
+{
+    return combine(a, b, 1);
+}
+
+MovieTime operator-(MovieTime a, MovieTime b)
+{
+    return combine(a, b, -1);
+}
+
+bool operator==(MovieTime a, MovieTime b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    return __int128(a.value) * b.timescale == __int128(b.value) * a.timescale;
+}
+
+std::strong_ordering operator<=>(MovieTime a, MovieTime b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() <=> b.isValid();
+    return __int128(a.value) * b.timescale <=> __int128(b.value) * a.timescale;
+}
 
 int bytesPerSample(PcmSampleFormat format)
 {

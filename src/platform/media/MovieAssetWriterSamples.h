@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 
@@ -7,13 +8,24 @@ namespace lunavek::platform {
 
 // A point or a length on a media timeline: value / timescale seconds.
 // Invalid while the timescale is not positive.
+// Arithmetic is exact where the timescales allow it; anything involving an
+// invalid time, or a result that does not fit, is invalid.
 struct MovieTime {
     int64_t value = 0;
     int32_t timescale = 0;
 
-    bool isValid() const { return timescale > 0; }
+    static constexpr MovieTime invalid() { return {0, 0}; }
+    static constexpr MovieTime zero() { return {0, 1}; }
+
+    constexpr bool isValid() const { return timescale > 0; }
     double seconds() const { return isValid() ? double(value) / double(timescale) : 0.0; }
-    friend bool operator==(const MovieTime&, const MovieTime&) = default;
+
+    friend MovieTime operator+(MovieTime a, MovieTime b);
+    friend MovieTime operator-(MovieTime a, MovieTime b);
+    // By instant: 1/30 equals 2/60. Invalid times equal only each other and
+    // order before every valid time.
+    friend bool operator==(MovieTime a, MovieTime b);
+    friend std::strong_ordering operator<=>(MovieTime a, MovieTime b);
 };
 
 // Dimensions of the H.264 track. Positive; odd sizes are rounded down to
