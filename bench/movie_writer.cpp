@@ -1,5 +1,6 @@
 // Writes a synthetic take (a moving test pattern and a 440 Hz tone with
-// exact timestamps) and prints how fast it was encoded.
+// exact timestamps) through the capture writer coordinator and prints how
+// fast it was encoded.
 //
 //   movie_writer --output FILE --seconds N --size WxH [--pause-at S --pause-for S]
 //                [--compare-ffmpeg]
@@ -9,6 +10,7 @@
 // and with --compare-ffmpeg the time the ffmpeg command line needs for the
 // same content and settings.
 
+#include "capture/CaptureMovieWriterCoordinator.h"
 #include "platform/media/MovieAssetWriter.h"
 
 #include <QByteArray>
@@ -200,67 +202,74 @@ struct Result {
     QString error;
 };
 
-// Feeds the take straight into the asset writer, waiting for room as an
-// offline writer does.
+// Feeds the take through the capture writer coordinator as the camera
+// would: frames and 10 ms audio buffers with exact source times, a pause
+// and a resume posted between them. The writer waits for room instead of
+// dropping, as an offline writer does, so every frame is encoded.
 Result writeTake(const Arguments& args, Pattern& pattern)
 {
     Result result;
-    const auto start = Clock::now();
     MovieAssetWriter::Options options;
     options.waitWhenBusy = true;
-    auto created = MovieAssetWriter::create(args.output, options);
-    if (!created) {
-        result.error = created.error().message;
-        return result;
-    }
-    auto& writer = **created;
-    auto video = writer.addVideoInput(MovieVideoSettings {args.width, args.height});
-    auto audio = writer.addAudioInput(MovieAudioSettings {kSampleRate, 1, 128000});
-    if (!video || !audio || !writer.startWriting()) {
-        result.error = writer.error() ? writer.error()->message : QStringLiteral("could not start");
-        return result;
-    }
-    // A source clock far from zero, as a capture pipeline's is.
-    const int64_t origin = 100 * kFrameRate;
-    writer.startSession(MovieTime {origin, kFrameRate});
-    const int frames = int(std::lround(args.seconds * kFrameRate));
-    int64_t nextSample = 0;
-    for (int i = 0; i < frames; ++i) {
-        const auto drawStart = Clock::now();
-        pattern.draw(i);
-        result.drawing += secondsSince(drawStart);
-        if (video->isReadyForMoreMediaData())
-            video->append(pattern.frame(MovieTime {origin + i, kFrameRate}));
-        const int64_t endSample = int64_t(i + 1) * kSampleRate / kFrameRate;
-        while (nextSample < endSample) {
-            const auto samples = tone(nextSample, kAudioBuffer);
-            MoviePcmBuffer buffer;
-            buffer.format = PcmSampleFormat::int16;
-            buffer.sampleRate = kSampleRate;
-            buffer.channels = 1;
-            buffer.frameCount = kAudioBuffer;
-            buffer.data = reinterpret_cast<const uint8_t*>(samples.data());
-            buffer.presentationTime = MovieTime {origin * (kSampleRate / kFrameRate) + nextSample, kSampleRate};
-            if (audio->isReadyForMoreMediaData())
-                audio->append(buffer);
-            nextSample += kAudioBuffer;
-        }
-    }
+    lunavek::CaptureMovieWriterCoordinator coordinator(
+        [options](const QString& path) { return MovieAssetWriter::create(path, options); });
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
-    writer.finishWriting([&] {
+    coordinator.setOnDidFinishRecording([&](const QString&, double duration, int64_t size, bool,
+                                            const std::optional<lunavek::platform::Error>& error) {
         std::lock_guard lock(mutex);
+        result.duration = duration;
+        result.ok = size > 0 && !error;
+        if (error)
+            result.error = error->message;
         done = true;
         cv.notify_all();
     });
+
+    const auto start = Clock::now();
+    coordinator.beginRecording(args.output);
+    // A source clock far from zero, as a capture pipeline's is.
+    const int64_t origin = 100 * kFrameRate;
+    const int frames = int(std::lround(args.seconds * kFrameRate));
+    const int pauseFrame = args.pauseAt ? int(std::lround(*args.pauseAt * kFrameRate)) : -1;
+    const int resumeFrame = args.pauseAt ? int(std::lround((*args.pauseAt + args.pauseFor) * kFrameRate)) : -1;
+    int64_t nextSample = 0;
+    for (int i = 0; i < frames; ++i) {
+        if (i == pauseFrame)
+            coordinator.performOnQueue([](lunavek::CaptureMovieWriterCoordinator& c) { c.pauseOnQueue(); });
+        if (i == resumeFrame)
+            coordinator.performOnQueue([](lunavek::CaptureMovieWriterCoordinator& c) { c.resumeOnQueue(); });
+        const auto drawStart = Clock::now();
+        pattern.draw(i);
+        result.drawing += secondsSince(drawStart);
+        lunavek::CaptureVideoSample video;
+        video.formatDescription = MovieVideoSettings {args.width, args.height};
+        video.frame = pattern.frame(MovieTime {origin + i, kFrameRate});
+        // The frame's planes are lent for the call; the writer copies them.
+        coordinator.queue().sync([&] { coordinator.handleVideoSample(video); });
+        const int64_t endSample = int64_t(i + 1) * kSampleRate / kFrameRate;
+        while (nextSample < endSample) {
+            const int count = int(std::min<int64_t>(kAudioBuffer, endSample - nextSample));
+            auto samples = std::make_shared<std::vector<int16_t>>(tone(nextSample, count));
+            lunavek::CaptureAudioSample audio;
+            audio.formatDescription = lunavek::CaptureAudioFormatDescription {
+                lunavek::CaptureAudioFormatDescription::Stream {double(kSampleRate), 1}};
+            audio.pcm.format = PcmSampleFormat::int16;
+            audio.pcm.sampleRate = kSampleRate;
+            audio.pcm.channels = 1;
+            audio.pcm.frameCount = count;
+            audio.pcm.data = reinterpret_cast<const uint8_t*>(samples->data());
+            audio.pcm.presentationTime = MovieTime {origin * (kSampleRate / kFrameRate) + nextSample, kSampleRate};
+            audio.pcm.storage = samples;
+            coordinator.queue().post([&coordinator, audio] { coordinator.handleAudioSample(audio); });
+            nextSample += count;
+        }
+    }
+    coordinator.finishRecording(false);
     std::unique_lock lock(mutex);
     cv.wait(lock, [&] { return done; });
     result.wall = secondsSince(start);
-    result.ok = writer.status() == MovieWriterStatus::completed;
-    if (!result.ok && writer.error())
-        result.error = writer.error()->message;
-    result.duration = double(frames - 1) / kFrameRate;
     return result;
 }
 
@@ -322,10 +331,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "writing failed: %s\n", qPrintable(result.error));
         return 1;
     }
-    std::printf("content        %.2f s at %dx%d, %d fps\n", args->seconds, args->width, args->height, kFrameRate);
+    // Encoded content: the take less its pause.
+    const double content = result.duration + 1.0 / kFrameRate;
+    std::printf("take           %.2f s of camera time at %dx%d, %d fps\n", args->seconds, args->width, args->height,
+        kFrameRate);
     std::printf("wall time      %.2f s (drawing the pattern %.2f s)\n", result.wall, result.drawing);
-    std::printf("real-time factor %.3f (without drawing %.3f)\n", result.wall / args->seconds,
-        (result.wall - result.drawing) / args->seconds);
+    std::printf("real-time factor %.3f (without drawing %.3f)\n", result.wall / content,
+        (result.wall - result.drawing) / content);
     std::printf("reported duration %.3f s\n", result.duration);
     std::printf("file size      %lld bytes\n", static_cast<long long>(QFileInfo(args->output).size()));
     std::printf("peak resident  %.1f MB\n", double(residentKiB("VmHWM")) / 1024.0);
