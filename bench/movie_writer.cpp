@@ -140,17 +140,17 @@ public:
             std::memset(&m_luma[size_t(y) * size_t(m_width) + size_t(bx)], 235, size_t(box));
     }
 
-    MovieVideoFrame frame(MovieTime time) const
+    MovieVideoFrame frame(MediaTime time) const
     {
         MovieVideoFrame frame;
         frame.width = m_width;
         frame.height = m_height;
-        frame.luma = m_luma.data();
-        frame.lumaStride = m_width;
-        frame.chroma = m_chroma.data();
-        frame.chromaStride = (m_width + 1) / 2 * 2;
+        frame.planes[0] = m_luma.data();
+        frame.strides[0] = m_width;
+        frame.planes[1] = m_chroma.data();
+        frame.strides[1] = (m_width + 1) / 2 * 2;
         frame.presentationTime = time;
-        frame.duration = MovieTime {1, kFrameRate};
+        frame.duration = MediaTime {1, kFrameRate};
         return frame;
     }
 
@@ -245,7 +245,7 @@ Result writeTake(const Arguments& args, Pattern& pattern)
         result.drawing += secondsSince(drawStart);
         lunavek::CaptureVideoSample video;
         video.formatDescription = MovieVideoSettings {args.width, args.height};
-        video.frame = pattern.frame(MovieTime {origin + i, kFrameRate});
+        video.frame = pattern.frame(MediaTime {origin + i, kFrameRate});
         // The frame's planes are lent for the call; the writer copies them.
         coordinator.queue().sync([&] { coordinator.handleVideoSample(video); });
         const int64_t endSample = int64_t(i + 1) * kSampleRate / kFrameRate;
@@ -255,12 +255,12 @@ Result writeTake(const Arguments& args, Pattern& pattern)
             lunavek::CaptureAudioSample audio;
             audio.formatDescription = lunavek::CaptureAudioFormatDescription {
                 lunavek::CaptureAudioFormatDescription::Stream {double(kSampleRate), 1}};
-            audio.pcm.format = PcmSampleFormat::int16;
+            audio.pcm.format = SampleFormat::int16;
             audio.pcm.sampleRate = kSampleRate;
             audio.pcm.channels = 1;
             audio.pcm.frameCount = count;
-            audio.pcm.data = reinterpret_cast<const uint8_t*>(samples->data());
-            audio.pcm.presentationTime = MovieTime {origin * (kSampleRate / kFrameRate) + nextSample, kSampleRate};
+            audio.pcm.planes[0] = reinterpret_cast<const uint8_t*>(samples->data());
+            audio.pcm.presentationTime = MediaTime {origin * (kSampleRate / kFrameRate) + nextSample, kSampleRate};
             audio.pcm.storage = samples;
             coordinator.queue().post([&coordinator, audio] { coordinator.handleAudioSample(audio); });
             nextSample += count;

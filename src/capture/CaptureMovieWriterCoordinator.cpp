@@ -8,7 +8,7 @@
 
 namespace lunavek {
 
-using platform::MovieTime;
+using platform::MediaTime;
 
 CaptureMovieWriterCoordinator::CaptureMovieWriterCoordinator(AssetWriterFactory makeAssetWriter)
     : m_makeAssetWriter(std::move(makeAssetWriter))
@@ -72,10 +72,10 @@ void CaptureMovieWriterCoordinator::resetState()
     m_hasStartedSession = false;
     m_isPaused = false;
     m_needsOffsetUpdateAfterPause = false;
-    m_timeOffset = MovieTime::zero();
-    m_lastVideoPTS = MovieTime::invalid();
-    m_firstWrittenPTS = MovieTime::invalid();
-    m_lastWrittenPTS = MovieTime::invalid();
+    m_timeOffset = MediaTime::zero();
+    m_lastVideoPTS = MediaTime::invalid();
+    m_firstWrittenPTS = MediaTime::invalid();
+    m_lastWrittenPTS = MediaTime::invalid();
 }
 
 void CaptureMovieWriterCoordinator::handleVideoSample(const CaptureVideoSample& sample)
@@ -94,9 +94,9 @@ void CaptureMovieWriterCoordinator::handleAudioSample(const CaptureAudioSample& 
     appendAudio(sample);
 }
 
-MovieTime CaptureMovieWriterCoordinator::retimed(MovieTime time) const
+MediaTime CaptureMovieWriterCoordinator::retimed(MediaTime time) const
 {
-    if (!m_timeOffset.isValid() || m_timeOffset == MovieTime::zero())
+    if (!m_timeOffset.isValid() || m_timeOffset == MediaTime::zero())
         return time;
     return time - m_timeOffset;
 }
@@ -105,20 +105,20 @@ void CaptureMovieWriterCoordinator::appendVideo(const CaptureVideoSample& sample
 {
     if (!m_isRecordingRequested || m_isPaused)
         return;
-    const MovieTime pts = sample.frame.presentationTime;
+    const MediaTime pts = sample.frame.presentationTime;
     if (!pts.isValid())
         return;
     if (m_needsOffsetUpdateAfterPause) {
         m_needsOffsetUpdateAfterPause = false;
         if (m_lastVideoPTS.isValid()) {
-            const MovieTime gap = pts - m_lastVideoPTS;
+            const MediaTime gap = pts - m_lastVideoPTS;
             if (gap > framePeriod)
                 m_timeOffset = m_timeOffset + (gap - framePeriod);
         }
     }
     m_lastVideoPTS = pts;
 
-    const MovieTime rpts = retimed(pts);
+    const MediaTime rpts = retimed(pts);
     if (!rpts.isValid())
         return;
     if (!m_writer) {
@@ -145,7 +145,7 @@ void CaptureMovieWriterCoordinator::appendVideo(const CaptureVideoSample& sample
 }
 
 bool CaptureMovieWriterCoordinator::startWriter(const QString& path, const platform::MovieVideoSettings& format,
-    MovieTime start, std::optional<platform::Error>& whyNot)
+    MediaTime start, std::optional<platform::Error>& whyNot)
 {
     auto created = m_makeAssetWriter(path);
     if (!created) {
@@ -200,7 +200,7 @@ void CaptureMovieWriterCoordinator::appendAudio(const CaptureAudioSample& sample
         addAudioInput(*m_writer, *sample.formatDescription);
     if (!m_audioWriterInput || !m_audioWriterInput->isReadyForMoreMediaData())
         return;
-    const MovieTime rpts = retimed(sample.pcm.presentationTime);
+    const MediaTime rpts = retimed(sample.pcm.presentationTime);
     if (!rpts.isValid())
         return;
     if (!m_firstWrittenPTS.isValid() || rpts < m_firstWrittenPTS)

@@ -32,7 +32,7 @@ public:
     using AssetWriterFactory
         = std::function<platform::Expected<std::unique_ptr<platform::MovieAssetWriter>>(const QString& path)>;
 
-    static constexpr platform::MovieTime framePeriod {1, 30};
+    static constexpr platform::MediaTime framePeriod {1, 30};
     static constexpr int fallbackWidth = 1920;
     static constexpr int fallbackHeight = 1080;
     static constexpr int fallbackSampleRate = 48000;
@@ -78,10 +78,10 @@ private:
     void appendAudio(const CaptureAudioSample& sample);
     // False when the writer cannot be started; whyNot then holds the
     // writer's own error, if it gave one.
-    bool startWriter(const QString& path, const platform::MovieVideoSettings& format, platform::MovieTime start,
+    bool startWriter(const QString& path, const platform::MovieVideoSettings& format, platform::MediaTime start,
         std::optional<platform::Error>& whyNot);
     void addAudioInput(platform::MovieAssetWriter& writer, const CaptureAudioFormatDescription& format);
-    platform::MovieTime retimed(platform::MovieTime time) const;
+    platform::MediaTime retimed(platform::MediaTime time) const;
     void failToStart(std::optional<platform::Error> error);
     void finishOnQueue(bool discard);
 
@@ -99,10 +99,10 @@ private:
     bool m_hasStartedSession = false;
     bool m_isPaused = false;
     bool m_needsOffsetUpdateAfterPause = false;
-    platform::MovieTime m_timeOffset = platform::MovieTime::zero();
-    platform::MovieTime m_lastVideoPTS;
-    platform::MovieTime m_firstWrittenPTS;
-    platform::MovieTime m_lastWrittenPTS;
+    platform::MediaTime m_timeOffset = platform::MediaTime::zero();
+    platform::MediaTime m_lastVideoPTS;
+    platform::MediaTime m_firstWrittenPTS;
+    platform::MediaTime m_lastWrittenPTS;
     std::optional<CaptureAudioFormatDescription> m_latestAudioFormatDescription;
 
     // Last member: its destructor runs what is queued while the rest lives.

@@ -17,14 +17,51 @@ namespace lunavek::platform {
 
 namespace {
 
-// a < b, exactly.
-bool earlier(MovieTime a, MovieTime b)
+constexpr int64_t kMaxPcmFrames = int64_t(1) << 24;
+
+// Rows of each plane of a 4:2:0 frame, and the bytes a row needs at least.
+int planeRows(const MovieVideoFrame& frame, int plane)
 {
-    return __int128(a.value) * b.timescale < __int128(b.value) * a.timescale;
+    return plane == 0 ? frame.height : (frame.height + 1) / 2;
 }
 
-constexpr int64_t kMaxPcmFrames = int64_t(1) << 24;
-constexpr int kMaxPcmChannels = 8;
+int planeRowBytes(const MovieVideoFrame& frame, int plane)
+{
+    if (plane == 0)
+        return frame.width;
+    const int chromaWidth = (frame.width + 1) / 2;
+    return frame.layout == MovieVideoFrame::Layout::nv12 ? chromaWidth * 2 : chromaWidth;
+}
+
+bool wellFormed(const MovieVideoFrame& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0 || !frame.presentationTime.isValid())
+        return false;
+    for (int p = 0; p < frame.planeCount(); ++p) {
+        if (!frame.planes[size_t(p)] || frame.strides[size_t(p)] < planeRowBytes(frame, p))
+            return false;
+    }
+    return true;
+}
+
+size_t planeBytes(const MoviePcmBuffer& buffer)
+{
+    return size_t(buffer.frameCount) * size_t(bytesPerSample(buffer.format))
+        * size_t(buffer.interleaved ? buffer.channels : 1);
+}
+
+bool wellFormed(const MoviePcmBuffer& buffer)
+{
+    if (buffer.frameCount <= 0 || buffer.frameCount > kMaxPcmFrames || buffer.channels < 1
+        || buffer.channels > MoviePcmBuffer::maxChannels || buffer.sampleRate <= 0
+        || !buffer.presentationTime.isValid())
+        return false;
+    for (int p = 0; p < buffer.planeCount(); ++p) {
+        if (!buffer.planes[size_t(p)])
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -44,8 +81,8 @@ struct MovieAssetWriter::State : std::enable_shared_from_this<State> {
     bool videoFinished = false;
     bool audioFinished = false;
     bool sessionStarted = false;
-    MovieTime sessionStart;
-    MovieTime lastVideoTime;
+    MediaTime sessionStart;
+    MediaTime lastVideoTime;
     std::deque<Item> queue;
     int queuedVideo = 0;
     int queuedAudio = 0;
@@ -102,7 +139,7 @@ struct MovieAssetWriter::State : std::enable_shared_from_this<State> {
     void run()
     {
         pthread_setname_np(pthread_self(), "lunavek.encode");
-        MovieTime appliedStart;
+        MediaTime appliedStart;
         for (;;) {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return stopRequested || finishRequested || !queue.empty(); });
@@ -270,7 +307,7 @@ bool MovieAssetWriter::startWriting()
     return true;
 }
 
-void MovieAssetWriter::startSession(MovieTime sourceTime)
+void MovieAssetWriter::startSession(MediaTime sourceTime)
 {
     std::lock_guard lock(m_state->mutex);
     if (m_state->sessionStarted || !sourceTime.isValid())
@@ -338,29 +375,30 @@ void MovieAssetWriterInput::markAsFinished()
 
 bool MovieAssetWriterInput::append(const MovieVideoFrame& frame)
 {
-    if (m_kind != Kind::video)
-        return false;
-    if (frame.width <= 0 || frame.height <= 0 || !frame.luma || !frame.chroma || frame.lumaStride < frame.width
-        || frame.chromaStride < ((frame.width + 1) & ~1) || !frame.presentationTime.isValid())
+    if (m_kind != Kind::video || !wellFormed(frame))
         return false;
     auto& s = *m_state;
     {
         std::unique_lock lock(s.mutex);
-        if (!s.ready(lock, m_kind) || !s.sessionStarted || earlier(frame.presentationTime, s.sessionStart))
+        if (!s.ready(lock, m_kind) || !s.sessionStarted || frame.presentationTime < s.sessionStart)
             return false;
-        if (s.lastVideoTime.isValid() && !earlier(s.lastVideoTime, frame.presentationTime))
+        if (s.lastVideoTime.isValid() && frame.presentationTime <= s.lastVideoTime)
             return false;
     }
     MovieVideoFrame queued = frame;
     if (!queued.storage) {
         // Keep a copy: the caller's planes are only lent for this call.
-        const size_t lumaBytes = size_t(frame.lumaStride) * size_t(frame.height);
-        const size_t chromaBytes = size_t(frame.chromaStride) * size_t((frame.height + 1) / 2);
-        auto copy = std::make_shared<std::vector<uint8_t>>(lumaBytes + chromaBytes);
-        std::memcpy(copy->data(), frame.luma, lumaBytes);
-        std::memcpy(copy->data() + lumaBytes, frame.chroma, chromaBytes);
-        queued.luma = copy->data();
-        queued.chroma = copy->data() + lumaBytes;
+        size_t total = 0;
+        for (int p = 0; p < frame.planeCount(); ++p)
+            total += size_t(frame.strides[size_t(p)]) * size_t(planeRows(frame, p));
+        auto copy = std::make_shared<std::vector<uint8_t>>(total);
+        size_t at = 0;
+        for (int p = 0; p < frame.planeCount(); ++p) {
+            const size_t bytes = size_t(frame.strides[size_t(p)]) * size_t(planeRows(frame, p));
+            std::memcpy(copy->data() + at, frame.planes[size_t(p)], bytes);
+            queued.planes[size_t(p)] = copy->data() + at;
+            at += bytes;
+        }
         queued.storage = std::move(copy);
     }
     {
@@ -377,12 +415,7 @@ bool MovieAssetWriterInput::append(const MovieVideoFrame& frame)
 
 bool MovieAssetWriterInput::append(const MoviePcmBuffer& buffer)
 {
-    if (m_kind != Kind::audio)
-        return false;
-    const int sampleBytes = bytesPerSample(buffer.format);
-    if (buffer.frameCount <= 0 || buffer.frameCount > kMaxPcmFrames || buffer.channels < 1
-        || buffer.channels > kMaxPcmChannels || buffer.sampleRate <= 0 || !buffer.data || sampleBytes == 0
-        || !buffer.presentationTime.isValid())
+    if (m_kind != Kind::audio || !wellFormed(buffer))
         return false;
     auto& s = *m_state;
     {
@@ -392,9 +425,12 @@ bool MovieAssetWriterInput::append(const MoviePcmBuffer& buffer)
     }
     MoviePcmBuffer queued = buffer;
     if (!queued.storage) {
-        const size_t bytes = size_t(buffer.frameCount) * size_t(buffer.channels) * size_t(sampleBytes);
-        auto copy = std::make_shared<std::vector<uint8_t>>(buffer.data, buffer.data + bytes);
-        queued.data = copy->data();
+        const size_t bytes = planeBytes(buffer);
+        auto copy = std::make_shared<std::vector<uint8_t>>(bytes * size_t(buffer.planeCount()));
+        for (int p = 0; p < buffer.planeCount(); ++p) {
+            std::memcpy(copy->data() + size_t(p) * bytes, buffer.planes[size_t(p)], bytes);
+            queued.planes[size_t(p)] = copy->data() + size_t(p) * bytes;
+        }
         queued.storage = std::move(copy);
     }
     {

@@ -58,7 +58,7 @@ public:
     // (status failed, with the error) when any of that fails.
     bool startWriting();
     // Samples earlier than this source time are not written. Set once.
-    void startSession(MovieTime sourceTime);
+    void startSession(MediaTime sourceTime);
     // Encodes what is queued, flushes both encoders, writes the trailer and
     // closes the file on the writer's thread, then calls completion there
     // (status completed, or failed with the error).

@@ -13,11 +13,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <mutex>
-#include <numeric>
 #include <thread>
 
 #include <fcntl.h>
@@ -50,19 +49,27 @@ std::unexpected<Error> ffmpegFailure(const char* what, int code)
         QStringLiteral("%1: %2").arg(QString::fromLatin1(what), ffmpegText(code)));
 }
 
-AVSampleFormat avSampleFormat(PcmSampleFormat format)
+AVSampleFormat avSampleFormat(SampleFormat format, bool interleaved)
 {
+    AVSampleFormat packed = AV_SAMPLE_FMT_NONE;
     switch (format) {
-    case PcmSampleFormat::int16:
-        return AV_SAMPLE_FMT_S16;
-    case PcmSampleFormat::int32:
-        return AV_SAMPLE_FMT_S32;
-    case PcmSampleFormat::float32:
-        return AV_SAMPLE_FMT_FLT;
-    case PcmSampleFormat::float64:
-        return AV_SAMPLE_FMT_DBL;
+    case SampleFormat::uint8:
+        packed = AV_SAMPLE_FMT_U8;
+        break;
+    case SampleFormat::int16:
+        packed = AV_SAMPLE_FMT_S16;
+        break;
+    case SampleFormat::int32:
+        packed = AV_SAMPLE_FMT_S32;
+        break;
+    case SampleFormat::float32:
+        packed = AV_SAMPLE_FMT_FLT;
+        break;
+    case SampleFormat::float64:
+        packed = AV_SAMPLE_FMT_DBL;
+        break;
     }
-    return AV_SAMPLE_FMT_NONE;
+    return interleaved ? packed : av_get_planar_sample_fmt(packed);
 }
 
 // floor(a / b) for b > 0.
@@ -89,84 +96,6 @@ const AVCodec* videoCodec() { return avcodec_find_encoder_by_name("libx264"); }
 const AVCodec* audioCodec() { return avcodec_find_encoder_by_name("aac"); }
 
 } // namespace
-
-namespace {
-
-// A timescale both times can be written in: their least common multiple
-// when it fits, else nanoseconds (or the finer of the two).
-int32_t commonTimescale(int32_t a, int32_t b)
-{
-    if (a == b)
-        return a;
-    const int64_t lcm = std::lcm<int64_t, int64_t>(a, b);
-    if (lcm <= std::numeric_limits<int32_t>::max())
-        return int32_t(lcm);
-    return std::max({a, b, 1000000000});
-}
-
-std::optional<int64_t> inTimescale(MovieTime t, int32_t timescale)
-{
-    const __int128 scaled = __int128(t.value) * timescale;
-    const __int128 rounded = floorDiv(2 * scaled + t.timescale, 2 * __int128(t.timescale));
-    if (rounded > std::numeric_limits<int64_t>::max() || rounded < std::numeric_limits<int64_t>::min())
-        return std::nullopt;
-    return int64_t(rounded);
-}
-
-MovieTime combine(MovieTime a, MovieTime b, int sign)
-{
-    if (!a.isValid() || !b.isValid())
-        return MovieTime::invalid();
-    const int32_t scale = commonTimescale(a.timescale, b.timescale);
-    const auto x = inTimescale(a, scale);
-    const auto y = inTimescale(b, scale);
-    if (!x || !y)
-        return MovieTime::invalid();
-    const __int128 sum = __int128(*x) + sign * __int128(*y);
-    if (sum > std::numeric_limits<int64_t>::max() || sum < std::numeric_limits<int64_t>::min())
-        return MovieTime::invalid();
-    return MovieTime {int64_t(sum), scale};
-}
-
-} // namespace
-
-MovieTime operator+(MovieTime a, MovieTime b)
-{
-    return combine(a, b, 1);
-}
-
-MovieTime operator-(MovieTime a, MovieTime b)
-{
-    return combine(a, b, -1);
-}
-
-bool operator==(MovieTime a, MovieTime b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    return __int128(a.value) * b.timescale == __int128(b.value) * a.timescale;
-}
-
-std::strong_ordering operator<=>(MovieTime a, MovieTime b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() <=> b.isValid();
-    return __int128(a.value) * b.timescale <=> __int128(b.value) * a.timescale;
-}
-
-int bytesPerSample(PcmSampleFormat format)
-{
-    switch (format) {
-    case PcmSampleFormat::int16:
-        return 2;
-    case PcmSampleFormat::int32:
-    case PcmSampleFormat::float32:
-        return 4;
-    case PcmSampleFormat::float64:
-        return 8;
-    }
-    return 0;
-}
 
 // Writes through a plain file descriptor so that a destination of limited
 // size can be simulated; a write past the limit fails as a full disk does.
@@ -238,7 +167,8 @@ struct MovieAssetWriterEncoder::AudioTrack {
     AVAudioFifo* fifo = nullptr;
     AVFrame* frame = nullptr;
     SwrContext* resampler = nullptr;
-    PcmSampleFormat inputFormat = PcmSampleFormat::int16;
+    SampleFormat inputFormat = SampleFormat::int16;
+    bool inputInterleaved = true;
     int inputRate = 0;
     int inputChannels = 0;
     std::vector<std::vector<float>> converted;
@@ -436,7 +366,7 @@ Expected<void> MovieAssetWriterEncoder::openAudio(const MovieAudioSettings& sett
     return {};
 }
 
-int64_t MovieAssetWriterEncoder::sessionOffset(MovieTime time, int64_t rate) const
+int64_t MovieAssetWriterEncoder::sessionOffset(MediaTime time, int64_t rate) const
 {
     // (time - start) * rate, rounded to the nearest tick, exactly.
     const __int128 num = (__int128(time.value) * m_sessionStart.timescale
@@ -461,12 +391,13 @@ Expected<void> MovieAssetWriterEncoder::encodeVideo(const MovieVideoFrame& frame
     int ret = av_frame_make_writable(track.frame);
     if (ret < 0)
         return ffmpegFailure("Could not encode video", ret);
-    track.scaler = sws_getCachedContext(track.scaler, frame.width, frame.height, AV_PIX_FMT_NV12, c->width,
-        c->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const AVPixelFormat source = frame.layout == MovieVideoFrame::Layout::nv12 ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+    track.scaler = sws_getCachedContext(track.scaler, frame.width, frame.height, source, c->width, c->height,
+        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!track.scaler)
         return ffmpegFailure("Could not convert video", AVERROR(EINVAL));
-    const uint8_t* const sourcePlanes[4] = {frame.luma, frame.chroma, nullptr, nullptr};
-    const int sourceStrides[4] = {frame.lumaStride, frame.chromaStride, 0, 0};
+    const uint8_t* const sourcePlanes[4] = {frame.planes[0], frame.planes[1], frame.planes[2], nullptr};
+    const int sourceStrides[4] = {frame.strides[0], frame.strides[1], frame.strides[2], 0};
     ret = sws_scale(track.scaler, sourcePlanes, sourceStrides, 0, frame.height, track.frame->data,
         track.frame->linesize);
     if (ret <= 0)
@@ -523,13 +454,13 @@ Expected<void> MovieAssetWriterEncoder::encodeAudio(const MoviePcmBuffer& buffer
     const int outChannels = c->ch_layout.nb_channels;
     const int outRate = c->sample_rate;
 
-    if (!track.resampler || track.inputFormat != buffer.format || track.inputRate != buffer.sampleRate
-        || track.inputChannels != buffer.channels) {
+    if (!track.resampler || track.inputFormat != buffer.format || track.inputInterleaved != buffer.interleaved
+        || track.inputRate != buffer.sampleRate || track.inputChannels != buffer.channels) {
         swr_free(&track.resampler);
         AVChannelLayout inLayout {};
         av_channel_layout_default(&inLayout, buffer.channels);
         int ret = swr_alloc_set_opts2(&track.resampler, &c->ch_layout, c->sample_fmt, outRate, &inLayout,
-            avSampleFormat(buffer.format), buffer.sampleRate, 0, nullptr);
+            avSampleFormat(buffer.format, buffer.interleaved), buffer.sampleRate, 0, nullptr);
         av_channel_layout_uninit(&inLayout);
         if (ret >= 0)
             ret = swr_init(track.resampler);
@@ -539,6 +470,7 @@ Expected<void> MovieAssetWriterEncoder::encodeAudio(const MoviePcmBuffer& buffer
             return {};
         }
         track.inputFormat = buffer.format;
+        track.inputInterleaved = buffer.interleaved;
         track.inputRate = buffer.sampleRate;
         track.inputChannels = buffer.channels;
     }
@@ -554,8 +486,9 @@ Expected<void> MovieAssetWriterEncoder::encodeAudio(const MoviePcmBuffer& buffer
         track.converted[size_t(ch)].resize(size_t(std::max(capacity, 1)));
         outPlanes[size_t(ch)] = reinterpret_cast<uint8_t*>(track.converted[size_t(ch)].data());
     }
-    const uint8_t* inPlanes[1] = {buffer.data};
-    const int produced = swr_convert(track.resampler, outPlanes.data(), capacity, inPlanes, int(buffer.frameCount));
+    std::array<const uint8_t*, MoviePcmBuffer::maxChannels> inPlanes = buffer.planes;
+    const int produced
+        = swr_convert(track.resampler, outPlanes.data(), capacity, inPlanes.data(), int(buffer.frameCount));
     if (produced < 0)
         return ffmpegFailure("Could not convert audio", produced);
 

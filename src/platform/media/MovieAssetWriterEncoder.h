@@ -44,7 +44,7 @@ public:
     Expected<void> open(const QString& path, const std::optional<MovieVideoSettings>& video,
         const std::optional<MovieAudioSettings>& audio, std::optional<int64_t> capacityBytes);
     // The source time that becomes the movie's time zero.
-    void setSessionStart(MovieTime sourceTime) { m_sessionStart = sourceTime; }
+    void setSessionStart(MediaTime sourceTime) { m_sessionStart = sourceTime; }
 
     Expected<void> encodeVideo(const MovieVideoFrame& frame);
     // Places the buffer on the audio track by its presentation time. The
@@ -69,7 +69,7 @@ private:
     Expected<void> writeSilence(int64_t count);
     Expected<void> encodeAudioFrames(bool flushPartial);
     Expected<void> closeFile();
-    int64_t sessionOffset(MovieTime time, int64_t rate) const;
+    int64_t sessionOffset(MediaTime time, int64_t rate) const;
 
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<VideoTrack> m_video;
     std::unique_ptr<AudioTrack> m_audio;
     AVPacket* m_packet = nullptr;
-    MovieTime m_sessionStart;
+    MediaTime m_sessionStart;
     bool m_headerWritten = false;
     bool m_finished = false;
 };

@@ -1,32 +1,13 @@
 #pragma once
 
-#include <compare>
+#include "platform/media/AudioFormat.h"
+#include "platform/media/MediaTime.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
 
 namespace lunavek::platform {
-
-// A point or a length on a media timeline: value / timescale seconds.
-// Invalid while the timescale is not positive.
-// Arithmetic is exact where the timescales allow it; anything involving an
-// invalid time, or a result that does not fit, is invalid.
-struct MovieTime {
-    int64_t value = 0;
-    int32_t timescale = 0;
-
-    static constexpr MovieTime invalid() { return {0, 0}; }
-    static constexpr MovieTime zero() { return {0, 1}; }
-
-    constexpr bool isValid() const { return timescale > 0; }
-    double seconds() const { return isValid() ? double(value) / double(timescale) : 0.0; }
-
-    friend MovieTime operator+(MovieTime a, MovieTime b);
-    friend MovieTime operator-(MovieTime a, MovieTime b);
-    // By instant: 1/30 equals 2/60. Invalid times equal only each other and
-    // order before every valid time.
-    friend bool operator==(MovieTime a, MovieTime b);
-    friend std::strong_ordering operator<=>(MovieTime a, MovieTime b);
-};
 
 // Dimensions of the H.264 track. Positive; odd sizes are rounded down to
 // the even size 4:2:0 chroma needs.
@@ -42,37 +23,43 @@ struct MovieAudioSettings {
     int bitRate = 128000;
 };
 
-// One camera frame in the 4:2:0 bi-planar layout (NV12): a full-size luma
-// plane and a half-size plane of interleaved Cb/Cr pairs. When `storage` is
-// set it keeps the planes alive while the frame waits for the encoder;
-// without it the writer copies the planes when the frame is appended.
+// One 4:2:0 camera frame: NV12 (a full-size luma plane, then a half-size
+// plane of interleaved Cb/Cr pairs) or I420 (luma, Cb and Cr planes). When
+// `storage` is set it keeps the planes alive while the frame waits for the
+// encoder; without it the writer copies the planes when the frame is
+// appended.
 struct MovieVideoFrame {
+    enum class Layout { nv12, i420 };
+
+    Layout layout = Layout::nv12;
     int width = 0;
     int height = 0;
-    const uint8_t* luma = nullptr;
-    int lumaStride = 0;
-    const uint8_t* chroma = nullptr;
-    int chromaStride = 0;
-    MovieTime presentationTime;
+    std::array<const uint8_t*, 3> planes {};
+    std::array<int, 3> strides {};
+    MediaTime presentationTime;
     // Optional; the last frame's length in the movie comes from it.
-    MovieTime duration;
+    MediaTime duration;
     std::shared_ptr<const void> storage;
+
+    int planeCount() const { return layout == Layout::nv12 ? 2 : 3; }
 };
 
-enum class PcmSampleFormat { int16, int32, float32, float64 };
-
-int bytesPerSample(PcmSampleFormat format);
-
-// Interleaved linear PCM: frameCount frames of `channels` samples each.
-// `storage` plays the same part as in MovieVideoFrame.
+// Linear PCM: frameCount frames of `channels` samples, in one interleaved
+// plane or one plane per channel. `storage` plays the same part as in
+// MovieVideoFrame.
 struct MoviePcmBuffer {
-    PcmSampleFormat format = PcmSampleFormat::int16;
+    static constexpr int maxChannels = 8;
+
+    SampleFormat format = SampleFormat::int16;
     int sampleRate = 0;
     int channels = 0;
+    bool interleaved = true;
     int64_t frameCount = 0;
-    const uint8_t* data = nullptr;
-    MovieTime presentationTime;
+    std::array<const uint8_t*, maxChannels> planes {};
+    MediaTime presentationTime;
     std::shared_ptr<const void> storage;
+
+    int planeCount() const { return interleaved ? 1 : channels; }
 };
 
 enum class MovieWriterStatus { unknown, writing, completed, failed, cancelled };

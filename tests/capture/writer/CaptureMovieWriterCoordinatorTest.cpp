@@ -12,7 +12,7 @@
 #include <mutex>
 
 using namespace lunavek;
-using platform::MovieTime;
+using platform::MediaTime;
 using lunavek::test::probeMovie;
 
 namespace {
@@ -110,11 +110,11 @@ protected:
         sample.formatDescription = format;
         sample.frame.width = 64;
         sample.frame.height = 48;
-        sample.frame.luma = image->luma.data();
-        sample.frame.lumaStride = 64;
-        sample.frame.chroma = image->chroma.data();
-        sample.frame.chromaStride = 64;
-        sample.frame.presentationTime = MovieTime {kOrigin + k, 30};
+        sample.frame.planes[0] = image->luma.data();
+        sample.frame.strides[0] = 64;
+        sample.frame.planes[1] = image->chroma.data();
+        sample.frame.strides[1] = 64;
+        sample.frame.presentationTime = MediaTime {kOrigin + k, 30};
         sample.frame.storage = image;
         coordinator->queue().post([this, sample] { coordinator->handleVideoSample(sample); });
     }
@@ -125,12 +125,12 @@ protected:
         auto tone = std::make_shared<std::vector<int16_t>>(lunavek::test::makeTone(kRate, channels, first, count));
         CaptureAudioSample sample;
         sample.formatDescription = format;
-        sample.pcm.format = platform::PcmSampleFormat::int16;
+        sample.pcm.format = platform::SampleFormat::int16;
         sample.pcm.sampleRate = kRate;
         sample.pcm.channels = channels;
         sample.pcm.frameCount = count;
-        sample.pcm.data = reinterpret_cast<const uint8_t*>(tone->data());
-        sample.pcm.presentationTime = MovieTime {kOrigin * (kRate / 30) + first, kRate};
+        sample.pcm.planes[0] = reinterpret_cast<const uint8_t*>(tone->data());
+        sample.pcm.presentationTime = MediaTime {kOrigin * (kRate / 30) + first, kRate};
         sample.pcm.storage = tone;
         coordinator->queue().post([this, sample] { coordinator->handleAudioSample(sample); });
     }

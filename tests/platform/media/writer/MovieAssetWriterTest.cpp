@@ -47,29 +47,29 @@ private:
     int m_calls = 0;
 };
 
-MovieTime at(int64_t value, int32_t timescale) { return MovieTime {value, timescale}; }
+MediaTime at(int64_t value, int32_t timescale) { return MediaTime {value, timescale}; }
 
-MovieVideoFrame frameOf(const lunavek::test::Nv12Image& image, MovieTime time)
+MovieVideoFrame frameOf(const lunavek::test::Nv12Image& image, MediaTime time)
 {
     MovieVideoFrame frame;
     frame.width = image.width;
     frame.height = image.height;
-    frame.luma = image.luma.data();
-    frame.lumaStride = image.width;
-    frame.chroma = image.chroma.data();
-    frame.chromaStride = (image.width + 1) / 2 * 2;
+    frame.planes[0] = image.luma.data();
+    frame.strides[0] = image.width;
+    frame.planes[1] = image.chroma.data();
+    frame.strides[1] = (image.width + 1) / 2 * 2;
     frame.presentationTime = time;
     return frame;
 }
 
-MoviePcmBuffer pcmOf(const std::vector<int16_t>& samples, int rate, int channels, MovieTime time)
+MoviePcmBuffer pcmOf(const std::vector<int16_t>& samples, int rate, int channels, MediaTime time)
 {
     MoviePcmBuffer buffer;
-    buffer.format = PcmSampleFormat::int16;
+    buffer.format = SampleFormat::int16;
     buffer.sampleRate = rate;
     buffer.channels = channels;
     buffer.frameCount = int64_t(samples.size()) / channels;
-    buffer.data = reinterpret_cast<const uint8_t*>(samples.data());
+    buffer.planes[0] = reinterpret_cast<const uint8_t*>(samples.data());
     buffer.presentationTime = time;
     return buffer;
 }
@@ -81,7 +81,7 @@ struct Take {
 };
 
 Take startTake(const QString& path, MovieVideoSettings video, std::optional<MovieAudioSettings> audio,
-    MovieTime start, MovieAssetWriter::Options options = {})
+    MediaTime start, MovieAssetWriter::Options options = {})
 {
     options.waitWhenBusy = true;
     Take take;
@@ -251,14 +251,14 @@ TEST_F(MovieAssetWriterTest, RefusesSamplesItCannotWrite)
         bool appended;
     };
     MovieVideoFrame noPlanes = frameOf(image, at(12, 30));
-    noPlanes.chroma = nullptr;
+    noPlanes.planes[1] = nullptr;
     MovieVideoFrame narrowStride = frameOf(image, at(12, 30));
-    narrowStride.lumaStride = 10;
+    narrowStride.strides[0] = 10;
     MoviePcmBuffer noChannels = pcmOf(tone, 48000, 1, at(0, 48000));
     noChannels.channels = 0;
     const Refused refused[] = {
         {"frame before the session", video->append(frameOf(image, at(9, 30)))},
-        {"frame without a time", video->append(frameOf(image, MovieTime {}))},
+        {"frame without a time", video->append(frameOf(image, MediaTime {}))},
         {"frame without chroma", video->append(noPlanes)},
         {"stride narrower than a row", video->append(narrowStride)},
         {"audio on the video input", video->append(pcmOf(tone, 48000, 1, at(0, 48000)))},
