@@ -10,8 +10,9 @@ namespace lunavek {
 
 using platform::MediaTime;
 
-CaptureMovieWriterCoordinator::CaptureMovieWriterCoordinator(AssetWriterFactory makeAssetWriter)
-    : m_makeAssetWriter(std::move(makeAssetWriter))
+CaptureMovieWriterCoordinator::CaptureMovieWriterCoordinator(
+    std::shared_ptr<CaptureAudioSampleRelay> audioRelay, AssetWriterFactory makeAssetWriter)
+    : m_audioRelay(std::move(audioRelay)), m_makeAssetWriter(std::move(makeAssetWriter))
 {
     if (!m_makeAssetWriter)
         m_makeAssetWriter = [](const QString& path) { return platform::MovieAssetWriter::create(path); };
@@ -20,6 +21,15 @@ CaptureMovieWriterCoordinator::CaptureMovieWriterCoordinator(AssetWriterFactory 
 CaptureMovieWriterCoordinator::~CaptureMovieWriterCoordinator()
 {
     m_queue.sync([this] { finishOnQueue(true); });
+}
+
+void CaptureMovieWriterCoordinator::attachOutputs(
+    std::weak_ptr<const void> videoOutput, std::weak_ptr<const void> audioOutput)
+{
+    m_queue.post([this, videoOutput = std::move(videoOutput), audioOutput = std::move(audioOutput)] {
+        m_videoOutput = videoOutput;
+        m_audioOutput = audioOutput;
+    });
 }
 
 void CaptureMovieWriterCoordinator::beginRecording(const QString& moviePath)
@@ -76,6 +86,22 @@ void CaptureMovieWriterCoordinator::resetState()
     m_lastVideoPTS = MediaTime::invalid();
     m_firstWrittenPTS = MediaTime::invalid();
     m_lastWrittenPTS = MediaTime::invalid();
+}
+
+void CaptureMovieWriterCoordinator::captureOutput(const void* output, const platform::CaptureSampleBuffer& sample)
+{
+    if (!output || !sample.isDataReady())
+        return;
+    if (output == m_audioOutput.lock().get()) {
+        const CaptureAudioSample audio = makeCaptureAudioSample(sample);
+        if (audio.formatDescription)
+            m_latestAudioFormatDescription = audio.formatDescription;
+        if (m_audioRelay)
+            m_audioRelay->forward(sample);
+        appendAudio(audio);
+    } else if (output == m_videoOutput.lock().get()) {
+        appendVideo(makeCaptureVideoSample(sample));
+    }
 }
 
 void CaptureMovieWriterCoordinator::handleVideoSample(const CaptureVideoSample& sample)

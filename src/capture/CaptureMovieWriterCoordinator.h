@@ -4,7 +4,9 @@
 #include "capture/FinalizingMovieWriter.h"
 #include "platform/async/Error.h"
 #include "platform/async/SerialQueue.h"
+#include "platform/media/CaptureSampleBuffer.h"
 #include "platform/media/MovieAssetWriter.h"
+#include "speech/CaptureAudioSampleRelay.h"
 
 #include <QLocale>
 #include <QString>
@@ -19,6 +21,10 @@ namespace lunavek {
 // and AAC) and cuts paused stretches out of their timeline: every sample
 // written after a resume is moved back by the length of the pause, less one
 // frame period, so the finished movie plays on without a gap.
+//
+// It is the delegate of the camera's video and audio outputs and lends
+// every ready audio buffer to voice following through the capture audio
+// relay, whether a take is being written or not.
 //
 // Everything runs on its serial queue "lunavek.capture.writer": the capture
 // callbacks, and the operations below, which post there and return at once.
@@ -43,7 +49,8 @@ public:
     static inline const QString placeholderPath = QStringLiteral("/dev/null");
 
     // makeAssetWriter creates the writer of a take; FFmpeg's by default.
-    explicit CaptureMovieWriterCoordinator(AssetWriterFactory makeAssetWriter = {});
+    explicit CaptureMovieWriterCoordinator(
+        std::shared_ptr<CaptureAudioSampleRelay> audioRelay, AssetWriterFactory makeAssetWriter = {});
     // A take still in progress is discarded.
     ~CaptureMovieWriterCoordinator();
     CaptureMovieWriterCoordinator(const CaptureMovieWriterCoordinator&) = delete;
@@ -59,6 +66,8 @@ public:
     void setOnDidFinishRecording(MovieWriterFinishReport callback) { m_onDidFinishRecording = std::move(callback); }
 
     // Post onto the queue and return at once; run in call order.
+    // The outputs are held weakly and only identify where a buffer came from.
+    void attachOutputs(std::weak_ptr<const void> videoOutput, std::weak_ptr<const void> audioOutput);
     void beginRecording(const QString& moviePath);
     void performOnQueue(std::function<void(CaptureMovieWriterCoordinator&)> work);
     void finishRecording(bool discard);
@@ -67,8 +76,13 @@ public:
     void pauseOnQueue();
     void resumeOnQueue();
 
-    // The capture callbacks for one camera frame and one audio buffer, on
-    // the queue.
+    // The delegate callback of both outputs, on the queue: a buffer from the
+    // video output is a camera frame, one from the audio output is camera
+    // audio (relayed, then written); anything else is ignored.
+    void captureOutput(const void* output, const platform::CaptureSampleBuffer& sample);
+
+    // The same for a buffer already read: one camera frame, one audio buffer
+    // (written, not relayed).
     void handleVideoSample(const CaptureVideoSample& sample);
     void handleAudioSample(const CaptureAudioSample& sample);
 
@@ -85,11 +99,14 @@ private:
     void failToStart(std::optional<platform::Error> error);
     void finishOnQueue(bool discard);
 
+    const std::shared_ptr<CaptureAudioSampleRelay> m_audioRelay;
     AssetWriterFactory m_makeAssetWriter;
     std::function<void()> m_onDidStartRecording;
     MovieWriterFinishReport m_onDidFinishRecording;
 
     // Queue only.
+    std::weak_ptr<const void> m_videoOutput;
+    std::weak_ptr<const void> m_audioOutput;
     std::unique_ptr<platform::MovieAssetWriter> m_writer;
     std::shared_ptr<platform::MovieAssetWriterInput> m_videoWriterInput;
     std::shared_ptr<platform::MovieAssetWriterInput> m_audioWriterInput;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/CaptureSampleBuffer.h"
 #include "platform/media/MovieAssetWriterSamples.h"
 
 #include <optional>
@@ -31,5 +32,12 @@ struct CaptureAudioSample {
     std::optional<CaptureAudioFormatDescription> formatDescription;
     platform::MoviePcmBuffer pcm;
 };
+
+// How the writer reads a camera sample buffer. The planes are lent from the
+// sample, which the result keeps mapped; a frame in a layout the writer
+// cannot take (only NV12 and I420 can be written) or audio that is not
+// linear PCM comes without planes, and appending it fails.
+CaptureVideoSample makeCaptureVideoSample(const platform::CaptureSampleBuffer& sample);
+CaptureAudioSample makeCaptureAudioSample(const platform::CaptureSampleBuffer& sample);
 
 } // namespace lunavek

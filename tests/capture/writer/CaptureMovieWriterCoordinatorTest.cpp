@@ -97,7 +97,7 @@ protected:
     {
         coordinator.reset();
         reports = std::make_unique<Reports>();
-        coordinator = std::make_unique<CaptureMovieWriterCoordinator>(std::move(factory));
+        coordinator = std::make_unique<CaptureMovieWriterCoordinator>(relay, std::move(factory));
         reports->attach(*coordinator);
     }
 
@@ -178,6 +178,7 @@ protected:
 
     QString dir = lunavek::test::makeTempDir(QStringLiteral("coordinator"));
     QString moviePath = dir + QStringLiteral("/take.mov");
+    std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
     std::unique_ptr<Reports> reports;
     std::unique_ptr<CaptureMovieWriterCoordinator> coordinator;
 };
