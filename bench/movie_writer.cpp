@@ -326,6 +326,8 @@ int main(int argc, char** argv)
         return 2;
     }
     Pattern pattern(args->width, args->height);
+    pattern.draw(0);
+    const long before = residentKiB("VmRSS");
     const Result result = writeTake(*args, pattern);
     if (!result.ok) {
         std::fprintf(stderr, "writing failed: %s\n", qPrintable(result.error));
@@ -340,7 +342,8 @@ int main(int argc, char** argv)
         (result.wall - result.drawing) / content);
     std::printf("reported duration %.3f s\n", result.duration);
     std::printf("file size      %lld bytes\n", static_cast<long long>(QFileInfo(args->output).size()));
-    std::printf("peak resident  %.1f MB\n", double(residentKiB("VmHWM")) / 1024.0);
+    std::printf("peak resident  %.1f MB (%.1f MB before writing: the program and its test pattern)\n",
+        double(residentKiB("VmHWM")) / 1024.0, double(before) / 1024.0);
     if (args->compareFfmpeg) {
         if (const auto cli = ffmpegSeconds(*args, pattern)) {
             std::printf("ffmpeg CLI     %.2f s (this writer takes %.2f times as long)\n", *cli, result.wall / *cli);
