@@ -150,7 +150,7 @@ public:
         frame.planes[1] = m_chroma.data();
         frame.strides[1] = (m_width + 1) / 2 * 2;
         frame.presentationTime = time;
-        frame.duration = MediaTime {1, kFrameRate};
+        frame.duration = MediaTime { 1, kFrameRate };
         return frame;
     }
 
@@ -216,16 +216,16 @@ Result writeTake(const Arguments& args, Pattern& pattern)
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
-    coordinator.setOnDidFinishRecording([&](const QString&, double duration, int64_t size, bool,
-                                            const std::optional<lunavek::platform::Error>& error) {
-        std::lock_guard lock(mutex);
-        result.duration = duration;
-        result.ok = size > 0 && !error;
-        if (error)
-            result.error = error->message;
-        done = true;
-        cv.notify_all();
-    });
+    coordinator.setOnDidFinishRecording(
+        [&](const QString&, double duration, int64_t size, bool, const std::optional<lunavek::platform::Error>& error) {
+            std::lock_guard lock(mutex);
+            result.duration = duration;
+            result.ok = size > 0 && !error;
+            if (error)
+                result.error = error->message;
+            done = true;
+            cv.notify_all();
+        });
 
     const auto start = Clock::now();
     coordinator.beginRecording(args.output);
@@ -244,8 +244,8 @@ Result writeTake(const Arguments& args, Pattern& pattern)
         pattern.draw(i);
         result.drawing += secondsSince(drawStart);
         lunavek::CaptureVideoSample video;
-        video.formatDescription = MovieVideoSettings {args.width, args.height};
-        video.frame = pattern.frame(MediaTime {origin + i, kFrameRate});
+        video.formatDescription = MovieVideoSettings { args.width, args.height };
+        video.frame = pattern.frame(MediaTime { origin + i, kFrameRate });
         // The frame's planes are lent for the call; the writer copies them.
         coordinator.queue().sync([&] { coordinator.handleVideoSample(video); });
         const int64_t endSample = int64_t(i + 1) * kSampleRate / kFrameRate;
@@ -254,13 +254,14 @@ Result writeTake(const Arguments& args, Pattern& pattern)
             auto samples = std::make_shared<std::vector<int16_t>>(tone(nextSample, count));
             lunavek::CaptureAudioSample audio;
             audio.formatDescription = lunavek::CaptureAudioFormatDescription {
-                lunavek::CaptureAudioFormatDescription::Stream {double(kSampleRate), 1}};
+                lunavek::CaptureAudioFormatDescription::Stream { double(kSampleRate), 1 }
+            };
             audio.pcm.format = SampleFormat::int16;
             audio.pcm.sampleRate = kSampleRate;
             audio.pcm.channels = 1;
             audio.pcm.frameCount = count;
             audio.pcm.planes[0] = reinterpret_cast<const uint8_t*>(samples->data());
-            audio.pcm.presentationTime = MediaTime {origin * (kSampleRate / kFrameRate) + nextSample, kSampleRate};
+            audio.pcm.presentationTime = MediaTime { origin * (kSampleRate / kFrameRate) + nextSample, kSampleRate };
             audio.pcm.storage = samples;
             coordinator.queue().post([&coordinator, audio] { coordinator.handleAudioSample(audio); });
             nextSample += count;
@@ -290,16 +291,16 @@ std::optional<double> ffmpegSeconds(const Arguments& args, Pattern& pattern)
         const auto samples = tone(0, int(int64_t(frames) * kSampleRate / kFrameRate));
         pcm.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(int16_t)));
     }
-    const std::string command = QStringLiteral(
-        "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt nv12 -s %1x%2 -framerate %3 -i - "
-        "-f s16le -ar %4 -ac 1 -i '%5' -c:v libx264 -preset veryfast -bf 0 -pix_fmt yuv420p "
-        "-c:a aac -b:a 128000 -f mov '%6'")
-                                    .arg(args.width)
-                                    .arg(args.height)
-                                    .arg(kFrameRate)
-                                    .arg(kSampleRate)
-                                    .arg(pcmPath, moviePath)
-                                    .toStdString();
+    const std::string command
+        = QStringLiteral("ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt nv12 -s %1x%2 -framerate %3 -i - "
+                         "-f s16le -ar %4 -ac 1 -i '%5' -c:v libx264 -preset veryfast -bf 0 -pix_fmt yuv420p "
+                         "-c:a aac -b:a 128000 -f mov '%6'")
+              .arg(args.width)
+              .arg(args.height)
+              .arg(kFrameRate)
+              .arg(kSampleRate)
+              .arg(pcmPath, moviePath)
+              .toStdString();
     const auto start = Clock::now();
     FILE* pipe = popen(command.c_str(), "w");
     if (!pipe)

@@ -189,8 +189,8 @@ bool CaptureMovieWriterCoordinator::startWriter(const QString& path, const platf
     if (m_latestAudioFormatDescription) {
         addAudioInput(*writer, *m_latestAudioFormatDescription);
     } else {
-        m_audioWriterInput
-            = writer->addAudioInput(platform::MovieAudioSettings {fallbackSampleRate, fallbackChannels, audioBitRate});
+        m_audioWriterInput = writer->addAudioInput(
+            platform::MovieAudioSettings { fallbackSampleRate, fallbackChannels, audioBitRate });
     }
     if (!writer->startWriting()) {
         whyNot = writer->error();
@@ -214,7 +214,7 @@ void CaptureMovieWriterCoordinator::addAudioInput(
             rate = int(std::lround(format.stream->sampleRate));
         channels = format.stream->channelsPerFrame < 2 ? 1 : 2;
     }
-    m_audioWriterInput = writer.addAudioInput(platform::MovieAudioSettings {rate, channels, audioBitRate});
+    m_audioWriterInput = writer.addAudioInput(platform::MovieAudioSettings { rate, channels, audioBitRate });
 }
 
 void CaptureMovieWriterCoordinator::appendAudio(const CaptureAudioSample& sample)

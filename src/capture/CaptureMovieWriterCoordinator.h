@@ -38,7 +38,7 @@ public:
     using AssetWriterFactory
         = std::function<platform::Expected<std::unique_ptr<platform::MovieAssetWriter>>(const QString& path)>;
 
-    static constexpr platform::MediaTime framePeriod {1, 30};
+    static constexpr platform::MediaTime framePeriod { 1, 30 };
     static constexpr int fallbackWidth = 1920;
     static constexpr int fallbackHeight = 1080;
     static constexpr int fallbackSampleRate = 48000;
@@ -123,7 +123,7 @@ private:
     std::optional<CaptureAudioFormatDescription> m_latestAudioFormatDescription;
 
     // Last member: its destructor runs what is queued while the rest lives.
-    platform::SerialQueue m_queue {QStringLiteral("lunavek.capture.writer")};
+    platform::SerialQueue m_queue { QStringLiteral("lunavek.capture.writer") };
 };
 
 } // namespace lunavek

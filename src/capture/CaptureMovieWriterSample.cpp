@@ -15,8 +15,9 @@ CaptureVideoSample makeCaptureVideoSample(const CaptureSampleBuffer& sample)
         return result;
     const auto description = sample.videoDescription();
     if (sample.hasFormatDescription()) {
-        result.formatDescription = description ? platform::MovieVideoSettings {description->width, description->height}
-                                               : platform::MovieVideoSettings {};
+        result.formatDescription = description
+            ? platform::MovieVideoSettings { description->width, description->height }
+            : platform::MovieVideoSettings {};
     }
     platform::MovieVideoFrame& frame = result.frame;
     frame.presentationTime = sample.presentationTime();
@@ -62,7 +63,7 @@ CaptureAudioSample makeCaptureAudioSample(const CaptureSampleBuffer& sample)
     if (sample.hasFormatDescription()) {
         CaptureAudioFormatDescription description;
         if (const auto stream = sample.audioStreamDescription())
-            description.stream = CaptureAudioFormatDescription::Stream {stream->sampleRate, stream->channelsPerFrame};
+            description.stream = CaptureAudioFormatDescription::Stream { stream->sampleRate, stream->channelsPerFrame };
         result.formatDescription = description;
     }
     platform::MoviePcmBuffer& pcm = result.pcm;
@@ -78,8 +79,7 @@ CaptureAudioSample makeCaptureAudioSample(const CaptureSampleBuffer& sample)
     if (pcm.interleaved) {
         // One plane at the start of the buffer: lent as it is.
         auto mapped = std::make_shared<MappedSampleData>(sample.map());
-        if (!mapped->isValid()
-            || mapped->bytes().size() < size_t(frames) * size_t(format->bytesPerFramePerPlane()))
+        if (!mapped->isValid() || mapped->bytes().size() < size_t(frames) * size_t(format->bytesPerFramePerPlane()))
             return result;
         pcm.planes[0] = reinterpret_cast<const uint8_t*>(mapped->bytes().data());
         pcm.storage = std::move(mapped);

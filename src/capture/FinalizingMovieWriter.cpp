@@ -23,8 +23,8 @@ void FinalizingMovieWriter::finish(std::unique_ptr<FinalizingMovieWriter> finali
     });
 }
 
-void FinalizingMovieWriter::didFinishWriting(const QString& path, const MovieWriterFinishReport& report,
-    double duration, const std::optional<QLocale>& locale)
+void FinalizingMovieWriter::didFinishWriting(
+    const QString& path, const MovieWriterFinishReport& report, double duration, const std::optional<QLocale>& locale)
 {
     const bool completed = m_writer->status() == platform::MovieWriterStatus::completed;
     std::optional<platform::Error> error = m_writer->error();

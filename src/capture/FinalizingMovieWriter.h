@@ -15,9 +15,8 @@ namespace lunavek {
 // The finish report of one take: movie path, duration in seconds, file size
 // in bytes, whether the take was discarded, and the error when the movie
 // could not be written.
-using MovieWriterFinishReport
-    = std::function<void(const QString& path, double duration, int64_t fileSize, bool discarded,
-        const std::optional<platform::Error>& error)>;
+using MovieWriterFinishReport = std::function<void(const QString& path, double duration, int64_t fileSize,
+    bool discarded, const std::optional<platform::Error>& error)>;
 
 // Holds the writer of a take while it finishes, after the coordinator has
 // already moved on, and reports the outcome once the writer is done.

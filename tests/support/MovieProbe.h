@@ -10,10 +10,10 @@ namespace lunavek::test {
 
 // One track of a movie as libavformat reads it back.
 struct ProbedTrack {
-    QString codec;          // "h264", "aac", ...
+    QString codec; // "h264", "aac", ...
     int width = 0;
     int height = 0;
-    QString pixelFormat;    // "yuv420p", ...
+    QString pixelFormat; // "yuv420p", ...
     bool hasBFrames = false;
     int sampleRate = 0;
     int channels = 0;
@@ -27,8 +27,8 @@ struct ProbedTrack {
 };
 
 struct ProbedMovie {
-    QString formatName;     // libavformat's demuxer name
-    QString majorBrand;     // "qt  " for a QuickTime movie
+    QString formatName; // libavformat's demuxer name
+    QString majorBrand; // "qt  " for a QuickTime movie
     std::optional<ProbedTrack> video;
     std::optional<ProbedTrack> audio;
     double duration = 0;

@@ -281,7 +281,7 @@ bool MovieAssetWriter::startWriting()
         return false;
     if (!s.videoSettings && !s.audioSettings) {
         s.status = MovieWriterStatus::failed;
-        s.error = Error {ErrorKind::invalidArgument, QStringLiteral("The movie has no inputs")};
+        s.error = Error { ErrorKind::invalidArgument, QStringLiteral("The movie has no inputs") };
         return false;
     }
     const auto video = s.videoSettings;

@@ -90,10 +90,19 @@ int encoderThreads()
     return int(std::clamp(cores, 1u, 4u));
 }
 
-int evenSize(int size) { return std::max(2, size & ~1); }
+int evenSize(int size)
+{
+    return std::max(2, size & ~1);
+}
 
-const AVCodec* videoCodec() { return avcodec_find_encoder_by_name("libx264"); }
-const AVCodec* audioCodec() { return avcodec_find_encoder_by_name("aac"); }
+const AVCodec* videoCodec()
+{
+    return avcodec_find_encoder_by_name("libx264");
+}
+const AVCodec* audioCodec()
+{
+    return avcodec_find_encoder_by_name("aac");
+}
 
 } // namespace
 
@@ -129,7 +138,7 @@ struct MovieAssetWriterEncoder::FileSink {
     {
         auto* sink = static_cast<FileSink*>(opaque);
         if (whence & AVSEEK_SIZE) {
-            struct stat info {};
+            struct stat info { };
             if (::fstat(sink->fd, &info) != 0)
                 return AVERROR(errno);
             return info.st_size;
@@ -285,8 +294,8 @@ Expected<void> MovieAssetWriterEncoder::openVideo(const MovieVideoSettings& sett
     c->height = evenSize(settings.height);
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->color_range = AVCOL_RANGE_MPEG;
-    c->time_base = AVRational{1, kVideoTimescale};
-    c->framerate = AVRational{kNominalFrameRate, 1};
+    c->time_base = AVRational { 1, kVideoTimescale };
+    c->framerate = AVRational { kNominalFrameRate, 1 };
     c->max_b_frames = 0;
     c->thread_count = encoderThreads();
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -332,7 +341,7 @@ Expected<void> MovieAssetWriterEncoder::openAudio(const MovieAudioSettings& sett
     c->sample_rate = settings.sampleRate;
     av_channel_layout_default(&c->ch_layout, settings.channels);
     c->bit_rate = settings.bitRate;
-    c->time_base = AVRational{1, settings.sampleRate};
+    c->time_base = AVRational { 1, settings.sampleRate };
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int ret = avcodec_open2(c, codec, nullptr);
     if (ret < 0)
@@ -369,9 +378,8 @@ Expected<void> MovieAssetWriterEncoder::openAudio(const MovieAudioSettings& sett
 int64_t MovieAssetWriterEncoder::sessionOffset(MediaTime time, int64_t rate) const
 {
     // (time - start) * rate, rounded to the nearest tick, exactly.
-    const __int128 num = (__int128(time.value) * m_sessionStart.timescale
-                             - __int128(m_sessionStart.value) * time.timescale)
-        * rate;
+    const __int128 num
+        = (__int128(time.value) * m_sessionStart.timescale - __int128(m_sessionStart.value) * time.timescale) * rate;
     const __int128 den = __int128(time.timescale) * m_sessionStart.timescale;
     return int64_t(floorDiv(2 * num + den, 2 * den));
 }
@@ -396,10 +404,10 @@ Expected<void> MovieAssetWriterEncoder::encodeVideo(const MovieVideoFrame& frame
         AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!track.scaler)
         return ffmpegFailure("Could not convert video", AVERROR(EINVAL));
-    const uint8_t* const sourcePlanes[4] = {frame.planes[0], frame.planes[1], frame.planes[2], nullptr};
-    const int sourceStrides[4] = {frame.strides[0], frame.strides[1], frame.strides[2], 0};
-    ret = sws_scale(track.scaler, sourcePlanes, sourceStrides, 0, frame.height, track.frame->data,
-        track.frame->linesize);
+    const uint8_t* const sourcePlanes[4] = { frame.planes[0], frame.planes[1], frame.planes[2], nullptr };
+    const int sourceStrides[4] = { frame.strides[0], frame.strides[1], frame.strides[2], 0 };
+    ret = sws_scale(
+        track.scaler, sourcePlanes, sourceStrides, 0, frame.height, track.frame->data, track.frame->linesize);
     if (ret <= 0)
         return ffmpegFailure("Could not convert video", ret < 0 ? ret : AVERROR(EINVAL));
 

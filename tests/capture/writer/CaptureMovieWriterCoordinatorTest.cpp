@@ -12,8 +12,8 @@
 #include <mutex>
 
 using namespace lunavek;
-using platform::MediaTime;
 using lunavek::test::probeMovie;
+using platform::MediaTime;
 
 namespace {
 
@@ -38,13 +38,12 @@ public:
             std::lock_guard lock(m_mutex);
             ++m_starts;
         });
-        coordinator.setOnDidFinishRecording(
-            [this](const QString& path, double duration, int64_t size, bool discarded,
-                const std::optional<platform::Error>& error) {
-                std::lock_guard lock(m_mutex);
-                m_reports.push_back({path, duration, size, discarded, error});
-                m_changed.notify_all();
-            });
+        coordinator.setOnDidFinishRecording([this](const QString& path, double duration, int64_t size, bool discarded,
+                                                const std::optional<platform::Error>& error) {
+            std::lock_guard lock(m_mutex);
+            m_reports.push_back({ path, duration, size, discarded, error });
+            m_changed.notify_all();
+        });
     }
     // The first report, waiting for the writer to finish if need be.
     std::optional<Report> first()
@@ -88,10 +87,7 @@ CaptureMovieWriterCoordinator::AssetWriterFactory factoryWith(platform::MovieAss
 
 class CoordinatorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        make(factoryWith(offline()));
-    }
+    void SetUp() override { make(factoryWith(offline())); }
 
     void make(CaptureMovieWriterCoordinator::AssetWriterFactory factory)
     {
@@ -103,7 +99,7 @@ protected:
 
     // Camera frame number k (source time (origin + k) / 30 s), reporting
     // `format` as its format description.
-    void frame(int k, std::optional<platform::MovieVideoSettings> format = platform::MovieVideoSettings {64, 48})
+    void frame(int k, std::optional<platform::MovieVideoSettings> format = platform::MovieVideoSettings { 64, 48 })
     {
         auto image = std::make_shared<lunavek::test::Nv12Image>(lunavek::test::makeNv12Pattern(64, 48, k));
         CaptureVideoSample sample;
@@ -114,7 +110,7 @@ protected:
         sample.frame.strides[0] = 64;
         sample.frame.planes[1] = image->chroma.data();
         sample.frame.strides[1] = 64;
-        sample.frame.presentationTime = MediaTime {kOrigin + k, 30};
+        sample.frame.presentationTime = MediaTime { kOrigin + k, 30 };
         sample.frame.storage = image;
         coordinator->queue().post([this, sample] { coordinator->handleVideoSample(sample); });
     }
@@ -130,7 +126,7 @@ protected:
         sample.pcm.channels = channels;
         sample.pcm.frameCount = count;
         sample.pcm.planes[0] = reinterpret_cast<const uint8_t*>(tone->data());
-        sample.pcm.presentationTime = MediaTime {kOrigin * (kRate / 30) + first, kRate};
+        sample.pcm.presentationTime = MediaTime { kOrigin * (kRate / 30) + first, kRate };
         sample.pcm.storage = tone;
         coordinator->queue().post([this, sample] { coordinator->handleAudioSample(sample); });
     }
@@ -152,7 +148,7 @@ protected:
         }
     }
 
-    static CaptureAudioFormatDescription mono() { return {CaptureAudioFormatDescription::Stream {kRate, 1}}; }
+    static CaptureAudioFormatDescription mono() { return { CaptureAudioFormatDescription::Stream { kRate, 1 } }; }
 
     void pause()
     {
@@ -164,7 +160,7 @@ protected:
     }
     void settle()
     {
-        coordinator->queue().sync([] { });
+        coordinator->queue().sync([] {});
     }
 
     // The movie's frame times, which must sit exactly 1/30 s apart from 0.
@@ -194,16 +190,16 @@ TEST_F(CoordinatorTest, WritesAKeptTakeWithTheTracksItWasGiven)
         int width, height, rate, channels;
     };
     const Case cases[] = {
-        {"as described", platform::MovieVideoSettings {64, 48}, CaptureAudioFormatDescription {Stream {44100, 2}}, 64,
-            48, 44100, 2},
-        {"0 x 0 frame", platform::MovieVideoSettings {0, 0}, std::nullopt, 1920, 1080, 48000, 1},
-        {"no audio yet", platform::MovieVideoSettings {64, 48}, std::nullopt, 64, 48, 48000, 1},
-        {"more than two channels", platform::MovieVideoSettings {64, 48},
-            CaptureAudioFormatDescription {Stream {32000, 6}}, 64, 48, 32000, 2},
-        {"rate of 0", platform::MovieVideoSettings {64, 48}, CaptureAudioFormatDescription {Stream {0, 1}}, 64, 48,
-            48000, 1},
-        {"no stream description", platform::MovieVideoSettings {64, 48}, CaptureAudioFormatDescription {}, 64, 48,
-            48000, 1},
+        { "as described", platform::MovieVideoSettings { 64, 48 },
+            CaptureAudioFormatDescription { Stream { 44100, 2 } }, 64, 48, 44100, 2 },
+        { "0 x 0 frame", platform::MovieVideoSettings { 0, 0 }, std::nullopt, 1920, 1080, 48000, 1 },
+        { "no audio yet", platform::MovieVideoSettings { 64, 48 }, std::nullopt, 64, 48, 48000, 1 },
+        { "more than two channels", platform::MovieVideoSettings { 64, 48 },
+            CaptureAudioFormatDescription { Stream { 32000, 6 } }, 64, 48, 32000, 2 },
+        { "rate of 0", platform::MovieVideoSettings { 64, 48 }, CaptureAudioFormatDescription { Stream { 0, 1 } }, 64,
+            48, 48000, 1 },
+        { "no stream description", platform::MovieVideoSettings { 64, 48 }, CaptureAudioFormatDescription {}, 64, 48,
+            48000, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,9 +248,9 @@ TEST_F(CoordinatorTest, PausesLeaveTheFramesEvenlySpaced)
     const Case cases[] = {
         // The camera runs on for 5 s while paused: the gap shrinks to one
         // frame period.
-        {"5 s pause", 29, 180},
+        { "5 s pause", 29, 180 },
         // Pause and resume between two consecutive frames: no offset.
-        {"pause within one frame", 9, 10},
+        { "pause within one frame", 9, 10 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +338,7 @@ TEST_F(CoordinatorTest, DiscardDeletesTheMovieAndReportsItsDuration)
 
 TEST_F(CoordinatorTest, TakeWithoutAFrameEndsEmptyAndStaysEnded)
 {
-    for (bool discard : {false, true}) {
+    for (bool discard : { false, true }) {
         SCOPED_TRACE(discard ? "discarded" : "kept");
         make(factoryWith(offline()));
         coordinator->beginRecording(moviePath);
@@ -418,14 +414,14 @@ TEST_F(CoordinatorTest, TakeThatCannotBeWrittenIsNeverKept)
         return factoryWith(options);
     };
     const Case cases[] = {
-        {"no room for the header", full(0), true, false, "No space left on device"},
-        {"writer cannot be created",
+        { "no room for the header", full(0), true, false, "No space left on device" },
+        { "writer cannot be created",
             [](const QString&) -> platform::Expected<std::unique_ptr<platform::MovieAssetWriter>> {
                 return platform::fail(platform::ErrorKind::io, QStringLiteral("no writer"));
             },
-            true, false, "no writer"},
-        {"frame without a format description", factoryWith(offline()), false, false, nullptr},
-        {"disk full during the take", full(2000), true, true, "No space left on device"},
+            true, false, "no writer" },
+        { "frame without a format description", factoryWith(offline()), false, false, nullptr },
+        { "disk full during the take", full(2000), true, true, "No space left on device" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

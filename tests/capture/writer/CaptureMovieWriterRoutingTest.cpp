@@ -21,7 +21,7 @@ CaptureSampleBuffer cameraFrame(int k)
 {
     const auto image = lunavek::test::makeNv12Pattern(64, 48, k);
     return CaptureSampleBuffer::makeVideoNV12(64, 48, std::as_bytes(std::span(image.luma)), 64,
-        std::as_bytes(std::span(image.chroma)), 64, MediaTime {1000 + k, 30});
+        std::as_bytes(std::span(image.chroma)), 64, MediaTime { 1000 + k, 30 });
 }
 
 // The 48 kHz camera audio covering frame k, in the given layout.
@@ -43,7 +43,7 @@ CaptureSampleBuffer cameraAudio(int k, const AudioFormat& format)
         data.resize(planes.size() * sizeof(float));
         std::memcpy(data.data(), planes.data(), data.size());
     }
-    return CaptureSampleBuffer::makeAudio(format, data, MediaTime {int64_t(1000 + k) * frames, 48000});
+    return CaptureSampleBuffer::makeAudio(format, data, MediaTime { int64_t(1000 + k) * frames, 48000 });
 }
 
 class RoutingTest : public ::testing::Test {
@@ -52,13 +52,13 @@ protected:
     {
         relay->attach(sink);
         relay->setEnabled(true);
-        coordinator.setOnDidFinishRecording([this](const QString&, double, int64_t size, bool,
-                                                const std::optional<Error>& error) {
-            std::lock_guard lock(mutex);
-            finishedSize = size;
-            finishedError = error;
-            done.notify_all();
-        });
+        coordinator.setOnDidFinishRecording(
+            [this](const QString&, double, int64_t size, bool, const std::optional<Error>& error) {
+                std::lock_guard lock(mutex);
+                finishedSize = size;
+                finishedError = error;
+                done.notify_all();
+            });
         coordinator.attachOutputs(videoOutput, audioOutput);
     }
 
@@ -69,7 +69,7 @@ protected:
 
     size_t relayed()
     {
-        coordinator.queue().sync([] { });
+        coordinator.queue().sync([] {});
         size_t n = 0;
         while (stream->tryNext())
             ++n;
@@ -84,15 +84,15 @@ protected:
 
     std::shared_ptr<AnalyzerInputStream> stream = std::make_shared<AnalyzerInputStream>();
     std::shared_ptr<AnalyzerAudioSink> sink
-        = std::make_shared<AnalyzerAudioSink>(AudioFormat::standard(16000, 1), stream, [](LongFormSpeechError) { });
+        = std::make_shared<AnalyzerAudioSink>(AudioFormat::standard(16000, 1), stream, [](LongFormSpeechError) {});
     std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
     std::shared_ptr<int> videoOutput = std::make_shared<int>(1);
     std::shared_ptr<int> audioOutput = std::make_shared<int>(2);
-    CaptureMovieWriterCoordinator coordinator {relay, [](const QString& path) {
+    CaptureMovieWriterCoordinator coordinator { relay, [](const QString& path) {
                                                    MovieAssetWriter::Options options;
                                                    options.waitWhenBusy = true;
                                                    return MovieAssetWriter::create(path, options);
-                                               }};
+                                               } };
     QString moviePath = lunavek::test::makeTempDir(QStringLiteral("routing")) + QStringLiteral("/take.mov");
     std::mutex mutex;
     std::condition_variable done;

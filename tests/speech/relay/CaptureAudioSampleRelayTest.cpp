@@ -16,18 +16,18 @@ const AudioFormat analyzerFormat = AudioFormat::standard(16000, 1);
 CaptureSampleBuffer cameraAudio()
 {
     std::vector<float> samples(160, 0.25f);
-    return CaptureSampleBuffer::makeAudio(AudioFormat(16000, 1, SampleFormat::float32, true),
-        std::as_bytes(std::span(samples)), MediaTime {0, 16000});
+    return CaptureSampleBuffer::makeAudio(
+        AudioFormat(16000, 1, SampleFormat::float32, true), std::as_bytes(std::span(samples)), MediaTime { 0, 16000 });
 }
 
 struct Pipeline {
     std::shared_ptr<AnalyzerInputStream> stream = std::make_shared<AnalyzerInputStream>();
     std::function<void()> onFailure;
-    std::shared_ptr<AnalyzerAudioSink> sink = std::make_shared<AnalyzerAudioSink>(
-        analyzerFormat, stream, [this](LongFormSpeechError) {
-            if (onFailure)
-                onFailure();
-        });
+    std::shared_ptr<AnalyzerAudioSink> sink
+        = std::make_shared<AnalyzerAudioSink>(analyzerFormat, stream, [this](LongFormSpeechError) {
+              if (onFailure)
+                  onFailure();
+          });
 
     size_t received()
     {
@@ -92,8 +92,8 @@ TEST(CaptureAudioSampleRelay, CallsTheSinkOutsideItsLock)
     pipeline.onFailure = [&] { relay.detach(); };
     relay.attach(pipeline.sink);
     relay.setEnabled(true);
-    const auto encoded = CaptureSampleBuffer::make(QStringLiteral("audio/mpeg, mpegversion=(int)4"),
-        std::vector<std::byte>(64));
+    const auto encoded
+        = CaptureSampleBuffer::make(QStringLiteral("audio/mpeg, mpegversion=(int)4"), std::vector<std::byte>(64));
     for (int i = 0; i < AnalyzerAudioSink::failureReportThreshold; ++i)
         relay.forward(encoded);
     EXPECT_FALSE(relay.isEnabled());

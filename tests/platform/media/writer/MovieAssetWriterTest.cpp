@@ -47,7 +47,10 @@ private:
     int m_calls = 0;
 };
 
-MediaTime at(int64_t value, int32_t timescale) { return MediaTime {value, timescale}; }
+MediaTime at(int64_t value, int32_t timescale)
+{
+    return MediaTime { value, timescale };
+}
 
 MovieVideoFrame frameOf(const lunavek::test::Nv12Image& image, MediaTime time)
 {
@@ -80,8 +83,8 @@ struct Take {
     std::shared_ptr<MovieAssetWriterInput> audio;
 };
 
-Take startTake(const QString& path, MovieVideoSettings video, std::optional<MovieAudioSettings> audio,
-    MediaTime start, MovieAssetWriter::Options options = {})
+Take startTake(const QString& path, MovieVideoSettings video, std::optional<MovieAudioSettings> audio, MediaTime start,
+    MovieAssetWriter::Options options = {})
 {
     options.waitWhenBusy = true;
     Take take;
@@ -139,12 +142,12 @@ TEST_F(MovieAssetWriterTest, WritesQuickTimeMovieReadableBack)
         int expectHeight;
     };
     const Case cases[] = {
-        {{320, 240}, {48000, 1, 128000}, 48000, 1, 320, 240},
-        {{320, 240}, {44100, 2, 128000}, 44100, 2, 320, 240},
+        { { 320, 240 }, { 48000, 1, 128000 }, 48000, 1, 320, 240 },
+        { { 320, 240 }, { 44100, 2, 128000 }, 44100, 2, 320, 240 },
         // Resampled and downmixed to what the input was set up with.
-        {{320, 240}, {48000, 1, 128000}, 44100, 2, 320, 240},
+        { { 320, 240 }, { 48000, 1, 128000 }, 44100, 2, 320, 240 },
         // 4:2:0 needs even sizes.
-        {{321, 241}, {48000, 2, 128000}, 48000, 1, 320, 240},
+        { { 321, 241 }, { 48000, 2, 128000 }, 48000, 1, 320, 240 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.video.width << "x" << c.video.height << " " << c.audio.sampleRate << "/"
@@ -193,16 +196,16 @@ TEST_F(MovieAssetWriterTest, KeepsTheAudioTrackContinuousAcrossOverlapsAndGaps)
         int64_t end;
     };
     const Case cases[] = {
-        {"contiguous", {0, 4800, 9600}, 14400},
-        {"overlapping by 20 ms", {0, 3840, 7680}, 12480},
-        {"wholly older", {0, 4800, 2400, 9600}, 14400},
-        {"gap of 70 ms", {0, 4800, 12960}, 17760},
-        {"starting late", {2400, 7200}, 12000},
+        { "contiguous", { 0, 4800, 9600 }, 14400 },
+        { "overlapping by 20 ms", { 0, 3840, 7680 }, 12480 },
+        { "wholly older", { 0, 4800, 2400, 9600 }, 14400 },
+        { "gap of 70 ms", { 0, 4800, 12960 }, 17760 },
+        { "starting late", { 2400, 7200 }, 12000 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = path("audio.mov");
-        Take take = startTake(file, {64, 48}, MovieAudioSettings {48000, 1, 128000}, at(0, 1));
+        Take take = startTake(file, { 64, 48 }, MovieAudioSettings { 48000, 1, 128000 }, at(0, 1));
         const auto image = makeNv12Pattern(64, 48, 0);
         ASSERT_TRUE(take.video->append(frameOf(image, at(0, 1))));
         for (int64_t start : c.starts) {
@@ -229,18 +232,18 @@ TEST_F(MovieAssetWriterTest, RefusesSamplesItCannotWrite)
     auto created = MovieAssetWriter::create(file);
     ASSERT_TRUE(created);
     MovieAssetWriter& writer = **created;
-    auto video = writer.addVideoInput({64, 48});
-    auto audio = writer.addAudioInput({48000, 1, 128000});
+    auto video = writer.addVideoInput({ 64, 48 });
+    auto audio = writer.addAudioInput({ 48000, 1, 128000 });
     ASSERT_TRUE(video && audio);
-    EXPECT_FALSE(writer.addVideoInput({64, 48})) << "one video input only";
-    EXPECT_FALSE(writer.canAddAudioInput({47999, 1, 128000}));
-    EXPECT_FALSE(writer.canAddVideoInput({0, 0}));
+    EXPECT_FALSE(writer.addVideoInput({ 64, 48 })) << "one video input only";
+    EXPECT_FALSE(writer.canAddAudioInput({ 47999, 1, 128000 }));
+    EXPECT_FALSE(writer.canAddVideoInput({ 0, 0 }));
 
     const auto image = makeNv12Pattern(64, 48, 0);
     EXPECT_FALSE(video->isReadyForMoreMediaData()) << "not started";
     EXPECT_FALSE(video->append(frameOf(image, at(10, 30))));
     ASSERT_TRUE(writer.startWriting());
-    EXPECT_FALSE(writer.canAddAudioInput({44100, 2, 128000})) << "inputs are fixed once writing";
+    EXPECT_FALSE(writer.canAddAudioInput({ 44100, 2, 128000 })) << "inputs are fixed once writing";
     EXPECT_FALSE(video->append(frameOf(image, at(10, 30)))) << "no session yet";
     writer.startSession(at(10, 30));
     EXPECT_TRUE(video->isReadyForMoreMediaData());
@@ -257,13 +260,13 @@ TEST_F(MovieAssetWriterTest, RefusesSamplesItCannotWrite)
     MoviePcmBuffer noChannels = pcmOf(tone, 48000, 1, at(0, 48000));
     noChannels.channels = 0;
     const Refused refused[] = {
-        {"frame before the session", video->append(frameOf(image, at(9, 30)))},
-        {"frame without a time", video->append(frameOf(image, MediaTime {}))},
-        {"frame without chroma", video->append(noPlanes)},
-        {"stride narrower than a row", video->append(narrowStride)},
-        {"audio on the video input", video->append(pcmOf(tone, 48000, 1, at(0, 48000)))},
-        {"video on the audio input", audio->append(frameOf(image, at(12, 30)))},
-        {"audio without channels", audio->append(noChannels)},
+        { "frame before the session", video->append(frameOf(image, at(9, 30))) },
+        { "frame without a time", video->append(frameOf(image, MediaTime {})) },
+        { "frame without chroma", video->append(noPlanes) },
+        { "stride narrower than a row", video->append(narrowStride) },
+        { "audio on the video input", video->append(pcmOf(tone, 48000, 1, at(0, 48000))) },
+        { "video on the audio input", audio->append(frameOf(image, at(12, 30))) },
+        { "audio without channels", audio->append(noChannels) },
     };
     for (const Refused& r : refused)
         EXPECT_FALSE(r.appended) << r.name;
@@ -297,9 +300,9 @@ TEST_F(MovieAssetWriterTest, FullDiskEndsInFailureNeverInCompletion)
         bool starts;
     };
     const Case cases[] = {
-        {"/dev/full", QStringLiteral("/dev/full"), std::nullopt, false},
-        {"no room for the header", path("empty.mov"), 0, false},
-        {"full during the take", path("full.mov"), 60000, true},
+        { "/dev/full", QStringLiteral("/dev/full"), std::nullopt, false },
+        { "no room for the header", path("empty.mov"), 0, false },
+        { "full during the take", path("full.mov"), 60000, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,8 +312,8 @@ TEST_F(MovieAssetWriterTest, FullDiskEndsInFailureNeverInCompletion)
         auto created = MovieAssetWriter::create(c.file, options);
         ASSERT_TRUE(created);
         MovieAssetWriter& writer = **created;
-        auto video = writer.addVideoInput({320, 240});
-        auto audio = writer.addAudioInput({48000, 1, 128000});
+        auto video = writer.addVideoInput({ 320, 240 });
+        auto audio = writer.addAudioInput({ 48000, 1, 128000 });
         ASSERT_TRUE(video && audio);
         const bool started = writer.startWriting();
         ASSERT_EQ(started, c.starts);
@@ -339,7 +342,7 @@ TEST_F(MovieAssetWriterTest, FullDiskEndsInFailureNeverInCompletion)
 TEST_F(MovieAssetWriterTest, CancelledWriterStopsWithoutCompletion)
 {
     const QString file = path("cancel.mov");
-    Take take = startTake(file, {64, 48}, std::nullopt, at(0, 30));
+    Take take = startTake(file, { 64, 48 }, std::nullopt, at(0, 30));
     feed(take, 64, 48, 0, 5);
     Completion done;
     take.writer->cancelWriting();
@@ -354,7 +357,7 @@ TEST_F(MovieAssetWriterTest, CancelledWriterStopsWithoutCompletion)
 TEST_F(MovieAssetWriterTest, AudioInputWithoutSamplesStillGivesAPlayableMovie)
 {
     const QString file = path("silent.mov");
-    Take take = startTake(file, {64, 48}, MovieAudioSettings {48000, 1, 128000}, at(0, 30));
+    Take take = startTake(file, { 64, 48 }, MovieAudioSettings { 48000, 1, 128000 }, at(0, 30));
     feed(take, 64, 48, 0, 10);
     Completion done;
     take.writer->finishWriting(done.callback());
