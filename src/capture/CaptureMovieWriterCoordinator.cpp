@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 
 namespace lunavek {
 
@@ -210,8 +211,12 @@ void CaptureMovieWriterCoordinator::addAudioInput(
     int rate = fallbackSampleRate;
     int channels = fallbackChannels;
     if (format.stream) {
-        if (format.stream->sampleRate > 0)
-            rate = int(std::lround(format.stream->sampleRate));
+        const double sourceRate = format.stream->sampleRate;
+        // A rate that is no number of samples at all cannot be encoded.
+        if (!std::isfinite(sourceRate) || sourceRate > std::numeric_limits<int>::max())
+            rate = 0;
+        else if (sourceRate > 0)
+            rate = int(std::lround(sourceRate));
         channels = format.stream->channelsPerFrame < 2 ? 1 : 2;
     }
     m_audioWriterInput = writer.addAudioInput(platform::MovieAudioSettings { rate, channels, audioBitRate });
