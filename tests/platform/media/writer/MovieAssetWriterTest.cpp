@@ -12,6 +12,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lunavek::platform;
 using lunavek::test::makeNv12Pattern;
 using lunavek::test::makeTone;
@@ -367,6 +371,49 @@ TEST_F(MovieAssetWriterTest, AudioInputWithoutSamplesStillGivesAPlayableMovie)
     ASSERT_TRUE(movie && movie->video);
     EXPECT_EQ(movie->video->packetTimes.size(), 10u);
     EXPECT_NEAR(movie->duration, 10.0 / 30.0, 0.01);
+}
+
+TEST_F(MovieAssetWriterTest, BusyEncoderMakesTheInputNotReadyInsteadOfWaiting)
+{
+    // The movie goes into a pipe nobody reads: once the pipe is full the
+    // writer's thread is stuck, and appending must refuse rather than wait.
+    const QString pipe = path("pipe.mov");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    MovieAssetWriter::Options options;
+    options.videoQueueLimit = 2;
+    auto created = MovieAssetWriter::create(pipe, options);
+    ASSERT_TRUE(created);
+    std::unique_ptr<MovieAssetWriter> writer = std::move(*created);
+    auto video = writer->addVideoInput({ 320, 240 });
+    ASSERT_TRUE(video && writer->startWriting());
+    writer->startSession(at(0, 30));
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+
+    int accepted = 0;
+    bool refused = false;
+    auto image = makeNv12Pattern(320, 240, 0);
+    uint32_t seed = 1;
+    for (int i = 0; i < 5000 && !refused; ++i) {
+        for (auto& byte : image.luma) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = uint8_t(seed >> 24);
+        }
+        if (video->isReadyForMoreMediaData() && video->append(frameOf(image, at(i, 30))))
+            ++accepted;
+        else
+            refused = true;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_GT(accepted, 0);
+
+    // Cancelling frees the writer's thread once the pipe is read again.
+    writer->cancelWriting();
+    char drain[65536];
+    while (::read(reader, drain, sizeof drain) > 0) { }
+    ::close(reader);
+    writer.reset();
 }
 
 } // namespace
