@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
-#include <QtWidgets/QMainWindow>
+#include "app/SettingsWindow.h"
+#include "shell/ContentView.h"
 
-class QApplication;
-class QListWidget;
-class QLabel;
+#include <QtWidgets/QApplication>
 
 namespace lunavek {
 
@@ -16,24 +17,11 @@ namespace platform {
 class Preferences;
 }
 class AppLanguage;
+class VelmoraCommands;
 
-// The first main window: the four tabs and a title page for each.
-class MainWindow : public QMainWindow {
-    Q_OBJECT
-public:
-    explicit MainWindow(QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void retranslate();
-
-    QListWidget* m_sidebar = nullptr;
-    QLabel* m_page = nullptr;
-};
-
-// The application object: settings, the interface language and the windows.
+// The application object: the settings, the interface language (applied to
+// every window and switched live), the main window with its menu commands,
+// and the Settings window.
 class LunavekApp : public QObject {
     Q_OBJECT
 public:
@@ -45,14 +33,23 @@ public:
 
     platform::Preferences& preferences() { return *m_preferences; }
     AppLanguage& language() { return *m_language; }
-    MainWindow* mainWindow() const { return m_mainWindow.get(); }
-    void openMainWindow();
+
+    // Opens a main window (the first one keeps its scene storage under "main").
+    ContentView* openMainWindow();
+    ContentView* mainWindow() const;
+    // Opens the Settings window, or brings it to the front.
+    SettingsWindow* openSettings();
+    SettingsWindow* settingsWindow() const { return m_settings; }
+    VelmoraCommands* commands(ContentView* window) const;
+
+    void quit();
 
 private:
     QApplication& m_app;
     std::unique_ptr<platform::Preferences> m_preferences;
     std::unique_ptr<AppLanguage> m_language;
-    std::unique_ptr<MainWindow> m_mainWindow;
+    QList<QPointer<ContentView>> m_windows;
+    QPointer<SettingsWindow> m_settings;
 };
 
 } // namespace lunavek
