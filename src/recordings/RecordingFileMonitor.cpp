@@ -110,7 +110,13 @@ private:
 };
 
 RecordingFileMonitor::RecordingFileMonitor(QString directory, QObject* parent)
-    : QObject(parent), m_directory(directory.isEmpty() ? defaultDirectory() : QDir::cleanPath(directory))
+    : RecordingFileMonitor(std::move(directory), listFolderNames, parent)
+{
+}
+
+RecordingFileMonitor::RecordingFileMonitor(QString directory, Lister lister, QObject* parent)
+    : QObject(parent), m_directory(directory.isEmpty() ? defaultDirectory() : QDir::cleanPath(directory)),
+      m_lister(lister ? std::move(lister) : Lister(listFolderNames))
 {
     reload();
 }
@@ -132,7 +138,7 @@ void RecordingFileMonitor::reload()
     // The watcher moves first, so a change that lands while the folder is
     // being listed still raises an event and a further reload.
     startObserving();
-    auto listing = listFolderNames(m_directory);
+    auto listing = m_lister(m_directory);
     if (listing)
         m_fileNames = std::move(*listing);
     else if (listing.error() == FolderListingError::missing)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,8 +36,12 @@ class RecordingFileMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
+    using Lister = std::function<std::expected<QSet<QString>, FolderListingError>(const QString& folder)>;
+
     // directory empty: the default recordings folder. Lists it once.
     explicit RecordingFileMonitor(QString directory = {}, QObject* parent = nullptr);
+    // With another way of listing the folder (tests).
+    RecordingFileMonitor(QString directory, Lister lister, QObject* parent = nullptr);
     ~RecordingFileMonitor() override;
 
     // "Recordings" in the user's application data folder.
@@ -69,6 +74,7 @@ private:
     void startObserving();
 
     QString m_directory;
+    Lister m_lister;
     int m_revision = 0;
     std::optional<QSet<QString>> m_fileNames;
     std::unique_ptr<RecordingDirectoryObservation> m_observation;

@@ -36,9 +36,13 @@ bool DesktopSettingsLauncher::openPrivacySettings()
 {
     const QStringList desktops = m_currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     QList<Program> order;
-    for (const Program& p : knownPrograms()) {
-        if (desktops.contains(p.desktop, Qt::CaseInsensitive))
-            order.append(p);
+    // The running desktop's own programs first, in the order it names its
+    // desktops ("Budgie:GNOME" prefers Budgie's).
+    for (const QString& desktop : desktops) {
+        for (const Program& p : knownPrograms()) {
+            if (p.desktop.compare(desktop, Qt::CaseInsensitive) == 0 && !order.contains(p))
+                order.append(p);
+        }
     }
     for (const Program& p : knownPrograms()) {
         if (!order.contains(p))
