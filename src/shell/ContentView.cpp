@@ -190,7 +190,7 @@ void ContentView::buildToolbar()
     m_pageTitle = new QLabel(m_toolbar);
     m_pageTitle->setFont(velmoraFont(VelmoraTextStyle::title3, QFont::DemiBold));
     m_pageTitle->setContentsMargins(6, 0, 8, 0);
-    m_toolbar->addWidget(m_pageTitle);
+    m_pageTitleAction = m_toolbar->addWidget(m_pageTitle);
 
     auto* spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -331,7 +331,7 @@ void ContentView::updateToolbar()
     m_newScript->setVisible(atRoot);
     // The root page shows its own title; a pushed page's title stands by
     // the Back button.
-    m_pageTitle->setVisible(!atRoot);
+    m_pageTitleAction->setVisible(!atRoot);
     if (QWidget* page = m_stack->currentPage())
         m_pageTitle->setText(page->windowTitle());
 }

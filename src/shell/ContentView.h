@@ -103,6 +103,7 @@ private:
     QAction* m_back;
     QAction* m_newScript;
     QLabel* m_pageTitle;
+    QAction* m_pageTitleAction;
     QLabel* m_sidebarTitle;
 };
 

@@ -46,6 +46,7 @@ PermissionRecoveryCard::PermissionRecoveryCard(QString messageKey, QWidget* pare
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new VelmoraCardModifier(content, 18, this));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     refresh();
 }
 

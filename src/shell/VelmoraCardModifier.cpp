@@ -2,6 +2,7 @@
 
 #include "shell/VelmoraDrawing.h"
 #include "shell/VelmoraPalette.h"
+#include "shell/VelmoraShadow.h"
 
 #include <QPainter>
 
@@ -12,14 +13,15 @@ namespace lunavek {
 VelmoraCardModifier::VelmoraCardModifier(QWidget* content, qreal padding, QWidget* parent)
     : VelmoraWidget(parent), m_content(content), m_layout(new QVBoxLayout(this)), m_padding(padding)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Full width, natural height.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_layout->setSpacing(0);
     setPadding(padding);
     if (m_content) {
         m_content->setSizePolicy(QSizePolicy::Expanding, m_content->sizePolicy().verticalPolicy());
         m_layout->addWidget(m_content);
     }
-    applyShadow(this, 0.025, 4, 0, 2);
+    VelmoraShadow::attach(this, {0.025, 4, 0, 2, cornerRadius});
 }
 
 void VelmoraCardModifier::setPadding(qreal padding)

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QLabel>
 
 namespace lunavek {
@@ -44,23 +43,6 @@ void paintShape(QPainter& painter, const QPainterPath& path, const QColor& fill,
         painter.drawPath(path);
     }
     painter.restore();
-}
-
-void applyShadow(QWidget* widget, qreal opacity, qreal radius, qreal dx, qreal dy)
-{
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsDropShadowEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    QColor c(Qt::black);
-    c.setAlphaF(float(opacity));
-    effect->setColor(c);
-    // The blur radius here spans the whole soft edge; a shadow "radius" is
-    // about half of it.
-    effect->setBlurRadius(radius * 2.0);
-    effect->setOffset(dx, dy);
-    effect->setEnabled(opacity > 0);
 }
 
 void setTextColor(QWidget* widget, const QColor& color)

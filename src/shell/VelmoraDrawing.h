@@ -23,8 +23,6 @@ QPainterPath roundedRectPath(const QRectF& rect, qreal radius);
 QPainterPath capsulePath(const QRectF& rect);
 // Fills path, then strokes it with a 1-pixel line (skipped when stroke is transparent).
 void paintShape(QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& stroke = Qt::transparent);
-// Gives the widget a soft drop shadow (black at the given opacity).
-void applyShadow(QWidget* widget, qreal opacity, qreal radius, qreal dx, qreal dy);
 // Sets the colour a label draws its text in.
 void setTextColor(QWidget* widget, const QColor& color);
 

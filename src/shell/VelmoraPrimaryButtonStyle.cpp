@@ -4,6 +4,7 @@
 #include "shell/VelmoraAppearanceWatcher.h"
 #include "shell/VelmoraDrawing.h"
 #include "shell/VelmoraFonts.h"
+#include "shell/VelmoraShadow.h"
 #include "shell/VelmoraSymbols.h"
 
 #include <QEasingCurve>
@@ -16,7 +17,6 @@
 namespace lunavek {
 
 namespace {
-constexpr int kShadowRoom = 2;
 constexpr int kIconSpacing = 6;
 } // namespace
 
@@ -91,7 +91,7 @@ void VelmoraPrimaryButton::retranslate()
 
 void VelmoraPrimaryButton::applyEnabledLook()
 {
-    applyShadow(this, m_style.shadowOpacity(isEnabled()), 2, 0, 1);
+    VelmoraShadow::attach(this, {m_style.shadowOpacity(isEnabled()), 2, 0, 1, VelmoraPrimaryButtonStyle::cornerRadius});
     update();
 }
 
@@ -102,7 +102,7 @@ QSize VelmoraPrimaryButton::sizeHint() const
     if (!m_symbol.isEmpty())
         width += fm.height() + kIconSpacing;
     const int height = qMax(m_minimumBodyHeight, fm.height() + 12);
-    return {width, height + kShadowRoom};
+    return {width, height};
 }
 
 QSize VelmoraPrimaryButton::minimumSizeHint() const
@@ -115,7 +115,7 @@ void VelmoraPrimaryButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
-    QRectF body = QRectF(rect()).adjusted(0, 0, 0, -kShadowRoom);
+    QRectF body = QRectF(rect());
     if (m_scale != 1.0) {
         const QPointF c = body.center();
         painter.translate(c);

@@ -4,6 +4,7 @@
 #include "shell/VelmoraDrawing.h"
 #include "shell/VelmoraFonts.h"
 #include "shell/VelmoraPalette.h"
+#include "shell/VelmoraShadow.h"
 #include "shell/VelmoraSymbols.h"
 
 #include <QPainter>
@@ -18,7 +19,8 @@ namespace lunavek {
 
 namespace {
 
-// Room below the capsule for its shadow (radius 12, 5 down).
+// Room around the capsule for its shadow (radius 12, 5 down).
+constexpr int kShadowRoomAbove = 8;
 constexpr int kShadowRoom = 18;
 constexpr int kTransitionMs = 250;
 
@@ -64,7 +66,7 @@ VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> u
     row->addStretch(1);
     row->addWidget(m_undoButton);
     m_capsule->setMinimumHeight(minimumCapsuleHeight);
-    applyShadow(m_capsule, 0.18, 12, 0, 5);
+    VelmoraShadow::attach(m_capsule, {0.18, 12, 0, 5, 1000});
 
     m_opacity->setOpacity(0);
     setGraphicsEffect(m_opacity);
@@ -123,7 +125,7 @@ void VelmoraUndoBanner::setProgress(qreal progress)
 QSize VelmoraUndoBanner::sizeHint() const
 {
     const int capsuleHeight = qMax(minimumCapsuleHeight, m_capsule->sizeHint().height());
-    return {maximumWidth, capsuleHeight + kShadowRoom};
+    return {maximumWidth, kShadowRoomAbove + capsuleHeight + kShadowRoom};
 }
 
 void VelmoraUndoBanner::resizeEvent(QResizeEvent* event)
@@ -138,7 +140,7 @@ void VelmoraUndoBanner::placeCapsule()
     const int capsuleHeight = qMax(minimumCapsuleHeight, m_capsule->sizeHint().height());
     // Out of view the capsule sits one capsule height lower.
     const int slide = qRound((1.0 - m_progress) * capsuleHeight);
-    m_capsule->setGeometry((width() - capsuleWidth) / 2, slide, capsuleWidth, capsuleHeight);
+    m_capsule->setGeometry((width() - capsuleWidth) / 2, kShadowRoomAbove + slide, capsuleWidth, capsuleHeight);
 }
 
 void VelmoraUndoBanner::retranslate()

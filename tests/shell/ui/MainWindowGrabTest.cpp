@@ -2,7 +2,21 @@
 #include "platform/settings/Preferences.h"
 #include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
+#include "shell/PermissionRecoveryCard.h"
+#include "shell/PlaceholderPage.h"
+#include "shell/VelmoraBadge.h"
+#include "shell/VelmoraEmptyState.h"
+#include "shell/VelmoraMetric.h"
+#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "shell/VelmoraSectionHeader.h"
 #include "shell/VelmoraSymbols.h"
+#include "shell/VelmoraUndoBanner.h"
+
+#include <QVariantAnimation>
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 
 #include <QDir>
 
@@ -14,30 +28,65 @@ using namespace lunavek;
 
 namespace {
 
+// A dark desktop theme as the platform would install it.
 QPalette darkDesktopPalette()
 {
-    QPalette p;
-    const QColor window(36, 36, 36), base(30, 30, 30), text(255, 255, 255);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(48, 48, 48));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
+    QPalette p(QColor(53, 53, 53), QColor(36, 36, 36));
+    const QColor text(242, 242, 242);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        p.setColor(role, text);
+    p.setColor(QPalette::Base, QColor(30, 30, 30));
+    p.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+    p.setColor(QPalette::ToolTipBase, QColor(30, 30, 30));
     p.setColor(QPalette::ToolTipText, text);
     p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
-    p.setColor(QPalette::Light, QColor(70, 70, 70));
-    p.setColor(QPalette::Midlight, QColor(58, 58, 58));
-    p.setColor(QPalette::Mid, QColor(40, 40, 40));
-    p.setColor(QPalette::Dark, QColor(20, 20, 20));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 100));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 100));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 100));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(255, 255, 255, 100));
     return p;
 }
+
+QString grabFolder()
+{
+    const QString folder = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Every piece of the view kit on one screen.
+class KitGallery : public PlaceholderPage {
+public:
+    KitGallery() : PlaceholderPage(QStringLiteral("首页"))
+    {
+        auto* layout = contentLayout();
+        layout->insertWidget(1, new VelmoraSectionHeader(QStringLiteral("文稿"), QStringLiteral("新建文稿"), [] {}));
+        auto* metrics = new QHBoxLayout;
+        metrics->setSpacing(14);
+        metrics->addWidget(new VelmoraMetric(QStringLiteral("文稿"), 12, QStringLiteral("doc.text")));
+        metrics->addWidget(new VelmoraMetric(QStringLiteral("视频"), 1234, QStringLiteral("video")));
+        layout->insertLayout(2, metrics);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new VelmoraBadge(QStringLiteral("提词"), QStringLiteral("doc.text")));
+        row->addWidget(new VelmoraBadge(QStringLiteral("结束"), std::nullopt, VelmoraPalette::coral()));
+        row->addWidget(new VelmoraPrimaryButton(QStringLiteral("新建文稿"), QStringLiteral("square.and.pencil")));
+        auto* disabled = new VelmoraPrimaryButton(QStringLiteral("保存文稿"));
+        disabled->setEnabled(false);
+        row->addWidget(disabled);
+        row->addStretch(1);
+        layout->insertLayout(3, row);
+        auto* cards = new QHBoxLayout;
+        cards->setSpacing(14);
+        cards->addWidget(new PermissionRecoveryCard(QStringLiteral("需要系统权限")), 1);
+        cards->addWidget(new VelmoraEmptyState(QStringLiteral("文稿"), QStringLiteral("本机工作空间"),
+                                               QStringLiteral("doc.text"), QStringLiteral("新建文稿"), [] {}),
+                         1);
+        layout->insertLayout(4, cards);
+        auto* banner = new VelmoraUndoBanner(QStringLiteral("操作失败"), [] {});
+        layout->insertWidget(5, banner);
+        banner->present();
+        banner->transition()->setCurrentTime(banner->transition()->duration());
+    }
+};
 
 } // namespace
 
@@ -52,8 +101,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     QFont desktopFont = font;
     desktopFont.setPointSize(10);
     QApplication::setFont(desktopFont);
-    const QString folder = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs");
-    QDir().mkpath(folder);
+    const QString folder = grabFolder();
     for (const char* lang : {"zh-Hans", "en"}) {
         for (bool dark : {false, true}) {
             prefs.setAppLanguage(lang);
@@ -65,6 +113,12 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
             QCoreApplication::processEvents();
             const QString name = QStringLiteral("%1/main-window-%2-%3.png").arg(folder, lang, dark ? "dark" : "light");
             EXPECT_TRUE(window.grab().save(name)) << name.toStdString();
+            KitGallery gallery;
+            gallery.resize(900, 640);
+            gallery.show();
+            QCoreApplication::processEvents();
+            const QString kit = QStringLiteral("%1/view-kit-%2-%3.png").arg(folder, lang, dark ? "dark" : "light");
+            EXPECT_TRUE(gallery.grab().save(kit)) << kit.toStdString();
         }
     }
     QApplication::setPalette(light);
