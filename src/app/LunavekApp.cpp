@@ -1,8 +1,10 @@
 #include "app/LunavekApp.h"
 
+#include "app/LibraryStartup.h"
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
 #include "platform/settings/Preferences.h"
+#include "platform/store/ModelContainer.h"
 #include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
 #include "shell/VelmoraSymbols.h"
@@ -12,6 +14,18 @@
 namespace lunavek {
 
 LunavekApp::LunavekApp(QApplication& app) : m_app(app)
+{
+    setUp();
+    m_container = openLibraryOrExit();
+}
+
+LunavekApp::LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container)
+    : m_app(app), m_container(std::move(container))
+{
+    setUp();
+}
+
+void LunavekApp::setUp()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lunavek"));
@@ -24,16 +38,22 @@ LunavekApp::LunavekApp(QApplication& app) : m_app(app)
 
 LunavekApp::~LunavekApp()
 {
+    // The windows go before the store they show.
     for (auto& window : m_windows)
         delete window.data();
     delete m_settings.data();
     m_preferences->sync();
 }
 
+platform::ModelContext& LunavekApp::mainContext()
+{
+    return m_container->mainContext();
+}
+
 ContentView* LunavekApp::openMainWindow()
 {
     const QString id = m_windows.isEmpty() ? QStringLiteral("main") : QStringLiteral("main-%1").arg(m_windows.size() + 1);
-    auto* window = new ContentView(id);
+    auto* window = new ContentView(id, *m_container);
     window->setAttribute(Qt::WA_DeleteOnClose);
     new VelmoraCommands(window, [this] { openSettings(); }, [this] { quit(); });
     m_windows.append(window);
@@ -58,7 +78,7 @@ VelmoraCommands* LunavekApp::commands(ContentView* window) const
 SettingsWindow* LunavekApp::openSettings()
 {
     if (!m_settings) {
-        m_settings = new SettingsWindow();
+        m_settings = new SettingsWindow(*m_container);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_settings->show();

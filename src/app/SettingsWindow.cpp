@@ -1,5 +1,8 @@
 #include "app/SettingsWindow.h"
 
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "shell/EnvironmentValues.h"
 #include "shell/Localization.h"
 #include "shell/NavigationStack.h"
 #include "shell/RootTab.h"
@@ -12,8 +15,12 @@
 
 namespace lunavek {
 
-SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_stack(new NavigationStack(this))
+SettingsWindow::SettingsWindow(platform::ModelContainer& container, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_stack(new NavigationStack(this))
 {
+    EnvironmentValues environment;
+    environment.modelContext = &container.mainContext();
+    EnvironmentValues::install(this, std::move(environment));
     setFixedSize(width, height);
     applyWindowTint(this);
     auto* layout = new QVBoxLayout(this);

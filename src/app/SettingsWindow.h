@@ -4,6 +4,9 @@
 
 namespace lunavek {
 
+namespace platform {
+class ModelContainer;
+}
 class NavigationStack;
 
 // The Settings window: a navigation stack whose root is the settings
@@ -11,7 +14,8 @@ class NavigationStack;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(QWidget* parent = nullptr);
+    // Shows the same store as the main windows.
+    explicit SettingsWindow(platform::ModelContainer& container, QWidget* parent = nullptr);
 
     static constexpr int width = 660;
     static constexpr int height = 680;

@@ -1,5 +1,7 @@
 #include "recordings/RecordingFileMonitor.h"
 
+#include "model/RecordingItem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +127,7 @@ RecordingFileMonitor::~RecordingFileMonitor() = default;
 
 QString RecordingFileMonitor::defaultDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Recordings");
+    return RecordingItem::recordingsDirectory();
 }
 
 bool RecordingFileMonitor::isAvailable(const QString& fileName) const

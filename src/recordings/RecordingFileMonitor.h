@@ -44,7 +44,7 @@ public:
     RecordingFileMonitor(QString directory, Lister lister, QObject* parent = nullptr);
     ~RecordingFileMonitor() override;
 
-    // "Recordings" in the user's application data folder.
+    // The recordings folder of the records (RecordingItem::recordingsDirectory).
     static QString defaultDirectory();
 
     int revision() const { return m_revision; }
@@ -55,10 +55,11 @@ public:
     // Whether the movie of this file name is known to exist: always true
     // while nothing is known, else an exact (case-sensitive) match.
     bool isAvailable(const QString& fileName) const;
-    // The items whose movie is known to exist, in the order given. Item is
-    // anything with a fileName() (a pointer to a record included).
-    template <typename Item>
-    QList<Item> availableRecordings(const QList<Item>& items) const;
+    // The items whose movie is known to exist, in the order given: a list
+    // (QList or std::vector) of anything with a fileName(), records or
+    // pointers to them.
+    template <typename List>
+    List availableRecordings(const List& items) const;
 
     // Lists the folder again and moves the watcher. Never fails.
     void reload();
@@ -84,22 +85,22 @@ namespace detail {
 template <typename Item>
 QString fileNameOf(const Item& item)
 {
-    if constexpr (std::is_pointer_v<Item>)
+    if constexpr (requires { item->fileName(); })
         return item->fileName();
     else
         return item.fileName();
 }
 } // namespace detail
 
-template <typename Item>
-QList<Item> RecordingFileMonitor::availableRecordings(const QList<Item>& items) const
+template <typename List>
+List RecordingFileMonitor::availableRecordings(const List& items) const
 {
     if (!m_fileNames)
         return items;
-    QList<Item> kept;
-    for (const Item& item : items) {
+    List kept;
+    for (const auto& item : items) {
         if (m_fileNames->contains(detail::fileNameOf(item)))
-            kept.append(item);
+            kept.push_back(item);
     }
     return kept;
 }

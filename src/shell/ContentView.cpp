@@ -1,6 +1,12 @@
 #include "shell/ContentView.h"
 
+#include "model/LibrarySchema.h"
+#include "model/RecordingItem.h"
+#include "model/ScriptItem.h"
 #include "platform/settings/Preferences.h"
+#include "platform/store/LiveQuery.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/FocusedValues.h"
@@ -109,9 +115,12 @@ QIcon toolbarIcon(const QString& symbol)
 
 } // namespace
 
-ContentView::ContentView(QString windowId, QWidget* parent)
-    : QMainWindow(parent), m_windowId(std::move(windowId)), m_recordingFiles(new RecordingFileMonitor({}, this))
+ContentView::ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles,
+                         QWidget* parent)
+    : QMainWindow(parent), m_windowId(std::move(windowId)), m_context(container.mainContext()),
+      m_recordingFiles(recordingFiles ? recordingFiles : new RecordingFileMonitor({}, this))
 {
+    m_recordingFiles->setParent(this);
     setMinimumSize(minimumWidth, minimumHeight);
     resize(defaultWidth, defaultHeight);
     setWindowTitle(QStringLiteral("Lunavek"));
@@ -142,17 +151,33 @@ ContentView::ContentView(QString windowId, QWidget* parent)
     connect(m_sidebar, &RootSidebar::tabSelected, this, [this](RootTab tab) { setSelectedTab(int(tab)); });
     connect(m_stack, &NavigationStack::pathChanged, this, [this] {
         // Navigating back from the editor clears the draft.
-        if (m_draftPage && !m_stack->path().contains(m_draftPage.data()))
+        if (m_draft && !(m_draftPage && m_stack->path().contains(m_draftPage.data()))) {
             m_draftPage = nullptr;
+            m_draft.reset();
+        }
         updateToolbar();
     });
     connect(m_stack, &NavigationStack::titleChanged, this, [this](const QString& title) { m_pageTitle->setText(title); });
     showRootPage();
 
+    // The live lists behind the counts; the recordings' file names also move
+    // the monitor.
+    m_scripts = new ScriptQuery(m_context, liveScripts(), this);
+    m_recordings = new RecordingQuery(m_context, liveRecordings(), this);
+    for (const auto& recording : m_recordings->results())
+        m_recordingFileNames << recording->fileName();
+    connect(m_scripts, &platform::LiveQuery::changed, this, &ContentView::updateCounts);
+    connect(m_recordings, &platform::LiveQuery::changed, this, &ContentView::recordingsChanged);
+    connect(m_recordingFiles, &RecordingFileMonitor::revisionChanged, this, &ContentView::updateCounts);
+    updateCounts();
+
     EnvironmentValues environment;
     environment.newScript = [this] { createScript(); };
-    environment.presentPrompterSession = [this](ScriptItem* script) { presentPrompterSession(script); };
+    environment.presentPrompterSession = [this](const std::shared_ptr<ScriptItem>& script) {
+        presentPrompterSession(script);
+    };
     environment.recordingFiles = m_recordingFiles;
+    environment.modelContext = &m_context;
     EnvironmentValues::install(this, std::move(environment));
     publishWindowActions();
     retranslate();
@@ -250,19 +275,53 @@ void ContentView::showRootPage()
 
 void ContentView::clearDraft()
 {
-    if (m_draftPage)
-        m_stack->remove(m_draftPage);
+    QPointer<QWidget> page = m_draftPage;
     m_draftPage = nullptr;
+    m_draft.reset();
+    if (page)
+        m_stack->remove(page);
 }
 
 void ContentView::createScript()
 {
     m_stack->popToRoot();
     clearDraft();
-    QWidget* editor = makeScriptEditorPage(nullptr, true);
+    m_draft = ScriptItem::makeDraft(platform::Preferences::shared());
+    QWidget* editor = makeScriptEditorPage(m_draft, true, m_context);
     m_draftPage = editor;
     m_stack->push(editor);
     updateToolbar();
+}
+
+void ContentView::updateCounts()
+{
+    qint64 scripts = 0;
+    for (const auto& script : m_scripts->results()) {
+        if (!script->isBlank())
+            ++scripts;
+    }
+    const qint64 recordings = qint64(m_recordingFiles->availableRecordings(m_recordings->results()).size());
+    m_sidebar->setCount(RootTab::scripts, scripts);
+    m_sidebar->setCount(RootTab::recordings, recordings);
+    if (scripts == m_scriptsCount && recordings == m_recordingsCount)
+        return;
+    m_scriptsCount = scripts;
+    m_recordingsCount = recordings;
+    emit countsChanged();
+}
+
+void ContentView::recordingsChanged()
+{
+    QStringList fileNames;
+    for (const auto& recording : m_recordings->results())
+        fileNames << recording->fileName();
+    if (fileNames != m_recordingFileNames) {
+        m_recordingFileNames = fileNames;
+        // The reload announces a new revision, which updates the counts.
+        m_recordingFiles->reload();
+        return;
+    }
+    updateCounts();
 }
 
 void ContentView::navigate(RootTab tab)
@@ -270,7 +329,7 @@ void ContentView::navigate(RootTab tab)
     setSelectedTab(int(tab));
 }
 
-void ContentView::presentPrompterSession(ScriptItem* script)
+void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& script)
 {
     if (m_sessionPage)
         delete m_sessionPage.data();
@@ -299,7 +358,7 @@ void ContentView::dismissPrompterSession()
     if (!m_sessionActive)
         return;
     m_sessionActive = false;
-    m_activeSessionScript = nullptr;
+    m_activeSessionScript.reset();
     if (m_sessionPage) {
         m_sessionPage->hide();
         m_sessionPage->deleteLater();

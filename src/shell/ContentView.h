@@ -3,6 +3,9 @@
 #include "shell/RootTab.h"
 
 #include <QPointer>
+#include <QStringList>
+
+#include <memory>
 
 #include <QtWidgets/QMainWindow>
 
@@ -14,7 +17,14 @@ class QAction;
 
 namespace lunavek {
 
+namespace platform {
+class ModelContainer;
+class ModelContext;
+template <class T>
+class Query;
+}
 class NavigationStack;
+class RecordingItem;
 class RecordingFileMonitor;
 class RootSidebar;
 class ScriptItem;
@@ -29,9 +39,14 @@ class ContentView : public QMainWindow {
     Q_OBJECT
     Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
+    Q_PROPERTY(qint64 scriptsCount READ scriptsCount NOTIFY countsChanged)
+    Q_PROPERTY(qint64 recordingsCount READ recordingsCount NOTIFY countsChanged)
 public:
-    // windowId names the window's scene storage.
-    explicit ContentView(QString windowId, QWidget* parent = nullptr);
+    // windowId names the window's scene storage. The window shows the store
+    // of container and owns its recording file monitor (a new one on the
+    // default recordings folder unless one is given).
+    ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles = nullptr,
+                QWidget* parent = nullptr);
     ~ContentView() override;
 
     static constexpr const char* selectedTabKey = "selectedRootTab";
@@ -50,13 +65,20 @@ public:
     // Opens a new draft in the editor on the current tab's stack.
     void createScript();
     void navigate(RootTab tab);
-    void presentPrompterSession(ScriptItem* script);
+    void presentPrompterSession(const std::shared_ptr<ScriptItem>& script);
     void dismissPrompterSession();
 
     bool isSessionActive() const { return m_sessionActive; }
-    ScriptItem* activeSessionScript() const { return m_activeSessionScript; }
-    // The page in the draft slot, or null.
+    const std::shared_ptr<ScriptItem>& activeSessionScript() const { return m_activeSessionScript; }
+    // The new script open in the editor (not necessarily in the store), and
+    // the page that edits it; none while no draft is open.
+    const std::shared_ptr<ScriptItem>& draft() const { return m_draft; }
     QWidget* draftPage() const { return m_draftPage; }
+
+    // The sidebar's counts: scripts that are not blank, and recordings whose
+    // movie the monitor knows to exist (all while it knows nothing).
+    qint64 scriptsCount() const { return m_scriptsCount; }
+    qint64 recordingsCount() const { return m_recordingsCount; }
 
     RecordingFileMonitor* recordingFiles() const { return m_recordingFiles; }
     RootSidebar* sidebar() const { return m_sidebar; }
@@ -70,6 +92,7 @@ public:
 signals:
     void selectedTabChanged(int raw);
     void sessionActiveChanged(bool active);
+    void countsChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -85,12 +108,21 @@ private:
     void publishWindowActions();
     void updateToolbar();
     void retranslate();
+    void updateCounts();
+    void recordingsChanged();
 
     QString m_windowId;
+    platform::ModelContext& m_context;
+    platform::Query<ScriptItem>* m_scripts;
+    platform::Query<RecordingItem>* m_recordings;
+    QStringList m_recordingFileNames;
+    qint64 m_scriptsCount = 0;
+    qint64 m_recordingsCount = 0;
     int m_selectedTab = 0;
     bool m_sessionActive = false;
     bool m_sceneActive = false;
-    ScriptItem* m_activeSessionScript = nullptr;
+    std::shared_ptr<ScriptItem> m_activeSessionScript;
+    std::shared_ptr<ScriptItem> m_draft;
     QPointer<QWidget> m_draftPage;
     QPointer<QWidget> m_sessionPage;
 

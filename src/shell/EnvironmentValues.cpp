@@ -1,5 +1,6 @@
 #include "shell/EnvironmentValues.h"
 
+#include "platform/store/ModelContext.h"
 #include "recordings/RecordingFileMonitor.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ void EnvironmentValues::install(QWidget* owner, EnvironmentValues values)
     if (!values.newScript)
         values.newScript = [] {};
     if (!values.presentPrompterSession)
-        values.presentPrompterSession = [](ScriptItem*) {};
+        values.presentPrompterSession = [](const std::shared_ptr<ScriptItem>&) {};
     registry().insert(owner, std::move(values));
 }
 

@@ -3,23 +3,30 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace lunavek {
 
+namespace platform {
+class ModelContext;
+}
 class RecordingFileMonitor;
 class ScriptItem;
 
-// What a main window hands down to every view inside it: the action that
-// opens a new script draft, the action that lays a prompter session over the
-// window, and the window's recording file monitor. A view finds them by
-// walking up its parents; outside any window the actions do nothing and
-// there is no monitor.
+// What a window hands down to every view inside it: the action that opens a
+// new script draft, the action that lays a prompter session over the window,
+// the window's recording file monitor and the store's context. A view finds
+// them by walking up its parents; outside a main window the actions do
+// nothing and there is no monitor.
 struct EnvironmentValues {
+    using PresentPrompterSession = std::function<void(const std::shared_ptr<ScriptItem>&)>;
+
     std::function<void()> newScript = [] {};
-    std::function<void(ScriptItem*)> presentPrompterSession = [](ScriptItem*) {};
+    PresentPrompterSession presentPrompterSession = [](const std::shared_ptr<ScriptItem>&) {};
     QPointer<RecordingFileMonitor> recordingFiles;
+    QPointer<platform::ModelContext> modelContext;
 
     // Installs values for owner and everything below it.
     static void install(QWidget* owner, EnvironmentValues values);

@@ -14,9 +14,9 @@
 
 namespace lunavek {
 
-PrompterSessionPlaceholder::PrompterSessionPlaceholder(ScriptItem* script, std::function<void()> onDismiss,
-                                                       QWidget* parent)
-    : VelmoraWidget(parent), m_script(script), m_onDismiss(std::move(onDismiss)), m_title(new QLabel(this)),
+PrompterSessionPlaceholder::PrompterSessionPlaceholder(std::shared_ptr<ScriptItem> script,
+                                                       std::function<void()> onDismiss, QWidget* parent)
+    : VelmoraWidget(parent), m_script(std::move(script)), m_onDismiss(std::move(onDismiss)), m_title(new QLabel(this)),
       m_dismiss(new QPushButton(this))
 {
     setFocusPolicy(Qt::StrongFocus);

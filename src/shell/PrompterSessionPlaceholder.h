@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -18,9 +19,10 @@ class ScriptItem;
 class PrompterSessionPlaceholder : public VelmoraWidget {
     Q_OBJECT
 public:
-    PrompterSessionPlaceholder(ScriptItem* script, std::function<void()> onDismiss, QWidget* parent = nullptr);
+    PrompterSessionPlaceholder(std::shared_ptr<ScriptItem> script, std::function<void()> onDismiss,
+                               QWidget* parent = nullptr);
 
-    ScriptItem* script() const { return m_script; }
+    const std::shared_ptr<ScriptItem>& script() const { return m_script; }
     QPushButton* dismissButton() const { return m_dismiss; }
     void dismiss();
 
@@ -30,7 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    ScriptItem* m_script;
+    std::shared_ptr<ScriptItem> m_script;
     std::function<void()> m_onDismiss;
     QLabel* m_title;
     QPushButton* m_dismiss;

@@ -24,12 +24,13 @@ QWidget* makeRootPage(int selectedTab)
     }
 }
 
-QWidget* makeScriptEditorPage(ScriptItem* script, bool deleteIfEmptyOnExit)
+QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit,
+                              platform::ModelContext& context)
 {
-    return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit);
+    return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit, context);
 }
 
-QWidget* makePrompterSessionPage(ScriptItem* script, std::function<void()> onDismiss)
+QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss)
 {
     return new PrompterSessionPlaceholder(script, std::move(onDismiss));
 }

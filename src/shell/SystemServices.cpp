@@ -36,6 +36,8 @@ qint64 recordingsDirectorySize()
 
 qint64 directorySize(const QString& folder)
 {
+    if (folder.isEmpty())
+        return 0;
     qint64 total = 0;
     // Symbolic links are not followed, so a link cannot make the walk loop
     // or count a file outside the folder.

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QtWidgets/QWidget>
+
 #include <cmath>
 #include <vector>
 

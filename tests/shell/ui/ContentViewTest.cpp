@@ -1,4 +1,5 @@
 #include "app/VelmoraCommands.h"
+#include "model/LibraryFixture.h"
 #include "platform/settings/Preferences.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "shell/AppLanguage.h"
@@ -11,6 +12,7 @@
 #include "shell/ScriptEditorPlaceholder.h"
 
 #include <QAction>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -36,7 +38,8 @@ QString uniqueId()
 
 // A main window with its menu bar, shown and active.
 struct Window {
-    explicit Window(const QString& id = uniqueId()) : view(id), commands(new VelmoraCommands(&view, {}, {}))
+    explicit Window(platform::ModelContainer& container, const QString& id = uniqueId())
+        : view(id, container), commands(new VelmoraCommands(&view, {}, {}))
     {
         view.show();
         view.activateWindow();
@@ -57,9 +60,14 @@ void press(QWidget* target, Qt::Key key)
     QCoreApplication::processEvents();
 }
 
+class ContentViewTest : public test::LibraryTest {
+protected:
+    platform::ModelContainer& store() { return *container; }
+};
+
 } // namespace
 
-TEST(ContentView, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
+TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
 {
     struct Case {
         int stored;
@@ -73,7 +81,7 @@ TEST(ContentView, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
     for (const Case& c : cases) {
         const QString id = uniqueId();
         platform::Preferences::shared().setSceneValue(id, ContentView::selectedTabKey, c.stored);
-        ContentView view(id);
+        ContentView view(id, store());
         EXPECT_EQ(view.sidebar()->selectedTab(), c.shown) << c.stored;
         EXPECT_TRUE(view.sidebar()->item(c.shown)->isSelected()) << c.stored;
         auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
@@ -84,24 +92,24 @@ TEST(ContentView, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
     }
 }
 
-TEST(ContentView, TheSelectedTabIsKeptPerWindowAcrossRestarts)
+TEST_F(ContentViewTest, TheSelectedTabIsKeptPerWindowAcrossRestarts)
 {
     const QString id = uniqueId();
     {
-        ContentView fresh(id);
+        ContentView fresh(id, store());
         EXPECT_EQ(fresh.selectedTab(), 0);
         fresh.sidebar()->item(RootTab::recordings)->setSelected(true);
         EXPECT_EQ(fresh.selectedTab(), 2);
     }
-    ContentView restored(id);
+    ContentView restored(id, store());
     EXPECT_EQ(restored.selectedRootTab(), RootTab::recordings);
-    ContentView other(uniqueId());
+    ContentView other(uniqueId(), store());
     EXPECT_EQ(other.selectedRootTab(), RootTab::home);
 }
 
-TEST(ContentView, ClearingTheSidebarSelectionKeepsTheTab)
+TEST_F(ContentViewTest, ClearingTheSidebarSelectionKeepsTheTab)
 {
-    ContentView view(uniqueId());
+    ContentView view(uniqueId(), store());
     view.setSelectedTab(1);
     QListWidget* list = view.sidebar()->list();
     list->clearSelection();
@@ -116,30 +124,38 @@ TEST(ContentView, ClearingTheSidebarSelectionKeepsTheTab)
     EXPECT_EQ(changes.count(), 0);
 }
 
-TEST(ContentView, ATabChangeClosesTheDraft)
+TEST_F(ContentViewTest, ATabChangeClosesTheDraft)
 {
-    ContentView view(uniqueId());
+    ContentView view(uniqueId(), store());
     view.createScript();
     QPointer<QWidget> editor = view.draftPage();
     ASSERT_TRUE(qobject_cast<ScriptEditorPlaceholder*>(editor));
+    ASSERT_TRUE(view.draft());
     EXPECT_EQ(view.navigationStack()->currentPage(), editor);
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::transient);
 
     view.navigate(RootTab::scripts);
+    EXPECT_FALSE(view.draft());
     EXPECT_EQ(view.draftPage(), nullptr);
     EXPECT_EQ(view.navigationStack()->depth(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(scriptsOnDisk().empty()) << "a blank draft is not stored";
 
-    // Going back from the editor clears the draft as well.
+    // A draft with text is saved when it goes away, here by going back.
     view.createScript();
+    std::shared_ptr<ScriptItem> draft = view.draft();
+    draft->setBody(QStringLiteral("第一段"));
     view.backAction()->trigger();
-    EXPECT_EQ(view.draftPage(), nullptr);
+    EXPECT_FALSE(view.draft());
     EXPECT_EQ(view.selectedRootTab(), RootTab::scripts);
+    ASSERT_EQ(scriptsOnDisk().size(), 1u);
+    EXPECT_EQ(scriptsOnDisk().front()->body(), "第一段");
 }
 
-TEST(ContentView, CtrlNOnAnotherTabOpensTheEditorThereInTheKeyWindowOnly)
+TEST_F(ContentViewTest, CtrlNOnAnotherTabOpensTheEditorThereInTheKeyWindowOnly)
 {
-    Window first, second;
+    Window first(store()), second(store());
     first.view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&first.view));
     first.view.setSelectedTab(2);
@@ -155,16 +171,18 @@ TEST(ContentView, CtrlNOnAnotherTabOpensTheEditorThereInTheKeyWindowOnly)
     EXPECT_EQ(second.view.selectedRootTab(), RootTab::home);
 }
 
-TEST(ContentView, ASessionCoversTheWindowAndWithdrawsItsCommands)
+TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
 {
-    Window window;
+    Window window(store());
     ContentView& view = window.view;
     VelmoraCommands& commands = *window.commands;
     ASSERT_TRUE(commands.newScriptAction()->isEnabled());
 
     // Any view below the window asks through its environment.
-    EnvironmentValues::of(view.navigationStack()->root()).presentPrompterSession(nullptr);
+    const auto script = storedScript(QStringLiteral("开场"), QStringLiteral("大家好"));
+    EnvironmentValues::of(view.navigationStack()->root()).presentPrompterSession(script);
     ASSERT_TRUE(view.isSessionActive());
+    EXPECT_EQ(view.activeSessionScript(), script);
     EXPECT_FALSE(view.splitView()->isEnabled());
     EXPECT_FALSE(view.splitView()->isVisible());
     EXPECT_FALSE(view.windowToolbar()->isVisible());
@@ -190,9 +208,9 @@ TEST(ContentView, ASessionCoversTheWindowAndWithdrawsItsCommands)
     EXPECT_EQ(view.selectedRootTab(), RootTab::scripts);
 }
 
-TEST(ContentView, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
+TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
 {
-    Window window;
+    Window window(store());
     ContentView& view = window.view;
     QAction* save = window.commands->saveAction();
     EXPECT_FALSE(save->isEnabled()) << "home screen";
@@ -203,32 +221,101 @@ TEST(ContentView, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
     editor->textArea()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(save->isEnabled());
+    QTest::keyClicks(editor->textArea(), QStringLiteral("hello"));
     press(editor->textArea(), Qt::Key_S);
-    EXPECT_EQ(editor->saveCount(), 1);
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted)
+        << "Ctrl+S saves at once";
+    EXPECT_EQ(view.scriptsCount(), 1);
 
     view.sidebar()->list()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(save->isEnabled());
+    QTest::keyClicks(editor->textArea(), QStringLiteral(" world"));
     press(&view, Qt::Key_S);
-    EXPECT_EQ(editor->saveCount(), 1);
+    EXPECT_TRUE(view.draft()->hasChanges()) << "no save without the editor's focus";
 }
 
-TEST(ContentView, BecomingActiveReloadsTheMonitor)
+TEST_F(ContentViewTest, TheScriptsCountLeavesBlankScriptsOutAndFollowsTyping)
 {
-    Window window;
-    Window other;
+    storedScript(QString(), QString());
+    storedScript(QStringLiteral("   "), QStringLiteral(" \n "));
+    storedScript(QStringLiteral("未命名文稿"), QString());
+    const auto untitled = storedScript(QStringLiteral("Untitled Script"), QString());
+    storedScript(QStringLiteral("未命名文稿"), QStringLiteral("正文"));
+    storedScript(QStringLiteral(" 未命名文稿"), QString());
+    ContentView view(uniqueId(), store());
+    EXPECT_EQ(view.scriptsCount(), 2);
+    EXPECT_EQ(view.sidebar()->countText(RootTab::scripts), "2");
+
+    // Typing into a script (no save yet) counts at once.
+    untitled->setBody(QStringLiteral("H"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 3);
+    untitled->setBody(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 2);
+
+    // A script moved to the recently deleted area leaves the count.
+    const auto doomed = storedScript(QStringLiteral("稿"), QStringLiteral("正文"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 3);
+    doomed->setDeletedAt(QDateTime::currentDateTime());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 2);
+}
+
+TEST_F(ContentViewTest, AMissingMovieCountsUntilTheMonitorHasListedTheFolder)
+{
+    const QString folder = test::makeTempDir("Recordings");
+    QFile(folder + "/here.mov").open(QIODevice::WriteOnly);
+    const auto script = storedScript(QStringLiteral("稿"), QStringLiteral("正文"));
+    for (const char* name : {"here.mov", "gone.mov"})
+        context().insert(RecordingItem::make(*script, QString::fromLatin1(name), 12));
+    ASSERT_TRUE(context().save());
+
+    bool readable = false;
+    auto* monitor = new RecordingFileMonitor(folder, [&](const QString& path) -> std::expected<QSet<QString>, FolderListingError> {
+        if (!readable)
+            return std::unexpected(FolderListingError::unreadable);
+        return listFolderNames(path);
+    });
+    ContentView view(uniqueId(), store(), monitor);
+    EXPECT_EQ(view.recordingFiles(), monitor);
+    EXPECT_EQ(view.recordingsCount(), 2) << "nothing is known, nothing is hidden";
+    readable = true;
+    monitor->reload();
+    EXPECT_EQ(view.recordingsCount(), 1);
+    EXPECT_EQ(view.sidebar()->countText(RootTab::recordings), "1");
+
+    // Moving a take to the recently deleted area changes the file names the
+    // window knows, which makes the monitor look again.
+    const int revision = monitor->revision();
+    auto recordings = context().fetch<RecordingItem>(liveRecordings()).value();
+    recordings.front()->setDeletedAt(QDateTime::currentDateTime());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor->revision(), revision + 1);
+    // A change that keeps the file names moves nothing.
+    recordings.back()->setTitle(QStringLiteral("新标题"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor->revision(), revision + 1);
+}
+
+TEST_F(ContentViewTest, BecomingActiveReloadsTheMonitor)
+{
+    Window window(store());
+    Window other(store());
     const int before = window.view.recordingFiles()->revision();
     window.view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
     EXPECT_EQ(window.view.recordingFiles()->revision(), before + 1);
 }
 
-TEST(ContentView, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
+TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
 {
     auto& prefs = platform::Preferences::shared();
     prefs.setAppLanguage("zh-Hans");
     AppLanguage language(prefs);
-    Window window;
+    Window window(store());
     auto titles = [&] {
         QStringList out;
         for (RootTab tab : allRootTabs)

@@ -1,4 +1,10 @@
 #include "app/VelmoraCommands.h"
+#include "model/LibrarySchema.h"
+#include "model/RecordingItem.h"
+#include "model/ScriptItem.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "support/TestEnvironment.h"
 #include "platform/settings/Preferences.h"
 #include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
@@ -19,6 +25,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <QDir>
+#include <QFile>
 
 #include <QtWidgets/QApplication>
 
@@ -93,6 +100,22 @@ public:
 TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
 {
     installIconThemeFallback();
+    // A small library: three scripts (one of them blank) and two takes.
+    auto opened = openLibrary(test::makeTempDir("grab-library") + "/Lunavek.sqlite");
+    ASSERT_TRUE(opened);
+    std::unique_ptr<platform::ModelContainer> library = std::move(*opened);
+    platform::ModelContext& context = library->mainContext();
+    const auto opening = ScriptItem::make(QStringLiteral("开场白"), QStringLiteral("大家好，欢迎收看。"));
+    context.insert(opening);
+    context.insert(ScriptItem::make(QStringLiteral("Product launch"), QStringLiteral("Good evening, everyone.")));
+    context.insert(ScriptItem::make(QString(), QString()));
+    ASSERT_TRUE(RecordingItem::createRecordingsDirectory());
+    for (const char* name : {"take-1.mov", "take-2.mov"}) {
+        QFile movie(RecordingItem::recordingsDirectory() + "/" + name);
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+        context.insert(RecordingItem::make(*opening, QString::fromLatin1(name), 42));
+    }
+    ASSERT_TRUE(context.save());
     auto& prefs = platform::Preferences::shared();
     AppLanguage language(prefs);
     const QPalette light = QApplication::palette();
@@ -107,7 +130,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
             prefs.setAppLanguage(lang);
             QApplication::setPalette(dark ? darkDesktopPalette() : light);
             QCoreApplication::processEvents();
-            ContentView window(QStringLiteral("grab"));
+            ContentView window(QStringLiteral("grab"), *library);
             new VelmoraCommands(&window, {}, {});
             window.show();
             QCoreApplication::processEvents();
