@@ -22,7 +22,7 @@ ScriptEditorPlaceholder::ScriptEditorPlaceholder(std::shared_ptr<ScriptItem> scr
       m_title(new QLineEdit(this)), m_text(new QPlainTextEdit(this)), m_error(new QLabel(this))
 {
     m_title->setFont(velmoraFont(VelmoraTextStyle::title3, QFont::DemiBold));
-    m_title->setPlaceholderText(appLocalizedString(QStringLiteral("未命名文稿")));
+    m_title->setFrame(false);
     m_text->setFont(velmoraFont(VelmoraTextStyle::body));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -43,6 +43,31 @@ ScriptEditorPlaceholder::ScriptEditorPlaceholder(std::shared_ptr<ScriptItem> scr
     connect(m_script.get(), &ScriptItem::titleChanged, this, &ScriptEditorPlaceholder::showRecord);
     connect(m_script.get(), &ScriptItem::bodyChanged, this, &ScriptEditorPlaceholder::showRecord);
     FocusedValues::instance().publishSaveAction(this, [this] { save(); });
+    refresh();
+}
+
+void ScriptEditorPlaceholder::retranslate()
+{
+    PlaceholderPage::retranslate();
+    m_title->setPlaceholderText(appLocalizedString(QStringLiteral("未命名文稿")));
+}
+
+void ScriptEditorPlaceholder::applyColors()
+{
+    PlaceholderPage::applyColors();
+    // The text lies on the editor surface inside a hairline edge.
+    auto css = [](const QColor& c) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    };
+    const QColor text = primaryForeground();
+    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                                         "border-radius: 12px; padding: 10px; }")
+                              .arg(css(VelmoraPalette::surface().resolved()), css(text),
+                                   css(VelmoraPalette::hairline().resolved())));
+    QPalette title = m_title->palette();
+    title.setColor(QPalette::Base, VelmoraPalette::background().resolved());
+    title.setColor(QPalette::Text, text);
+    m_title->setPalette(title);
 }
 
 void ScriptEditorPlaceholder::showRecord()

@@ -43,6 +43,10 @@ public:
 
     void pageWillDisappear() override;
 
+protected:
+    void retranslate() override;
+    void applyColors() override;
+
 private:
     void showRecord();
     void setSaveError(std::optional<QString> error);

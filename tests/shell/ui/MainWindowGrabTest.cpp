@@ -136,6 +136,14 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
             QCoreApplication::processEvents();
             const QString name = QStringLiteral("%1/main-window-%2-%3.png").arg(folder, lang, dark ? "dark" : "light");
             EXPECT_TRUE(window.grab().save(name)) << name.toStdString();
+            // The same window with a new draft open in the editor.
+            window.createScript();
+            window.draft()->setTitle(QStringLiteral("开场白"));
+            QCoreApplication::processEvents();
+            const QString draft = QStringLiteral("%1/draft-editor-%2-%3.png").arg(folder, lang, dark ? "dark" : "light");
+            EXPECT_TRUE(window.grab().save(draft)) << draft.toStdString();
+            window.draft()->setTitle(QString()); // left blank, so it is not kept
+            window.navigate(RootTab::home);
             KitGallery gallery;
             gallery.resize(900, 640);
             gallery.show();
