@@ -1,8 +1,11 @@
 #include "app/LunavekApp.h"
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
+#include "model/ScriptItem.h"
 #include "platform/settings/Preferences.h"
+#include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
+#include "shell/EnvironmentValues.h"
 #include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
 
@@ -52,4 +55,23 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     ASSERT_TRUE(home);
     EXPECT_EQ(home->windowTitle(), "Home");
     app.preferences().remove("appLanguage");
+}
+
+TEST(LunavekApp, EveryWindowShowsTheOneStore)
+{
+    LunavekApp app(*qApp);
+    ContentView* first = app.openMainWindow();
+    ContentView* second = app.openMainWindow();
+    EXPECT_NE(first->windowId(), second->windowId());
+    const qint64 before = first->scriptsCount();
+    EXPECT_EQ(second->scriptsCount(), before);
+
+    // A script saved through the store shows in both windows at once.
+    auto script = ScriptItem::make(QStringLiteral("开场"), QStringLiteral("大家好"));
+    app.mainContext().insert(script);
+    ASSERT_TRUE(app.mainContext().save());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->scriptsCount(), before + 1);
+    EXPECT_EQ(second->scriptsCount(), before + 1);
+    EXPECT_EQ(EnvironmentValues::of(app.openSettings()).modelContext, &app.mainContext());
 }
