@@ -52,10 +52,12 @@ platform::ModelContext& LunavekApp::mainContext()
 
 ContentView* LunavekApp::openMainWindow()
 {
-    const QString id = m_windows.isEmpty() ? QStringLiteral("main") : QStringLiteral("main-%1").arg(m_windows.size() + 1);
+    const QString id
+        = m_windows.isEmpty() ? QStringLiteral("main") : QStringLiteral("main-%1").arg(m_windows.size() + 1);
     auto* window = new ContentView(id, *m_container);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    new VelmoraCommands(window, [this] { openSettings(); }, [this] { quit(); });
+    new VelmoraCommands(
+        window, [this] { openSettings(); }, [this] { quit(); });
     m_windows.append(window);
     window->show();
     return window;

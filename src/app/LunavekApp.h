@@ -17,7 +17,7 @@ namespace platform {
 class ModelContainer;
 class ModelContext;
 class Preferences;
-}
+} // namespace platform
 class AppLanguage;
 class VelmoraCommands;
 

@@ -52,8 +52,8 @@ public:
         // Entries added, removed or renamed, and the folder itself deleted or
         // moved (unmounting is always reported). Writes into files are not
         // asked for.
-        const uint32_t mask =
-            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+        const uint32_t mask
+            = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
         if (::inotify_add_watch(fd, QFile::encodeName(folder).constData(), mask) < 0) {
             ::close(fd);
             return nullptr;
@@ -97,7 +97,8 @@ private:
             if (!monitor)
                 return;
             QMetaObject::invokeMethod(
-                monitor, [monitor] {
+                monitor,
+                [monitor] {
                     if (monitor)
                         monitor->reload();
                 },

@@ -14,7 +14,7 @@ namespace lunavek {
 
 // Why a folder could not be listed.
 enum class FolderListingError {
-    missing,    // nothing, or no folder, stands at the path
+    missing, // nothing, or no folder, stands at the path
     unreadable, // a folder is there but may not be read (permissions, I/O)
 };
 
@@ -58,8 +58,7 @@ public:
     // The items whose movie is known to exist, in the order given: a list
     // (QList or std::vector) of anything with a fileName(), records or
     // pointers to them.
-    template <typename List>
-    List availableRecordings(const List& items) const;
+    template <typename List> List availableRecordings(const List& items) const;
 
     // Lists the folder again and moves the watcher. Never fails.
     void reload();
@@ -82,8 +81,7 @@ private:
 };
 
 namespace detail {
-template <typename Item>
-QString fileNameOf(const Item& item)
+template <typename Item> QString fileNameOf(const Item& item)
 {
     if constexpr (requires { item->fileName(); })
         return item->fileName();
@@ -92,8 +90,7 @@ QString fileNameOf(const Item& item)
 }
 } // namespace detail
 
-template <typename List>
-List RecordingFileMonitor::availableRecordings(const List& items) const
+template <typename List> List RecordingFileMonitor::availableRecordings(const List& items) const
 {
     if (!m_fileNames)
         return items;

@@ -104,7 +104,7 @@ protected:
 QIcon toolbarIcon(const QString& symbol)
 {
     QIcon icon;
-    for (int size : {16, 20, 24}) {
+    for (int size : { 16, 20, 24 }) {
         icon.addPixmap(symbolPixmap(symbol, size, primaryForeground(), 1.0), QIcon::Normal);
         QColor dim = primaryForeground();
         dim.setAlphaF(0.35f);
@@ -115,8 +115,8 @@ QIcon toolbarIcon(const QString& symbol)
 
 } // namespace
 
-ContentView::ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles,
-                         QWidget* parent)
+ContentView::ContentView(
+    QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles, QWidget* parent)
     : QMainWindow(parent), m_windowId(std::move(windowId)), m_context(container.mainContext()),
       m_recordingFiles(recordingFiles ? recordingFiles : new RecordingFileMonitor({}, this))
 {
@@ -141,7 +141,7 @@ ContentView::ContentView(QString windowId, platform::ModelContainer& container, 
     m_split->addWidget(m_stack);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
-    m_split->setSizes({RootSidebar::idealWidth, defaultWidth - RootSidebar::idealWidth});
+    m_split->setSizes({ RootSidebar::idealWidth, defaultWidth - RootSidebar::idealWidth });
     setCentralWidget(m_layers);
 
     buildToolbar();
@@ -157,7 +157,8 @@ ContentView::ContentView(QString windowId, platform::ModelContainer& container, 
         }
         updateToolbar();
     });
-    connect(m_stack, &NavigationStack::titleChanged, this, [this](const QString& title) { m_pageTitle->setText(title); });
+    connect(
+        m_stack, &NavigationStack::titleChanged, this, [this](const QString& title) { m_pageTitle->setText(title); });
     showRootPage();
 
     // The live lists behind the counts; the recordings' file names also move
@@ -173,9 +174,8 @@ ContentView::ContentView(QString windowId, platform::ModelContainer& container, 
 
     EnvironmentValues environment;
     environment.newScript = [this] { createScript(); };
-    environment.presentPrompterSession = [this](const std::shared_ptr<ScriptItem>& script) {
-        presentPrompterSession(script);
-    };
+    environment.presentPrompterSession
+        = [this](const std::shared_ptr<ScriptItem>& script) { presentPrompterSession(script); };
     environment.recordingFiles = m_recordingFiles;
     environment.modelContext = &m_context;
     EnvironmentValues::install(this, std::move(environment));

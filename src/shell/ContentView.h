@@ -20,9 +20,8 @@ namespace lunavek {
 namespace platform {
 class ModelContainer;
 class ModelContext;
-template <class T>
-class Query;
-}
+template <class T> class Query;
+} // namespace platform
 class NavigationStack;
 class RecordingItem;
 class RecordingFileMonitor;
@@ -46,7 +45,7 @@ public:
     // of container and owns its recording file monitor (a new one on the
     // default recordings folder unless one is given).
     ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles = nullptr,
-                QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     ~ContentView() override;
 
     static constexpr const char* selectedTabKey = "selectedRootTab";

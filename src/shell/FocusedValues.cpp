@@ -33,7 +33,7 @@ void FocusedValues::publishWindowActions(QWidget* scene, std::optional<VelmoraWi
     if (actions) {
         if (!m_windowActions.contains(scene) && !m_saveActions.contains(scene))
             connect(scene, &QObject::destroyed, this, &FocusedValues::forget, Qt::UniqueConnection);
-        m_windowActions.insert(scene, {QPointer<QWidget>(scene), std::move(*actions)});
+        m_windowActions.insert(scene, { QPointer<QWidget>(scene), std::move(*actions) });
     } else if (!m_windowActions.remove(scene)) {
         return;
     }

@@ -13,8 +13,8 @@ class DevicePermissions;
 // The permissions the program reasons about.
 enum class LunavekPermission { camera, microphone, speech };
 
-inline constexpr std::array<LunavekPermission, 3> allLunavekPermissions{
-    LunavekPermission::camera, LunavekPermission::microphone, LunavekPermission::speech};
+inline constexpr std::array<LunavekPermission, 3> allLunavekPermissions { LunavekPermission::camera,
+    LunavekPermission::microphone, LunavekPermission::speech };
 
 // The system's device permissions (the real probe unless a test installs
 // another). The status is read anew on every call; nothing is cached.

@@ -15,8 +15,8 @@ namespace lunavek {
 class NavigationPageEvents {
 public:
     virtual ~NavigationPageEvents() = default;
-    virtual void pageDidAppear() {}
-    virtual void pageWillDisappear() {}
+    virtual void pageDidAppear() { }
+    virtual void pageWillDisappear() { }
 };
 
 // The detail column's navigation: a root page and the path of pages pushed

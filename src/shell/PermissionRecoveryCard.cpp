@@ -61,8 +61,8 @@ void PermissionRecoveryCard::applyColors()
     setTextColor(m_heading, primaryForeground());
     setTextColor(m_message, secondaryForeground());
     const int size = QFontMetrics(m_heading->font()).height();
-    m_icon->setPixmap(symbolPixmap(QStringLiteral("lock.trianglebadge.exclamationmark"), size, primaryForeground(),
-                                   devicePixelRatioF()));
+    m_icon->setPixmap(symbolPixmap(
+        QStringLiteral("lock.trianglebadge.exclamationmark"), size, primaryForeground(), devicePixelRatioF()));
 }
 
 } // namespace lunavek

@@ -13,8 +13,7 @@
 namespace lunavek {
 
 PlaceholderPage::PlaceholderPage(QString titleKey, QWidget* parent)
-    : VelmoraWidget(parent), m_titleKey(std::move(titleKey)), m_title(new QLabel(this)),
-      m_layout(new QVBoxLayout(this))
+    : VelmoraWidget(parent), m_titleKey(std::move(titleKey)), m_title(new QLabel(this)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(32, 28, 32, 28);
     m_layout->setSpacing(14);

@@ -2,8 +2,9 @@
 
 #include "shell/NavigationStack.h"
 
-#include <QtWidgets/QWidget>
 #include "shell/VelmoraWidget.h"
+
+#include <QtWidgets/QWidget>
 
 class QLabel;
 class QVBoxLayout;

@@ -20,8 +20,8 @@ PrompterActivity::~PrompterActivity()
 
 PrompterActivity& PrompterActivity::shared()
 {
-    static PrompterActivity* activity =
-        new PrompterActivity(platform::DBusScreenSaverInhibitor::shared(), QCoreApplication::instance());
+    static PrompterActivity* activity
+        = new PrompterActivity(platform::DBusScreenSaverInhibitor::shared(), QCoreApplication::instance());
     return *activity;
 }
 
@@ -54,10 +54,10 @@ void PrompterActivity::begin()
     const quint64 request = ++m_request;
     QPointer<PrompterActivity> self(this);
     m_inhibitor.inhibit(QCoreApplication::applicationName(), QString::fromLatin1(reason),
-                        [self, request](std::optional<quint32> cookie) {
-                            if (self)
-                                self->granted(request, cookie);
-                        });
+        [self, request](std::optional<quint32> cookie) {
+            if (self)
+                self->granted(request, cookie);
+        });
 }
 
 void PrompterActivity::end()

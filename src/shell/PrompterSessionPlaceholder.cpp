@@ -14,8 +14,8 @@
 
 namespace lunavek {
 
-PrompterSessionPlaceholder::PrompterSessionPlaceholder(std::shared_ptr<ScriptItem> script,
-                                                       std::function<void()> onDismiss, QWidget* parent)
+PrompterSessionPlaceholder::PrompterSessionPlaceholder(
+    std::shared_ptr<ScriptItem> script, std::function<void()> onDismiss, QWidget* parent)
     : VelmoraWidget(parent), m_script(std::move(script)), m_onDismiss(std::move(onDismiss)), m_title(new QLabel(this)),
       m_dismiss(new QPushButton(this))
 {

@@ -19,8 +19,8 @@ class ScriptItem;
 class PrompterSessionPlaceholder : public VelmoraWidget {
     Q_OBJECT
 public:
-    PrompterSessionPlaceholder(std::shared_ptr<ScriptItem> script, std::function<void()> onDismiss,
-                               QWidget* parent = nullptr);
+    PrompterSessionPlaceholder(
+        std::shared_ptr<ScriptItem> script, std::function<void()> onDismiss, QWidget* parent = nullptr);
 
     const std::shared_ptr<ScriptItem>& script() const { return m_script; }
     QPushButton* dismissButton() const { return m_dismiss; }

@@ -35,14 +35,14 @@ public:
     {
         switch (index.data(kindRole).toInt()) {
         case headerKind:
-            return {option.rect.width(), 28};
+            return { option.rect.width(), 28 };
         case gapKind:
-            return {option.rect.width(), 14};
+            return { option.rect.width(), 14 };
         default:
             break;
         }
         const bool padded = rootTabOrHome(index.data(tabRole).toInt()) != RootTab::settings;
-        return {option.rect.width(), kRowHeight + (padded ? 2 * kRowPadding : 0)};
+        return { option.rect.width(), kRowHeight + (padded ? 2 * kRowPadding : 0) };
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -55,7 +55,7 @@ public:
             painter->setFont(velmoraFont(VelmoraTextStyle::caption, QFont::DemiBold));
             painter->setPen(secondaryForeground());
             painter->drawText(r.adjusted(kSideInset + 2, 0, -kSideInset, -4), Qt::AlignLeft | Qt::AlignBottom,
-                              index.data(Qt::DisplayRole).toString());
+                index.data(Qt::DisplayRole).toString());
         } else if (kind == tabKind) {
             const RootTab tab = rootTabOrHome(index.data(tabRole).toInt());
             const bool padded = tab != RootTab::settings;
@@ -71,7 +71,7 @@ public:
             }
             const int x = row.left() + kSideInset - 4;
             const QPixmap icon = symbolPixmap(rootTabSymbol(tab), kIconSize, VelmoraPalette::accent().resolved(),
-                                              painter->device()->devicePixelRatioF());
+                painter->device()->devicePixelRatioF());
             painter->drawPixmap(QPointF(x, row.center().y() - kIconSize / 2.0 + 0.5), icon);
             const int textLeft = x + kIconSize + 9;
             const QString count = index.data(countRole).toString();
@@ -82,8 +82,8 @@ public:
             painter->setPen(primaryForeground());
             const QRect titleRect(textLeft, row.top(), row.right() - 10 - countWidth - textLeft, row.height());
             painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(titleFont).elidedText(index.data(Qt::DisplayRole).toString(),
-                                                                 Qt::ElideRight, titleRect.width()));
+                QFontMetrics(titleFont).elidedText(
+                    index.data(Qt::DisplayRole).toString(), Qt::ElideRight, titleRect.width()));
             if (!count.isEmpty()) {
                 painter->setFont(countFont);
                 painter->setPen(secondaryForeground());
@@ -125,11 +125,11 @@ RootSidebar::RootSidebar(QWidget* parent)
         return item;
     };
     m_header = addItem(headerKind, -1);
-    for (RootTab tab : {RootTab::home, RootTab::scripts, RootTab::recordings})
+    for (RootTab tab : { RootTab::home, RootTab::scripts, RootTab::recordings })
         m_items.insert(tab, addItem(tabKind, int(tab)));
     addItem(gapKind, -1);
     m_items.insert(RootTab::settings, addItem(tabKind, int(RootTab::settings)));
-    for (RootTab tab : {RootTab::scripts, RootTab::recordings})
+    for (RootTab tab : { RootTab::scripts, RootTab::recordings })
         setCount(tab, 0);
 
     auto* footer = new QWidget(this);

@@ -2,8 +2,9 @@
 
 #include "shell/RootTab.h"
 
-#include <QtWidgets/QWidget>
 #include "shell/VelmoraWidget.h"
+
+#include <QtWidgets/QWidget>
 
 #include <QHash>
 

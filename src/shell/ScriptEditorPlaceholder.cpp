@@ -15,8 +15,8 @@
 
 namespace lunavek {
 
-ScriptEditorPlaceholder::ScriptEditorPlaceholder(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit,
-                                                 platform::ModelContext& context, QWidget* parent)
+ScriptEditorPlaceholder::ScriptEditorPlaceholder(
+    std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, platform::ModelContext& context, QWidget* parent)
     : PlaceholderPage(QStringLiteral(LUNAVEK_KEY("新建文稿")), parent), m_script(std::move(script)),
       m_deleteIfEmptyOnExit(deleteIfEmptyOnExit), m_context(&context), m_snapshot(*m_script),
       m_title(new QLineEdit(this)), m_text(new QPlainTextEdit(this)), m_error(new QLabel(this))
@@ -60,10 +60,10 @@ void ScriptEditorPlaceholder::applyColors()
         return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
     };
     const QColor text = primaryForeground();
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                                         "border-radius: 12px; padding: 10px; }")
-                              .arg(css(VelmoraPalette::surface().resolved()), css(text),
-                                   css(VelmoraPalette::hairline().resolved())));
+    m_text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 12px; padding: 10px; }")
+            .arg(css(VelmoraPalette::surface().resolved()), css(text), css(VelmoraPalette::hairline().resolved())));
     QPalette title = m_title->palette();
     title.setColor(QPalette::Base, VelmoraPalette::background().resolved());
     title.setColor(QPalette::Text, text);
@@ -93,7 +93,8 @@ void ScriptEditorPlaceholder::pageWillDisappear()
         return;
     if (m_deleteIfEmptyOnExit && m_script->isBlank()) {
         const auto state = m_script->persistenceState();
-        if (state == platform::PersistentObject::State::inserted || state == platform::PersistentObject::State::persisted) {
+        if (state == platform::PersistentObject::State::inserted
+            || state == platform::PersistentObject::State::persisted) {
             m_context->remove(m_script);
             if (const auto saved = m_context->save(); !saved)
                 setSaveError(saved.error().message);

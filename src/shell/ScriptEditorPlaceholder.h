@@ -30,7 +30,7 @@ class ScriptEditorPlaceholder : public PlaceholderPage {
     Q_OBJECT
 public:
     ScriptEditorPlaceholder(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit,
-                            platform::ModelContext& context, QWidget* parent = nullptr);
+        platform::ModelContext& context, QWidget* parent = nullptr);
 
     const std::shared_ptr<ScriptItem>& script() const { return m_script; }
     QLineEdit* titleField() const { return m_title; }

@@ -24,8 +24,8 @@ QWidget* makeRootPage(int selectedTab)
     }
 }
 
-QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit,
-                              platform::ModelContext& context)
+QWidget* makeScriptEditorPage(
+    const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
 {
     return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit, context);
 }

@@ -19,8 +19,8 @@ class ScriptItem;
 QWidget* makeRootPage(int selectedTab);
 // The editor of a script (a new draft: deleteIfEmptyOnExit true), saving
 // into context.
-QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit,
-                              platform::ModelContext& context);
+QWidget* makeScriptEditorPage(
+    const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context);
 // The prompter session over the whole window; onDismiss removes it.
 QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss);
 // The settings screen, also the root of the Settings window.

@@ -61,7 +61,7 @@ QSize VelmoraBadge::sizeHint() const
     int width = fm.horizontalAdvance(m_text) + 2 * horizontalPadding;
     if (m_systemImage)
         width += iconSize() + kIconSpacing;
-    return {width, fm.height() + 2 * verticalPadding};
+    return { width, fm.height() + 2 * verticalPadding };
 }
 
 void VelmoraBadge::paintEvent(QPaintEvent*)
@@ -73,7 +73,8 @@ void VelmoraBadge::paintEvent(QPaintEvent*)
     qreal x = horizontalPadding;
     if (m_systemImage) {
         const int size = iconSize();
-        painter.drawPixmap(QPointF(x, (height() - size) / 2.0), symbolPixmap(*m_systemImage, size, color, devicePixelRatioF()));
+        painter.drawPixmap(
+            QPointF(x, (height() - size) / 2.0), symbolPixmap(*m_systemImage, size, color, devicePixelRatioF()));
         x += size + kIconSpacing;
     }
     painter.setPen(color);

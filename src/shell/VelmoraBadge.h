@@ -2,8 +2,9 @@
 
 #include "shell/VelmoraPalette.h"
 
-#include <QtWidgets/QWidget>
 #include "shell/VelmoraWidget.h"
+
+#include <QtWidgets/QWidget>
 
 #include <optional>
 
@@ -15,7 +16,7 @@ class VelmoraBadge : public VelmoraWidget {
     Q_OBJECT
 public:
     explicit VelmoraBadge(QString titleKey, std::optional<QString> systemImage = std::nullopt,
-                          VelmoraColor color = VelmoraPalette::accent(), QWidget* parent = nullptr);
+        VelmoraColor color = VelmoraPalette::accent(), QWidget* parent = nullptr);
 
     void setTitle(QString titleKey);
     void setSystemImage(std::optional<QString> systemImage);

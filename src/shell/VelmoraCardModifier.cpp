@@ -21,7 +21,7 @@ VelmoraCardModifier::VelmoraCardModifier(QWidget* content, qreal padding, QWidge
         m_content->setSizePolicy(QSizePolicy::Expanding, m_content->sizePolicy().verticalPolicy());
         m_layout->addWidget(m_content);
     }
-    VelmoraShadow::attach(this, {0.025, 4, 0, 2, cornerRadius});
+    VelmoraShadow::attach(this, { 0.025, 4, 0, 2, cornerRadius });
 }
 
 void VelmoraCardModifier::setPadding(qreal padding)
@@ -36,7 +36,7 @@ void VelmoraCardModifier::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     paintShape(painter, roundedRectPath(r, cornerRadius), VelmoraPalette::surface().resolved(),
-               VelmoraPalette::hairline().resolved());
+        VelmoraPalette::hairline().resolved());
 }
 
 } // namespace lunavek

@@ -67,9 +67,10 @@ void setTint(QWidget* window)
 {
     QPalette p = window->palette();
     const QColor accent = VelmoraPalette::accent().resolved();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    for (auto group : { QPalette::Active, QPalette::Inactive }) {
         p.setColor(group, QPalette::Highlight, accent);
-        p.setColor(group, QPalette::HighlightedText, currentAppearance() == VelmoraAppearance::dark ? QColor(12, 19, 17) : QColor(Qt::white));
+        p.setColor(group, QPalette::HighlightedText,
+            currentAppearance() == VelmoraAppearance::dark ? QColor(12, 19, 17) : QColor(Qt::white));
         p.setColor(group, QPalette::Link, accent);
     }
     window->setPalette(p);
@@ -81,7 +82,7 @@ void applyWindowTint(QWidget* window)
 {
     setTint(window);
     QObject::connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, window,
-                     [window] { setTint(window); });
+        [window] { setTint(window); });
 }
 
 } // namespace lunavek

@@ -22,7 +22,8 @@ QPainterPath roundedRectPath(const QRectF& rect, qreal radius);
 // A capsule: a rounded rectangle whose radius is half its height.
 QPainterPath capsulePath(const QRectF& rect);
 // Fills path, then strokes it with a 1-pixel line (skipped when stroke is transparent).
-void paintShape(QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& stroke = Qt::transparent);
+void paintShape(
+    QPainter& painter, const QPainterPath& path, const QColor& fill, const QColor& stroke = Qt::transparent);
 // Sets the colour a label draws its text in.
 void setTextColor(QWidget* widget, const QColor& color);
 

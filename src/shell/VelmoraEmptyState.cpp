@@ -12,7 +12,7 @@
 namespace lunavek {
 
 VelmoraEmptyState::VelmoraEmptyState(QString titleKey, QString messageKey, QString systemImage, QString actionTitleKey,
-                                     std::function<void()> action, QWidget* parent)
+    std::function<void()> action, QWidget* parent)
     : VelmoraWidget(parent), m_titleKey(std::move(titleKey)), m_messageKey(std::move(messageKey)),
       m_action(std::move(action))
 {

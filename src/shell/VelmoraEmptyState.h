@@ -18,7 +18,7 @@ class VelmoraEmptyState : public VelmoraWidget {
     Q_OBJECT
 public:
     VelmoraEmptyState(QString titleKey, QString messageKey, QString systemImage, QString actionTitleKey,
-                      std::function<void()> action, QWidget* parent = nullptr);
+        std::function<void()> action, QWidget* parent = nullptr);
 
     VelmoraPrimaryButton* actionButton() const { return m_button; }
 

@@ -15,8 +15,8 @@
 
 namespace lunavek {
 
-VelmoraSymbolTile::VelmoraSymbolTile(QString symbol, int tileSize, int symbolSize, qreal radius, qreal fillOpacity,
-                                     QWidget* parent)
+VelmoraSymbolTile::VelmoraSymbolTile(
+    QString symbol, int tileSize, int symbolSize, qreal radius, qreal fillOpacity, QWidget* parent)
     : QWidget(parent), m_symbol(std::move(symbol)), m_symbolSize(symbolSize), m_radius(radius),
       m_fillOpacity(fillOpacity)
 {

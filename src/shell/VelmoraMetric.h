@@ -46,8 +46,8 @@ private:
 class VelmoraSymbolTile : public QWidget {
     Q_OBJECT
 public:
-    VelmoraSymbolTile(QString symbol, int tileSize, int symbolSize, qreal radius, qreal fillOpacity,
-                      QWidget* parent = nullptr);
+    VelmoraSymbolTile(
+        QString symbol, int tileSize, int symbolSize, qreal radius, qreal fillOpacity, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

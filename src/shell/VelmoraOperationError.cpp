@@ -10,7 +10,7 @@
 
 namespace lunavek {
 
-VelmoraOperationError::VelmoraOperationError(QWidget* screen) : QObject(screen), m_screen(screen) {}
+VelmoraOperationError::VelmoraOperationError(QWidget* screen) : QObject(screen), m_screen(screen) { }
 
 VelmoraOperationError::~VelmoraOperationError()
 {

@@ -9,10 +9,10 @@
 
 #include <QEasingCurve>
 
-#include <QtWidgets/QWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QtWidgets/QWidget>
 
 namespace lunavek {
 
@@ -57,8 +57,8 @@ VelmoraPrimaryButton::VelmoraPrimaryButton(QString titleKey, QString symbol, QWi
     });
     connect(this, &QPushButton::pressed, this, [this] { animateTo(VelmoraPrimaryButtonStyle::pressedScale); });
     connect(this, &QPushButton::released, this, [this] { animateTo(1.0); });
-    connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            [this] { update(); });
+    connect(
+        &VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this, [this] { update(); });
     retranslate();
     applyEnabledLook();
 }
@@ -91,7 +91,8 @@ void VelmoraPrimaryButton::retranslate()
 
 void VelmoraPrimaryButton::applyEnabledLook()
 {
-    VelmoraShadow::attach(this, {m_style.shadowOpacity(isEnabled()), 2, 0, 1, VelmoraPrimaryButtonStyle::cornerRadius});
+    VelmoraShadow::attach(
+        this, { m_style.shadowOpacity(isEnabled()), 2, 0, 1, VelmoraPrimaryButtonStyle::cornerRadius });
     update();
 }
 
@@ -102,7 +103,7 @@ QSize VelmoraPrimaryButton::sizeHint() const
     if (!m_symbol.isEmpty())
         width += fm.height() + kIconSpacing;
     const int height = qMax(m_minimumBodyHeight, fm.height() + 12);
-    return {width, height};
+    return { width, height };
 }
 
 QSize VelmoraPrimaryButton::minimumSizeHint() const
@@ -123,7 +124,7 @@ void VelmoraPrimaryButton::paintEvent(QPaintEvent*)
         painter.translate(-c);
     }
     paintShape(painter, roundedRectPath(body.adjusted(0.5, 0.5, -0.5, -0.5), VelmoraPrimaryButtonStyle::cornerRadius),
-               m_style.fill(enabled), m_style.stroke(enabled));
+        m_style.fill(enabled), m_style.stroke(enabled));
     if (enabled && (underMouse() || hasFocus())) {
         // A slight lift on hover and a ring for keyboard focus.
         QColor veil(Qt::white);

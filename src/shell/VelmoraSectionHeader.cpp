@@ -9,10 +9,9 @@
 
 namespace lunavek {
 
-VelmoraSectionHeader::VelmoraSectionHeader(QString titleKey, std::optional<QString> actionTitleKey,
-                                           std::function<void()> action, QWidget* parent)
-    : VelmoraWidget(parent), m_titleKey(std::move(titleKey)), m_title(new QLabel(this)),
-      m_button(new QPushButton(this))
+VelmoraSectionHeader::VelmoraSectionHeader(
+    QString titleKey, std::optional<QString> actionTitleKey, std::function<void()> action, QWidget* parent)
+    : VelmoraWidget(parent), m_titleKey(std::move(titleKey)), m_title(new QLabel(this)), m_button(new QPushButton(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,7 @@ class VelmoraSectionHeader : public VelmoraWidget {
     Q_OBJECT
 public:
     explicit VelmoraSectionHeader(QString titleKey, std::optional<QString> actionTitleKey = std::nullopt,
-                                  std::function<void()> action = {}, QWidget* parent = nullptr);
+        std::function<void()> action = {}, QWidget* parent = nullptr);
 
     void setAction(std::optional<QString> actionTitleKey, std::function<void()> action);
     // The button, or null when no action is shown.

@@ -21,7 +21,8 @@ void boxBlur(std::vector<float>& alpha, int w, int h, int half, bool horizontal)
     const int lines = horizontal ? h : w;
     const float scale = 1.0f / float(2 * half + 1);
     for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> float& { return horizontal ? alpha[size_t(line * w + i)] : alpha[size_t(i * w + line)]; };
+        auto at
+            = [&](int i) -> float& { return horizontal ? alpha[size_t(line * w + i)] : alpha[size_t(i * w + line)]; };
         float sum = 0;
         for (int i = -half; i <= half; ++i)
             sum += (i >= 0 && i < length) ? at(i) : 0.0f;

@@ -18,7 +18,7 @@ class VelmoraShadow : public QWidget {
 public:
     struct Spec {
         qreal opacity = 0; // of black
-        qreal radius = 0;  // blur radius
+        qreal radius = 0; // blur radius
         qreal dx = 0;
         qreal dy = 0;
         qreal cornerRadius = 0;

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QHash>
-#include <QStandardPaths>
 #include <QPainter>
+#include <QStandardPaths>
 
 namespace lunavek {
 
@@ -13,17 +13,17 @@ namespace {
 // that draws it (Adwaita's symbolic set).
 const QHash<QString, QString>& symbolTable()
 {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("house"), QStringLiteral("go-home-symbolic")},
-        {QStringLiteral("doc.text"), QStringLiteral("x-office-document-symbolic")},
-        {QStringLiteral("video"), QStringLiteral("camera-video-symbolic")},
-        {QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic")},
-        {QStringLiteral("gear"), QStringLiteral("emblem-system-symbolic")},
-        {QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk-symbolic")},
-        {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit-symbolic")},
-        {QStringLiteral("trash"), QStringLiteral("user-trash-symbolic")},
-        {QStringLiteral("lock.trianglebadge.exclamationmark"), QStringLiteral("system-lock-screen-symbolic")},
-        {QStringLiteral("chevron.left"), QStringLiteral("go-previous-symbolic")},
+    static const QHash<QString, QString> table {
+        { QStringLiteral("house"), QStringLiteral("go-home-symbolic") },
+        { QStringLiteral("doc.text"), QStringLiteral("x-office-document-symbolic") },
+        { QStringLiteral("video"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic") },
+        { QStringLiteral("gear"), QStringLiteral("emblem-system-symbolic") },
+        { QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk-symbolic") },
+        { QStringLiteral("square.and.pencil"), QStringLiteral("document-edit-symbolic") },
+        { QStringLiteral("trash"), QStringLiteral("user-trash-symbolic") },
+        { QStringLiteral("lock.trianglebadge.exclamationmark"), QStringLiteral("system-lock-screen-symbolic") },
+        { QStringLiteral("chevron.left"), QStringLiteral("go-previous-symbolic") },
     };
     return table;
 }
@@ -42,9 +42,9 @@ void installIconThemeFallback()
     // Platforms without a desktop theme (offscreen, minimal) search no
     // system folder; add the freedesktop ones.
     QStringList paths = QIcon::themeSearchPaths();
-    QStringList wanted{QDir::homePath() + QStringLiteral("/.icons")};
-    wanted += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                        QStandardPaths::LocateDirectory);
+    QStringList wanted { QDir::homePath() + QStringLiteral("/.icons") };
+    wanted += QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     for (const QString& path : wanted) {
         if (!paths.contains(path))
             paths.append(path);

@@ -54,8 +54,9 @@ VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> u
     m_undoButton->setFont(velmoraFont(VelmoraTextStyle::subheadline, QFont::Bold));
     m_undoButton->setFlat(true);
     m_undoButton->setCursor(Qt::PointingHandCursor);
-    m_undoButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
-                                               "padding: 4px 2px; } QPushButton:pressed { color: rgba(255,255,255,160); }"));
+    m_undoButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
+                       "padding: 4px 2px; } QPushButton:pressed { color: rgba(255,255,255,160); }"));
     setTextColor(m_message, Qt::white);
     connect(m_undoButton, &QPushButton::clicked, this, [this] {
         if (m_undo)
@@ -66,14 +67,14 @@ VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> u
     row->addStretch(1);
     row->addWidget(m_undoButton);
     m_capsule->setMinimumHeight(minimumCapsuleHeight);
-    VelmoraShadow::attach(m_capsule, {0.18, 12, 0, 5, 1000});
+    VelmoraShadow::attach(m_capsule, { 0.18, 12, 0, 5, 1000 });
 
     m_opacity->setOpacity(0);
     setGraphicsEffect(m_opacity);
     m_transition->setDuration(kTransitionMs);
     m_transition->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_transition, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setProgress(value.toReal()); });
+        [this](const QVariant& value) { setProgress(value.toReal()); });
     connect(m_transition, &QVariantAnimation::finished, this, [this] {
         if (!m_presented)
             hide();
@@ -125,7 +126,7 @@ void VelmoraUndoBanner::setProgress(qreal progress)
 QSize VelmoraUndoBanner::sizeHint() const
 {
     const int capsuleHeight = qMax(minimumCapsuleHeight, m_capsule->sizeHint().height());
-    return {maximumWidth, kShadowRoomAbove + capsuleHeight + kShadowRoom};
+    return { maximumWidth, kShadowRoomAbove + capsuleHeight + kShadowRoom };
 }
 
 void VelmoraUndoBanner::resizeEvent(QResizeEvent* event)

@@ -14,9 +14,9 @@ public:
 
 protected:
     // Sets every text from its key.
-    virtual void retranslate() {}
+    virtual void retranslate() { }
     // Sets every colour from the palette.
-    virtual void applyColors() {}
+    virtual void applyColors() { }
     void refresh();
     void changeEvent(QEvent* event) override;
 };

@@ -27,7 +27,7 @@ public:
             reply(answerAtOnce.value());
             return;
         }
-        pending.push_back({applicationName, reason, std::move(reply)});
+        pending.push_back({ applicationName, reason, std::move(reply) });
     }
     void uninhibit(Cookie cookie) override { lifted.append(cookie); }
 

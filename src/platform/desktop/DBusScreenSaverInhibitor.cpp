@@ -30,18 +30,18 @@ void DBusScreenSaverInhibitor::inhibit(const QString& applicationName, const QSt
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
-                                                       QString::fromLatin1(interface), QStringLiteral("Inhibit"));
+        QString::fromLatin1(interface), QStringLiteral("Inhibit"));
     call << applicationName << reason;
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [reply = std::move(reply)](QDBusPendingCallWatcher* finished) {
-                const QDBusPendingReply<uint> answer = *finished;
-                finished->deleteLater();
-                if (answer.isError())
-                    reply(std::nullopt);
-                else
-                    reply(Cookie(answer.value()));
-            });
+        [reply = std::move(reply)](QDBusPendingCallWatcher* finished) {
+            const QDBusPendingReply<uint> answer = *finished;
+            finished->deleteLater();
+            if (answer.isError())
+                reply(std::nullopt);
+            else
+                reply(Cookie(answer.value()));
+        });
 }
 
 void DBusScreenSaverInhibitor::uninhibit(Cookie cookie)
@@ -49,7 +49,7 @@ void DBusScreenSaverInhibitor::uninhibit(Cookie cookie)
     if (!m_connection.isConnected())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
-                                                       QString::fromLatin1(interface), QStringLiteral("UnInhibit"));
+        QString::fromLatin1(interface), QStringLiteral("UnInhibit"));
     call << uint(cookie);
     // Nobody waits for the answer; the request is lifted either way.
     m_connection.send(call);

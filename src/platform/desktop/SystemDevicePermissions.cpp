@@ -57,7 +57,7 @@ std::optional<bool> audioServerAcceptsRecording()
 
 } // namespace
 
-SystemDevicePermissions::SystemDevicePermissions(QString deviceRoot) : m_deviceRoot(std::move(deviceRoot)) {}
+SystemDevicePermissions::SystemDevicePermissions(QString deviceRoot) : m_deviceRoot(std::move(deviceRoot)) { }
 
 SystemDevicePermissions& SystemDevicePermissions::shared()
 {
@@ -83,7 +83,7 @@ DeviceAuthorization SystemDevicePermissions::authorization(CaptureDevice device)
 
 DeviceAuthorization SystemDevicePermissions::camera() const
 {
-    return nodeAuthorization(nodesIn(m_deviceRoot, {QStringLiteral("video*")}));
+    return nodeAuthorization(nodesIn(m_deviceRoot, { QStringLiteral("video*") }));
 }
 
 DeviceAuthorization SystemDevicePermissions::microphone() const
@@ -93,7 +93,7 @@ DeviceAuthorization SystemDevicePermissions::microphone() const
         if (const auto accepted = audioServerAcceptsRecording())
             return *accepted ? DeviceAuthorization::authorized : DeviceAuthorization::denied;
     }
-    return nodeAuthorization(nodesIn(m_deviceRoot + QStringLiteral("/snd"), {QStringLiteral("pcmC*D*c")}));
+    return nodeAuthorization(nodesIn(m_deviceRoot + QStringLiteral("/snd"), { QStringLiteral("pcmC*D*c") }));
 }
 
 } // namespace lunavek::platform

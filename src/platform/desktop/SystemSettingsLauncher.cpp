@@ -19,9 +19,9 @@ const QList<DesktopSettingsLauncher::Program>& DesktopSettingsLauncher::knownPro
 {
     // GNOME's camera page sits in its privacy section and sets the camera
     // and microphone switches; Budgie's settings are a fork of GNOME's.
-    static const QList<Program> programs{
-        {QStringLiteral("GNOME"), QStringLiteral("gnome-control-center"), {QStringLiteral("camera")}},
-        {QStringLiteral("Budgie"), QStringLiteral("budgie-control-center"), {QStringLiteral("camera")}},
+    static const QList<Program> programs {
+        { QStringLiteral("GNOME"), QStringLiteral("gnome-control-center"), { QStringLiteral("camera") } },
+        { QStringLiteral("Budgie"), QStringLiteral("budgie-control-center"), { QStringLiteral("camera") } },
     };
     return programs;
 }

@@ -26,7 +26,7 @@ public:
     using Starter = std::function<bool(const QString& program, const QStringList& arguments)>;
 
     struct Program {
-        QString desktop;    // an XDG_CURRENT_DESKTOP entry it belongs to
+        QString desktop; // an XDG_CURRENT_DESKTOP entry it belongs to
         QString executable; // looked up in the search path
         QStringList arguments;
         friend bool operator==(const Program&, const Program&) = default;
@@ -34,7 +34,7 @@ public:
 
     // searchPaths empty: the PATH. starter empty: a detached process.
     explicit DesktopSettingsLauncher(QStringList searchPaths = {}, Starter starter = {},
-                                     QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+        QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
     bool openPrivacySettings() override;
 

@@ -29,7 +29,7 @@ public:
         const QDBusMessage call = pendingInhibits.takeFirst();
         m_connection.send(call.createReply(QVariant::fromValue(cookie)));
     }
-    QDBusConnection m_connection{QString()};
+    QDBusConnection m_connection { QString() };
 
 public slots:
     uint Inhibit(const QString& applicationName, const QString& reason)
@@ -59,7 +59,7 @@ protected:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        m_daemon.start(daemon, {"--session", "--nofork", "--print-address=1"});
+        m_daemon.start(daemon, { "--session", "--nofork", "--print-address=1" });
         ASSERT_TRUE(m_daemon.waitForStarted());
         ASSERT_TRUE(m_daemon.waitForReadyRead());
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -88,16 +88,17 @@ TEST_F(PrivateBus, InhibitAnswersWithTheCookieAndUnInhibitHandsItBack)
     ASSERT_TRUE(service.isConnected());
     FakeScreenSaverService screenSaver;
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
-    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
-                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerObject(
+        QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver, QDBusConnection::ExportAllSlots));
 
     DBusScreenSaverInhibitor inhibitor(connect(QStringLiteral("client")));
     std::optional<std::optional<quint32>> answer;
     QSignalSpy arrived(&screenSaver, &FakeScreenSaverService::inhibitArrived);
-    inhibitor.inhibit("Lunavek", "Lunavek Teleprompter Session", [&](std::optional<quint32> cookie) { answer = cookie; });
+    inhibitor.inhibit(
+        "Lunavek", "Lunavek Teleprompter Session", [&](std::optional<quint32> cookie) { answer = cookie; });
     EXPECT_FALSE(answer) << "the request does not block";
     ASSERT_TRUE(arrived.wait());
-    EXPECT_EQ(screenSaver.reasons, QStringList{"Lunavek/Lunavek Teleprompter Session"});
+    EXPECT_EQ(screenSaver.reasons, QStringList { "Lunavek/Lunavek Teleprompter Session" });
     EXPECT_FALSE(answer);
 
     screenSaver.answer(1234);
@@ -108,7 +109,7 @@ TEST_F(PrivateBus, InhibitAnswersWithTheCookieAndUnInhibitHandsItBack)
     QSignalSpy lifted(&screenSaver, &FakeScreenSaverService::uninhibitArrived);
     inhibitor.uninhibit(1234);
     ASSERT_TRUE(lifted.wait());
-    EXPECT_EQ(screenSaver.lifted, QList<uint>{1234});
+    EXPECT_EQ(screenSaver.lifted, QList<uint> { 1234 });
 }
 
 TEST_F(PrivateBus, NoScreenSaverOnTheBusAnswersNothing)

@@ -26,7 +26,7 @@ TEST(PrompterActivity, TwoSessionsShareOneInhibitionUntilTheLastLeaves)
     EXPECT_TRUE(screenSaver.lifted.isEmpty());
     activity.setActive(false, second);
     EXPECT_FALSE(activity.isHeld());
-    EXPECT_EQ(screenSaver.lifted, QList<quint32>{41u});
+    EXPECT_EQ(screenSaver.lifted, QList<quint32> { 41u });
     // Letting go again changes nothing.
     activity.setActive(false, second);
     EXPECT_EQ(screenSaver.lifted.size(), 1);
@@ -55,7 +55,7 @@ TEST(PrompterActivity, AnAnswerArrivingAfterTheLastSessionLeftIsLifted)
     activity.setActive(false, session);
     EXPECT_FALSE(activity.isHeld());
     screenSaver.answer(7u);
-    EXPECT_EQ(screenSaver.lifted, QList<quint32>{7u});
+    EXPECT_EQ(screenSaver.lifted, QList<quint32> { 7u });
     EXPECT_FALSE(activity.isInhibiting());
 
     activity.setActive(true, session);
@@ -64,9 +64,9 @@ TEST(PrompterActivity, AnAnswerArrivingAfterTheLastSessionLeftIsLifted)
     EXPECT_EQ(screenSaver.inhibitCalls, 2) << "the pending request serves the returning session";
     screenSaver.answer(8u);
     EXPECT_TRUE(activity.isInhibiting());
-    EXPECT_EQ(screenSaver.lifted, QList<quint32>{7u});
+    EXPECT_EQ(screenSaver.lifted, QList<quint32> { 7u });
     activity.setActive(false, session);
-    EXPECT_EQ(screenSaver.lifted, (QList<quint32>{7u, 8u}));
+    EXPECT_EQ(screenSaver.lifted, (QList<quint32> { 7u, 8u }));
 }
 
 TEST(PrompterActivity, RefusalsAndImmediateAnswers)
@@ -89,5 +89,5 @@ TEST(PrompterActivity, RefusalsAndImmediateAnswers)
     activity.setActive(true, session);
     EXPECT_TRUE(activity.isInhibiting());
     activity.setActive(false, session);
-    EXPECT_EQ(screenSaver.lifted, QList<quint32>{3u});
+    EXPECT_EQ(screenSaver.lifted, QList<quint32> { 3u });
 }

@@ -1,7 +1,7 @@
+#include "shell/SystemServices.h"
 #include "platform/desktop/SystemDevicePermissions.h"
 #include "platform/desktop/SystemSettingsLauncher.h"
 #include "shell/LunavekPermission.h"
-#include "shell/SystemServices.h"
 
 #include "support/FakeDevicePermissions.h"
 #include "support/TestEnvironment.h"
@@ -36,16 +36,16 @@ TEST(LunavekPermission, StatusTextsAndDenials)
         bool denied;
     };
     const Case cases[] = {
-        {DeviceAuthorization::notDetermined, "使用时询问", false},
-        {DeviceAuthorization::restricted, "未允许", true},
-        {DeviceAuthorization::denied, "未允许", true},
-        {DeviceAuthorization::authorized, "已允许", false},
+        { DeviceAuthorization::notDetermined, "使用时询问", false },
+        { DeviceAuthorization::restricted, "未允许", true },
+        { DeviceAuthorization::denied, "未允许", true },
+        { DeviceAuthorization::authorized, "已允许", false },
     };
     test::FakeDevicePermissions permissions;
     for (const Case& c : cases) {
         permissions.camera = c.status;
         permissions.microphone = c.status;
-        for (LunavekPermission p : {LunavekPermission::camera, LunavekPermission::microphone}) {
+        for (LunavekPermission p : { LunavekPermission::camera, LunavekPermission::microphone }) {
             EXPECT_EQ(statusText(p, permissions), c.text) << int(c.status);
             EXPECT_EQ(isDenied(p, permissions), c.denied) << int(c.status);
         }
@@ -96,18 +96,20 @@ TEST(DesktopSettingsLauncher, StartsTheInstalledSettingsProgramWithFixedArgument
         return true;
     };
     // Nothing installed: nothing happens.
-    platform::DesktopSettingsLauncher none({bin}, starter, QStringLiteral("GNOME"));
+    platform::DesktopSettingsLauncher none({ bin }, starter, QStringLiteral("GNOME"));
     EXPECT_FALSE(none.openPrivacySettings());
     EXPECT_TRUE(started.isEmpty());
 
-    for (const char* name : {"gnome-control-center", "budgie-control-center"}) {
+    for (const char* name : { "gnome-control-center", "budgie-control-center" }) {
         writeFile(bin + "/" + name, 0);
         QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::ExeOwner);
     }
-    platform::DesktopSettingsLauncher budgie({bin}, starter, QStringLiteral("Budgie:GNOME"));
+    platform::DesktopSettingsLauncher budgie({ bin }, starter, QStringLiteral("Budgie:GNOME"));
     EXPECT_TRUE(budgie.openPrivacySettings());
-    platform::DesktopSettingsLauncher unknown({bin}, starter, QStringLiteral("XFCE"));
+    platform::DesktopSettingsLauncher unknown({ bin }, starter, QStringLiteral("XFCE"));
     EXPECT_TRUE(unknown.openPrivacySettings());
     EXPECT_EQ(started.join("\n").toStdString(),
-              QStringList({bin + "/budgie-control-center camera", bin + "/gnome-control-center camera"}).join("\n").toStdString());
+        QStringList({ bin + "/budgie-control-center camera", bin + "/gnome-control-center camera" })
+            .join("\n")
+            .toStdString());
 }

@@ -43,7 +43,8 @@ bool waitForReload(RecordingFileMonitor& monitor)
 
 int openDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
 }
 
 struct Take {
@@ -63,7 +64,7 @@ TEST(ListFolderNames, VisibleEntriesAndTheTwoErrors)
     touch(root + "/folder/inner.mov");
     const auto listing = listFolderNames(root);
     ASSERT_TRUE(listing);
-    EXPECT_EQ(*listing, (QSet<QString>{"a.mov", "notes.txt", "folder"}));
+    EXPECT_EQ(*listing, (QSet<QString> { "a.mov", "notes.txt", "folder" }));
 
     EXPECT_EQ(listFolderNames(root + "/absent").error(), FolderListingError::missing);
     EXPECT_EQ(listFolderNames(root + "/a.mov").error(), FolderListingError::missing) << "a file is no folder";
@@ -153,13 +154,14 @@ TEST(RecordingFileMonitor, UnreadableFolderKeepsWhatWasKnown)
     const QString recordings = test::makeTempDir("Recordings");
     touch(recordings + "/a.mov");
     bool readable = false;
-    RecordingFileMonitor monitor(recordings, [&](const QString& folder) -> std::expected<QSet<QString>, FolderListingError> {
-        if (!readable)
-            return std::unexpected(FolderListingError::unreadable);
-        return listFolderNames(folder);
-    });
+    RecordingFileMonitor monitor(
+        recordings, [&](const QString& folder) -> std::expected<QSet<QString>, FolderListingError> {
+            if (!readable)
+                return std::unexpected(FolderListingError::unreadable);
+            return listFolderNames(folder);
+        });
     EXPECT_EQ(names(monitor), "(none)") << "nothing known yet";
-    const QList<Take> takes{{"gone.mov"}, {"a.mov"}};
+    const QList<Take> takes { { "gone.mov" }, { "a.mov" } };
     EXPECT_EQ(monitor.availableRecordings(takes).size(), 2) << "nothing hidden while nothing is known";
 
     readable = true;
@@ -174,7 +176,7 @@ TEST(RecordingFileMonitor, UnreadableFolderKeepsWhatWasKnown)
 TEST(RecordingFileMonitor, AvailableRecordingsFollowsWhatIsKnown)
 {
     const QString recordings = test::makeTempDir("Recordings");
-    const QList<Take> takes{{"b.mov"}, {"A.mov"}, {"a.mov"}, {"c.mov"}};
+    const QList<Take> takes { { "b.mov" }, { "A.mov" }, { "a.mov" }, { "c.mov" } };
     auto fileNames = [](const QList<Take>& list) {
         QStringList out;
         for (const Take& t : list)
@@ -185,7 +187,7 @@ TEST(RecordingFileMonitor, AvailableRecordingsFollowsWhatIsKnown)
     touch(recordings + "/c.mov");
     RecordingFileMonitor monitor(recordings);
     EXPECT_EQ(fileNames(monitor.availableRecordings(takes)), "a.mov,c.mov") << "order kept, case counts";
-    EXPECT_TRUE(monitor.availableRecordings(QList<Take>{}).isEmpty());
+    EXPECT_TRUE(monitor.availableRecordings(QList<Take> {}).isEmpty());
 
     RecordingFileMonitor nowhere(recordings + "/absent");
     EXPECT_TRUE(nowhere.availableRecordings(takes).isEmpty()) << "no folder, no movie";

@@ -1,9 +1,9 @@
+#include "shell/ContentView.h"
 #include "app/VelmoraCommands.h"
 #include "model/LibraryFixture.h"
 #include "platform/settings/Preferences.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "shell/AppLanguage.h"
-#include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
@@ -75,8 +75,11 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
         const char* title;
     };
     const Case cases[] = {
-        {7, RootTab::home, "首页"}, {-1, RootTab::home, "首页"}, {1, RootTab::scripts, "文稿"},
-        {2, RootTab::recordings, "视频"}, {3, RootTab::settings, "设置"},
+        { 7, RootTab::home, "首页" },
+        { -1, RootTab::home, "首页" },
+        { 1, RootTab::scripts, "文稿" },
+        { 2, RootTab::recordings, "视频" },
+        { 3, RootTab::settings, "设置" },
     };
     for (const Case& c : cases) {
         const QString id = uniqueId();
@@ -223,8 +226,7 @@ TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
     EXPECT_TRUE(save->isEnabled());
     QTest::keyClicks(editor->textArea(), QStringLiteral("hello"));
     press(editor->textArea(), Qt::Key_S);
-    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted)
-        << "Ctrl+S saves at once";
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted) << "Ctrl+S saves at once";
     EXPECT_EQ(view.scriptsCount(), 1);
 
     view.sidebar()->list()->setFocus();
@@ -269,16 +271,17 @@ TEST_F(ContentViewTest, AMissingMovieCountsUntilTheMonitorHasListedTheFolder)
     const QString folder = test::makeTempDir("Recordings");
     QFile(folder + "/here.mov").open(QIODevice::WriteOnly);
     const auto script = storedScript(QStringLiteral("稿"), QStringLiteral("正文"));
-    for (const char* name : {"here.mov", "gone.mov"})
+    for (const char* name : { "here.mov", "gone.mov" })
         context().insert(RecordingItem::make(*script, QString::fromLatin1(name), 12));
     ASSERT_TRUE(context().save());
 
     bool readable = false;
-    auto* monitor = new RecordingFileMonitor(folder, [&](const QString& path) -> std::expected<QSet<QString>, FolderListingError> {
-        if (!readable)
-            return std::unexpected(FolderListingError::unreadable);
-        return listFolderNames(path);
-    });
+    auto* monitor = new RecordingFileMonitor(
+        folder, [&](const QString& path) -> std::expected<QSet<QString>, FolderListingError> {
+            if (!readable)
+                return std::unexpected(FolderListingError::unreadable);
+            return listFolderNames(path);
+        });
     ContentView view(uniqueId(), store(), monitor);
     EXPECT_EQ(view.recordingFiles(), monitor);
     EXPECT_EQ(view.recordingsCount(), 2) << "nothing is known, nothing is hidden";

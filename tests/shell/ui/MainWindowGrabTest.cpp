@@ -2,10 +2,9 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "support/TestEnvironment.h"
-#include "platform/settings/Preferences.h"
 #include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
 #include "shell/PermissionRecoveryCard.h"
@@ -17,6 +16,7 @@
 #include "shell/VelmoraSectionHeader.h"
 #include "shell/VelmoraSymbols.h"
 #include "shell/VelmoraUndoBanner.h"
+#include "support/TestEnvironment.h"
 
 #include <QVariantAnimation>
 
@@ -40,14 +40,14 @@ QPalette darkDesktopPalette()
 {
     QPalette p(QColor(53, 53, 53), QColor(36, 36, 36));
     const QColor text(242, 242, 242);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText })
         p.setColor(role, text);
     p.setColor(QPalette::Base, QColor(30, 30, 30));
     p.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
     p.setColor(QPalette::ToolTipBase, QColor(30, 30, 30));
     p.setColor(QPalette::ToolTipText, text);
     p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         p.setColor(QPalette::Disabled, role, QColor(255, 255, 255, 100));
     return p;
 }
@@ -85,8 +85,8 @@ public:
         cards->setSpacing(14);
         cards->addWidget(new PermissionRecoveryCard(QStringLiteral("需要系统权限")), 1);
         cards->addWidget(new VelmoraEmptyState(QStringLiteral("文稿"), QStringLiteral("本机工作空间"),
-                                               QStringLiteral("doc.text"), QStringLiteral("新建文稿"), [] {}),
-                         1);
+                             QStringLiteral("doc.text"), QStringLiteral("新建文稿"), [] {}),
+            1);
         layout->insertLayout(4, cards);
         auto* banner = new VelmoraUndoBanner(QStringLiteral("操作失败"), [] {});
         layout->insertWidget(5, banner);
@@ -110,7 +110,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     context.insert(ScriptItem::make(QStringLiteral("Product launch"), QStringLiteral("Good evening, everyone.")));
     context.insert(ScriptItem::make(QString(), QString()));
     ASSERT_TRUE(RecordingItem::createRecordingsDirectory());
-    for (const char* name : {"take-1.mov", "take-2.mov"}) {
+    for (const char* name : { "take-1.mov", "take-2.mov" }) {
         QFile movie(RecordingItem::recordingsDirectory() + "/" + name);
         ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
         context.insert(RecordingItem::make(*opening, QString::fromLatin1(name), 42));
@@ -125,8 +125,8 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     desktopFont.setPointSize(10);
     QApplication::setFont(desktopFont);
     const QString folder = grabFolder();
-    for (const char* lang : {"zh-Hans", "en"}) {
-        for (bool dark : {false, true}) {
+    for (const char* lang : { "zh-Hans", "en" }) {
+        for (bool dark : { false, true }) {
             prefs.setAppLanguage(lang);
             QApplication::setPalette(dark ? darkDesktopPalette() : light);
             QCoreApplication::processEvents();
@@ -140,7 +140,8 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
             window.createScript();
             window.draft()->setTitle(QStringLiteral("开场白"));
             QCoreApplication::processEvents();
-            const QString draft = QStringLiteral("%1/draft-editor-%2-%3.png").arg(folder, lang, dark ? "dark" : "light");
+            const QString draft
+                = QStringLiteral("%1/draft-editor-%2-%3.png").arg(folder, lang, dark ? "dark" : "light");
             EXPECT_TRUE(window.grab().save(draft)) << draft.toStdString();
             window.draft()->setTitle(QString()); // left blank, so it is not kept
             window.navigate(RootTab::home);

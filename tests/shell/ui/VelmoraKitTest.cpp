@@ -52,16 +52,16 @@ TEST(VelmoraPalette, LightAndDarkValues)
         const char* dark;
     };
     const Case cases[] = {
-        {&VelmoraPalette::accentSolid(), "#ff155f56", "#ff155f56"},
-        {&VelmoraPalette::accent(), "#ff155f56", "#ff57c1a9"},
-        {&VelmoraPalette::accentBright(), "#ff39b59e", "#ff39b59e"},
-        {&VelmoraPalette::background(), "#fff7f8f6", "#ff0c1311"},
-        {&VelmoraPalette::surface(), "#ffffffff", "#ff18221f"},
-        {&VelmoraPalette::raisedSurface(), "#fffcfdfb", "#ff1f2c28"},
-        {&VelmoraPalette::hairline(), "#12000000", "#1affffff"},
-        {&VelmoraPalette::ink(), "#ff0f1916", "#ff0f1916"},
-        {&VelmoraPalette::coral(), "#ffe66a69", "#ffe66a69"},
-        {&VelmoraPalette::mint(), "#fff5fff8", "#fff5fff8"},
+        { &VelmoraPalette::accentSolid(), "#ff155f56", "#ff155f56" },
+        { &VelmoraPalette::accent(), "#ff155f56", "#ff57c1a9" },
+        { &VelmoraPalette::accentBright(), "#ff39b59e", "#ff39b59e" },
+        { &VelmoraPalette::background(), "#fff7f8f6", "#ff0c1311" },
+        { &VelmoraPalette::surface(), "#ffffffff", "#ff18221f" },
+        { &VelmoraPalette::raisedSurface(), "#fffcfdfb", "#ff1f2c28" },
+        { &VelmoraPalette::hairline(), "#12000000", "#1affffff" },
+        { &VelmoraPalette::ink(), "#ff0f1916", "#ff0f1916" },
+        { &VelmoraPalette::coral(), "#ffe66a69", "#ffe66a69" },
+        { &VelmoraPalette::mint(), "#fff5fff8", "#fff5fff8" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rgba(c.color->resolve(A::light)), c.light);
@@ -99,16 +99,16 @@ TEST(VelmoraPalette, TheAppearanceFollowsTheApplicationPalette)
 TEST(VelmoraSymbols, EverySymbolDrawsFromTheIconTheme)
 {
     installIconThemeFallback();
-    for (const char* symbol : {"house", "doc.text", "video", "gearshape", "gear", "internaldrive", "square.and.pencil",
-                               "trash", "lock.trianglebadge.exclamationmark", "chevron.left"}) {
+    for (const char* symbol : { "house", "doc.text", "video", "gearshape", "gear", "internaldrive", "square.and.pencil",
+             "trash", "lock.trianglebadge.exclamationmark", "chevron.left" }) {
         ASSERT_FALSE(freedesktopIconName(symbol).isEmpty()) << symbol;
         const QImage image = symbolPixmap(symbol, 16, QColor(255, 0, 0)).toImage();
         ASSERT_EQ(image.size(), QSize(16, 16)) << symbol;
         bool tinted = false;
         for (int y = 0; y < 16 && !tinted; ++y)
             for (int x = 0; x < 16 && !tinted; ++x)
-                tinted = image.pixelColor(x, y).alpha() > 0 && image.pixelColor(x, y).red() == 255 &&
-                         image.pixelColor(x, y).green() == 0;
+                tinted = image.pixelColor(x, y).alpha() > 0 && image.pixelColor(x, y).red() == 255
+                    && image.pixelColor(x, y).green() == 0;
         EXPECT_TRUE(tinted) << symbol;
     }
     EXPECT_TRUE(symbolPixmap("no.such.symbol", 16, Qt::red).isNull());
@@ -186,7 +186,7 @@ TEST(VelmoraUndoBanner, NeverWiderThan640)
         int width;
         int capsule;
     };
-    for (const Case c : {Case{1400, 600}, Case{640, 600}, Case{400, 360}}) {
+    for (const Case c : { Case { 1400, 600 }, Case { 640, 600 }, Case { 400, 360 } }) {
         banner.resize(c.width, banner.sizeHint().height());
         EXPECT_EQ(banner.capsule()->width(), c.capsule) << c.width;
         EXPECT_EQ(banner.capsule()->geometry().center().x(), banner.rect().center().x()) << c.width;
@@ -203,7 +203,7 @@ TEST(VelmoraOperationError, TheAlertShowsTheMessageVerbatimAndClearsIt)
     platform::Preferences::shared().setAppLanguage("zh-Hans");
     QWidget screen;
     VelmoraOperationError error(&screen);
-    for (const QString& message : {QString(), QStringLiteral("<b>磁盘已满</b>")}) {
+    for (const QString& message : { QString(), QStringLiteral("<b>磁盘已满</b>") }) {
         error.setMessage(message);
         QMessageBox* alert = error.alert();
         ASSERT_TRUE(alert) << "an empty text still raises the alert";
