@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/NavigationStack.h"
-
 #include "shell/VelmoraWidget.h"
 
 #include <QtWidgets/QWidget>

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "shell/RootTab.h"
-
 #include "shell/VelmoraWidget.h"
 
-#include <QtWidgets/QWidget>
-
 #include <QHash>
+
+#include <QtWidgets/QWidget>
 
 #include <optional>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/VelmoraPalette.h"
-
 #include "shell/VelmoraWidget.h"
 
 #include <QtWidgets/QWidget>
