@@ -64,6 +64,7 @@ VelmoraCommands::VelmoraCommands(QMainWindow* window, std::function<void()> open
     });
     connect(&FocusedValues::instance(), &FocusedValues::changed, this, &VelmoraCommands::updateEnabled);
     connect(m_fileMenu, &QMenu::aboutToShow, this, &VelmoraCommands::updateEnabled);
+    connect(m_goMenu, &QMenu::aboutToShow, this, &VelmoraCommands::updateEnabled);
     window->installEventFilter(this);
     retranslate();
     updateEnabled();
