@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/media/CaptureSession.h"
+#include "platform/media/CaptureSystem.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace lunavek::test {
+
+// Raw media in the formats a capture session delivers: an NV12 frame and a
+// buffer of signed 16-bit interleaved audio, stamped with pts (seconds).
+platform::CaptureSampleHandle makeVideoSample(double pts, int width = 320, int height = 240, double duration = 1.0 / 30);
+platform::CaptureSampleHandle makeAudioSample(double pts, int rate = 48000, int channels = 1, int frames = 960);
+
+// A capture session without devices: the test decides whether configuring
+// and starting succeed, delivers samples itself and can make the session
+// stop as a vanished device would. Records which thread every call came on.
+class FakeCaptureSession final : public platform::CaptureSession {
+public:
+    // What the next configure and start do.
+    std::optional<platform::Error> configureError;
+    bool startSucceeds = true;
+
+    platform::Expected<void> configure(const platform::CaptureSessionConfiguration& configuration) override;
+    void startRunning() override;
+    void stopRunning() override;
+    bool isRunning() const override { return m_running; }
+    platform::CapturePreviewOutput& previewOutput() override { return m_preview; }
+
+    // Hands a sample to the configured output, as a capture thread would;
+    // nothing while not running.
+    void deliverVideo(double pts, int width = 320, int height = 240);
+    void deliverAudio(double pts);
+    // The device went away: the session stops and reports it.
+    void interrupt(const QString& message = QStringLiteral("the camera was unplugged"));
+
+    platform::CaptureSessionConfiguration configuration() const;
+    int configureCalls() const { return m_configureCalls; }
+    int startCalls() const { return m_startCalls; }
+    int stopCalls() const { return m_stopCalls; }
+    // True while every configure, start and stop ran off the main thread.
+    bool calledOffMainThread() const { return m_offMain; }
+
+private:
+    void noteThread();
+
+    mutable std::mutex m_mutex;
+    platform::CaptureSessionConfiguration m_configuration;
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_configureCalls{0};
+    std::atomic<int> m_startCalls{0};
+    std::atomic<int> m_stopCalls{0};
+    std::atomic<bool> m_offMain{true};
+    platform::CapturePreviewOutput m_preview;
+};
+
+// A capture system of fakes: devices from a list the test changes, access
+// the test grants or refuses, and FakeCaptureSessions (the last one made is
+// kept for the test to drive).
+class FakeCaptureSystem final : public platform::CaptureSystem {
+public:
+    FakeCaptureSystem();
+
+    platform::CaptureDeviceDiscovery& devices() override { return m_devices; }
+    platform::CaptureAccess& access() override { return m_access; }
+    std::unique_ptr<platform::CaptureSession> makeSession() override;
+
+    platform::CaptureDeviceList& deviceList() { return m_devices; }
+    void setAccess(platform::CaptureMediaType type, bool granted);
+    // The kinds asked for, in order.
+    std::vector<platform::CaptureMediaType> accessRequests() const;
+    FakeCaptureSession* session() const { return m_session; }
+
+    static platform::CaptureDevicePtr camera(const QString& id = QStringLiteral("fake-camera"));
+    static platform::CaptureDevicePtr microphone(const QString& id = QStringLiteral("fake-microphone"));
+
+private:
+    class Access final : public platform::CaptureAccess {
+    public:
+        bool requestAccess(platform::CaptureMediaType type) override;
+        mutable std::mutex mutex;
+        bool video = true;
+        bool audio = true;
+        std::vector<platform::CaptureMediaType> requests;
+    };
+
+    platform::CaptureDeviceList m_devices;
+    Access m_access;
+    FakeCaptureSession* m_session = nullptr;
+};
+
+} // namespace lunavek::test
