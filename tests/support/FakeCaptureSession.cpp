@@ -1,7 +1,6 @@
 #include "support/FakeCaptureSession.h"
 
 #include "platform/async/SerialQueue.h"
-#include "platform/media/CaptureGst.h"
 
 #include <gst/audio/audio.h>
 #include <gst/video/video.h>
@@ -19,7 +18,7 @@ GstClockTime toClock(double seconds)
 }
 } // namespace
 
-CaptureSampleHandle makeVideoSample(double pts, int width, int height, double duration)
+CaptureSampleBuffer makeVideoSample(double pts, int width, int height, double duration)
 {
     ensureGStreamer();
     GstVideoInfo info;
@@ -38,10 +37,10 @@ CaptureSampleHandle makeVideoSample(double pts, int width, int height, double du
     GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
     gst_caps_unref(caps);
     gst_buffer_unref(buffer);
-    return adoptCaptureSample(sample);
+    return CaptureSampleBuffer::adopt(sample);
 }
 
-CaptureSampleHandle makeAudioSample(double pts, int rate, int channels, int frames)
+CaptureSampleBuffer makeAudioSample(double pts, int rate, int channels, int frames)
 {
     ensureGStreamer();
     GstAudioInfo info;
@@ -54,7 +53,7 @@ CaptureSampleHandle makeAudioSample(double pts, int rate, int channels, int fram
     GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
     gst_caps_unref(caps);
     gst_buffer_unref(buffer);
-    return adoptCaptureSample(sample);
+    return CaptureSampleBuffer::adopt(sample);
 }
 
 void FakeCaptureSession::noteThread()

@@ -11,8 +11,8 @@ namespace lunavek::test {
 
 // Raw media in the formats a capture session delivers: an NV12 frame and a
 // buffer of signed 16-bit interleaved audio, stamped with pts (seconds).
-platform::CaptureSampleHandle makeVideoSample(double pts, int width = 320, int height = 240, double duration = 1.0 / 30);
-platform::CaptureSampleHandle makeAudioSample(double pts, int rate = 48000, int channels = 1, int frames = 960);
+platform::CaptureSampleBuffer makeVideoSample(double pts, int width = 320, int height = 240, double duration = 1.0 / 30);
+platform::CaptureSampleBuffer makeAudioSample(double pts, int rate = 48000, int channels = 1, int frames = 960);
 
 // A capture session without devices: the test decides whether configuring
 // and starting succeed, delivers samples itself and can make the session

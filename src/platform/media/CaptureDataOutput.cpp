@@ -2,17 +2,8 @@
 
 #include "platform/async/SerialQueue.h"
 
-#include <gst/gst.h>
 
 namespace lunavek::platform {
-
-CaptureSampleHandle adoptCaptureSample(GstSample* sample)
-{
-    return CaptureSampleHandle(sample, [](GstSample* s) {
-        if (s)
-            gst_sample_unref(s);
-    });
-}
 
 std::shared_ptr<CaptureDataOutput> CaptureDataOutput::make(CaptureMediaType mediaType)
 {
@@ -27,7 +18,7 @@ void CaptureDataOutput::setSampleBufferDelegate(Delegate delegate, SerialQueue* 
     ++m_generation;
 }
 
-void CaptureDataOutput::deliver(CaptureSampleHandle sample)
+void CaptureDataOutput::deliver(CaptureSampleBuffer sample)
 {
     Delegate delegate;
     SerialQueue* queue = nullptr;

@@ -7,15 +7,9 @@
 #include <memory>
 #include <mutex>
 
-typedef struct _GstSample GstSample;
-
 namespace lunavek::platform {
 
 class SerialQueue;
-
-using CaptureSampleHandle = std::shared_ptr<GstSample>;
-// Adopts one reference to sample.
-CaptureSampleHandle adoptCaptureSample(GstSample* sample);
 
 // Where a capture session hands its camera frames (4:2:0 bi-planar, NV12) or
 // its microphone audio (signed 16-bit interleaved). The delegate runs on the
@@ -23,7 +17,7 @@ CaptureSampleHandle adoptCaptureSample(GstSample* sample);
 // presentation times on the session's one pipeline clock.
 class CaptureDataOutput final : public std::enable_shared_from_this<CaptureDataOutput> {
 public:
-    using Delegate = std::function<void(const CaptureDataOutput& output, const CaptureSampleHandle& sample)>;
+    using Delegate = std::function<void(const CaptureDataOutput& output, const CaptureSampleBuffer& sample)>;
 
     static std::shared_ptr<CaptureDataOutput> make(CaptureMediaType mediaType);
 
@@ -44,7 +38,7 @@ public:
     void setSampleBufferDelegate(Delegate delegate, SerialQueue* queue);
 
     // Called by the session on its capture threads.
-    void deliver(CaptureSampleHandle sample);
+    void deliver(CaptureSampleBuffer sample);
     // Samples dropped as late since the output was made.
     quint64 droppedLateFrames() const { return m_droppedLate; }
 

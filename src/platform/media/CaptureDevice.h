@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/Error.h"
+#include "platform/media/CaptureSampleBuffer.h"
 
 #include <QString>
 
@@ -11,11 +12,9 @@ typedef struct _GstElement GstElement;
 
 namespace lunavek::platform {
 
-enum class CaptureMediaType { video, audio };
-
 // One camera or microphone. Either a device that GStreamer's device monitor
 // found, or a source written as a GStreamer element description (the
-// synthetic test pattern and tone). Immutable and shared; the recorder and
+// synthetic test pattern and tone), of media type video or audio. Immutable and shared; the recorder and
 // the preview compare devices by identity.
 class CaptureDevice {
 public:

@@ -1,6 +1,7 @@
 #include "platform/media/CaptureDeviceMonitor.h"
 
 #include "platform/media/CaptureGst.h"
+#include "platform/media/CaptureSampleBuffer.h"
 
 #include <QCollator>
 

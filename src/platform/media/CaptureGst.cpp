@@ -1,14 +1,6 @@
 #include "platform/media/CaptureGst.h"
 
-#include <mutex>
-
 namespace lunavek::platform {
-
-void ensureGStreamer()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
 
 QString gstErrorText(const GError* error, const QString& fallback)
 {

@@ -8,9 +8,6 @@
 
 namespace lunavek::platform {
 
-// Initialises GStreamer once per process; safe from any thread.
-void ensureGStreamer();
-
 struct GstObjectUnref {
     void operator()(gpointer object) const
     {

@@ -1,6 +1,7 @@
 #include "platform/media/CapturePipelineSession.h"
 
 #include "platform/media/CaptureGst.h"
+#include "platform/media/CaptureSampleBuffer.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -102,7 +103,7 @@ GstFlowReturn onDataSample(GstAppSink* sink, gpointer user)
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_OK;
-    output->deliver(adoptCaptureSample(sample));
+    output->deliver(CaptureSampleBuffer::adopt(sample));
     return GST_FLOW_OK;
 }
 

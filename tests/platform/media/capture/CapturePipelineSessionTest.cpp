@@ -26,7 +26,7 @@ constexpr int kWaitMs = 15000;
 // What a data output received, gathered on its delegate queue.
 struct Received {
     std::mutex mutex;
-    std::vector<CaptureSampleHandle> samples;
+    std::vector<CaptureSampleBuffer> samples;
     bool allOnQueue = true;
 
     size_t count()
@@ -34,7 +34,7 @@ struct Received {
         std::lock_guard lock(mutex);
         return samples.size();
     }
-    CaptureSampleHandle at(size_t i)
+    CaptureSampleBuffer at(size_t i)
     {
         std::lock_guard lock(mutex);
         return samples.at(i);
@@ -44,7 +44,7 @@ struct Received {
 void collectInto(CaptureDataOutput& output, Received& received, SerialQueue& queue, size_t keep = 60)
 {
     output.setSampleBufferDelegate(
-        [&received, &queue, keep](const CaptureDataOutput&, const CaptureSampleHandle& sample) {
+        [&received, &queue, keep](const CaptureDataOutput&, const CaptureSampleBuffer& sample) {
             std::lock_guard lock(received.mutex);
             received.allOnQueue = received.allOnQueue && queue.isCurrent();
             if (received.samples.size() < keep)
@@ -53,28 +53,17 @@ void collectInto(CaptureDataOutput& output, Received& received, SerialQueue& que
         &queue);
 }
 
-GstClockTime ptsOf(const CaptureSampleHandle& sample)
+MediaTime ptsOf(const CaptureSampleBuffer& sample)
 {
-    return GST_BUFFER_PTS(gst_sample_get_buffer(sample.get()));
-}
-
-QString capsField(const CaptureSampleHandle& sample, const char* field)
-{
-    const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
-    if (g_strcmp0(field, "name") == 0)
-        return QString::fromUtf8(gst_structure_get_name(s));
-    return QString::fromUtf8(gst_structure_get_string(s, field));
+    return sample.presentationTime();
 }
 
 // Luma of the top-left pixel of an NV12 frame.
-int topLeftLuma(const CaptureSampleHandle& sample)
+int topLeftLuma(const CaptureSampleBuffer& sample)
 {
-    GstMapInfo map;
-    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
-    EXPECT_TRUE(gst_buffer_map(buffer, &map, GST_MAP_READ));
-    const int luma = map.data[0];
-    gst_buffer_unmap(buffer, &map);
-    return luma;
+    const MappedSampleData data = sample.map();
+    EXPECT_TRUE(data.isValid());
+    return data.isValid() ? int(data.bytes()[sample.videoDescription()->offsets[0]]) : -1;
 }
 
 struct SessionFixture {
@@ -133,17 +122,23 @@ TEST(CapturePipelineSession, DeliversCameraFramesAndMicrophoneAudioOnTheirQueues
     EXPECT_TRUE(f.videoReceived.allOnQueue);
     EXPECT_TRUE(f.audioReceived.allOnQueue);
     const auto frame = f.videoReceived.at(0);
-    EXPECT_EQ(capsField(frame, "format"), QStringLiteral("NV12"));
+    EXPECT_EQ(frame.mediaType(), CaptureMediaType::video);
+    ASSERT_TRUE(frame.videoDescription());
+    EXPECT_EQ(frame.videoDescription()->pixelFormat, VideoPixelFormat::nv12);
+    EXPECT_EQ(frame.videoDescription()->width, 1280);
     const auto sound = f.audioReceived.at(0);
-    EXPECT_EQ(capsField(sound, "name"), QStringLiteral("audio/x-raw"));
-    EXPECT_EQ(capsField(sound, "format"), QStringLiteral("S16LE"));
+    EXPECT_EQ(sound.mediaType(), CaptureMediaType::audio);
+    ASSERT_TRUE(sound.audioStreamDescription());
+    EXPECT_TRUE(sound.audioStreamDescription()->isLinearPCM);
+    EXPECT_EQ(sound.audioStreamDescription()->bitsPerChannel, 16);
+    EXPECT_TRUE(sound.audioFormat()) << "native-order signed 16-bit";
 
     // Both start together on the pipeline clock, and each runs forward.
-    const GstClockTime firstVideo = ptsOf(f.videoReceived.at(0));
-    const GstClockTime firstAudio = ptsOf(f.audioReceived.at(0));
-    ASSERT_TRUE(GST_CLOCK_TIME_IS_VALID(firstVideo));
-    ASSERT_TRUE(GST_CLOCK_TIME_IS_VALID(firstAudio));
-    const double apart = std::abs(double(GST_CLOCK_DIFF(firstVideo, firstAudio))) / GST_SECOND;
+    const MediaTime firstVideo = ptsOf(f.videoReceived.at(0));
+    const MediaTime firstAudio = ptsOf(f.audioReceived.at(0));
+    ASSERT_TRUE(firstVideo.isValid());
+    ASSERT_TRUE(firstAudio.isValid());
+    const double apart = std::abs((firstVideo - firstAudio).seconds());
     EXPECT_LT(apart, 0.5);
     for (size_t i = 1; i < 10; ++i) {
         EXPECT_GT(ptsOf(f.videoReceived.at(i)), ptsOf(f.videoReceived.at(i - 1)));
@@ -322,14 +317,14 @@ TEST(CaptureDataOutput, DropsLateVideoFramesButQueuesEveryAudioBuffer)
         auto output = CaptureDataOutput::make(c.type);
         output->setAlwaysDiscardsLateVideoFrames(c.discardsLate);
         std::atomic<size_t> delivered{0};
-        output->setSampleBufferDelegate([&](const CaptureDataOutput&, const CaptureSampleHandle&) { ++delivered; },
+        output->setSampleBufferDelegate([&](const CaptureDataOutput&, const CaptureSampleBuffer&) { ++delivered; },
                                         &queue);
         // Hold the queue busy while five samples arrive.
         std::mutex gate;
         gate.lock();
         queue.post([&] { std::lock_guard wait(gate); });
         for (int i = 0; i < 5; ++i)
-            output->deliver(adoptCaptureSample(gst_sample_new(nullptr, nullptr, nullptr, nullptr)));
+            output->deliver(CaptureSampleBuffer::adopt(gst_sample_new(nullptr, nullptr, nullptr, nullptr)));
         gate.unlock();
         queue.sync([] {});
         EXPECT_EQ(delivered.load(), c.delivered);
@@ -341,13 +336,13 @@ TEST(CaptureDataOutput, SamplesQueuedForAnEarlierDelegateAreDropped)
     SerialQueue queue(QStringLiteral("test.output"));
     auto output = CaptureDataOutput::make(CaptureMediaType::audio);
     std::atomic<int> first{0};
-    output->setSampleBufferDelegate([&](const CaptureDataOutput&, const CaptureSampleHandle&) { ++first; }, &queue);
+    output->setSampleBufferDelegate([&](const CaptureDataOutput&, const CaptureSampleBuffer&) { ++first; }, &queue);
     std::mutex gate;
     gate.lock();
     queue.post([&] { std::lock_guard wait(gate); });
-    output->deliver(adoptCaptureSample(gst_sample_new(nullptr, nullptr, nullptr, nullptr)));
+    output->deliver(CaptureSampleBuffer::adopt(gst_sample_new(nullptr, nullptr, nullptr, nullptr)));
     output->setSampleBufferDelegate({}, nullptr);
-    output->deliver(adoptCaptureSample(gst_sample_new(nullptr, nullptr, nullptr, nullptr)));
+    output->deliver(CaptureSampleBuffer::adopt(gst_sample_new(nullptr, nullptr, nullptr, nullptr)));
     gate.unlock();
     queue.sync([] {});
     EXPECT_EQ(first.load(), 0);
