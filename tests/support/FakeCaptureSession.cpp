@@ -6,12 +6,19 @@
 #include <gst/video/video.h>
 
 #include <cstring>
+#include <thread>
 
 namespace lunavek::test {
 
 using namespace platform;
 
 namespace {
+void waitForDelegate(const CaptureDataOutput& output)
+{
+    while (output.pendingDeliveries() > 0)
+        std::this_thread::yield();
+}
+
 GstClockTime toClock(double seconds)
 {
     return GstClockTime(seconds * GST_SECOND + 0.5);
@@ -99,16 +106,20 @@ void FakeCaptureSession::deliverVideo(double pts, int width, int height)
 {
     if (!m_running)
         return;
-    if (auto output = configuration().videoOutput)
+    if (auto output = configuration().videoOutput) {
         output->deliver(makeVideoSample(pts, width, height));
+        waitForDelegate(*output);
+    }
 }
 
 void FakeCaptureSession::deliverAudio(double pts)
 {
     if (!m_running)
         return;
-    if (auto output = configuration().audioOutput)
+    if (auto output = configuration().audioOutput) {
         output->deliver(makeAudioSample(pts));
+        waitForDelegate(*output);
+    }
 }
 
 void FakeCaptureSession::interrupt(const QString& message)

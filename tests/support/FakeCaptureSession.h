@@ -29,8 +29,9 @@ public:
     bool isRunning() const override { return m_running; }
     platform::CapturePreviewOutput& previewOutput() override { return m_preview; }
 
-    // Hands a sample to the configured output, as a capture thread would;
-    // nothing while not running.
+    // Hands a sample to the configured output, as a capture thread would,
+    // and waits until its delegate has taken it (so no frame is dropped as
+    // late); nothing while not running.
     void deliverVideo(double pts, int width = 320, int height = 240);
     void deliverAudio(double pts);
     // The device went away: the session stops and reports it.

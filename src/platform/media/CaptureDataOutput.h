@@ -39,6 +39,8 @@ public:
 
     // Called by the session on its capture threads.
     void deliver(CaptureSampleBuffer sample);
+    // Samples handed to the queue that the delegate has not finished yet.
+    int pendingDeliveries() const { return m_pending; }
     // Samples dropped as late since the output was made.
     quint64 droppedLateFrames() const { return m_droppedLate; }
 
