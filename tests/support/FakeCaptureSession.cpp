@@ -63,16 +63,21 @@ CaptureSampleBuffer makeAudioSample(double pts, int rate, int channels, int fram
     return CaptureSampleBuffer::adopt(sample);
 }
 
+FakeCaptureSession::~FakeCaptureSession()
+{
+    m_record->destroyed = true;
+}
+
 void FakeCaptureSession::noteThread()
 {
     if (isMainThread())
-        m_offMain = false;
+        m_record->offMainThread = false;
 }
 
 Expected<void> FakeCaptureSession::configure(const CaptureSessionConfiguration& configuration)
 {
     noteThread();
-    ++m_configureCalls;
+    ++m_record->configureCalls;
     if (configureError)
         return std::unexpected(*configureError);
     std::lock_guard lock(m_mutex);
@@ -83,7 +88,7 @@ Expected<void> FakeCaptureSession::configure(const CaptureSessionConfiguration& 
 void FakeCaptureSession::startRunning()
 {
     noteThread();
-    ++m_startCalls;
+    ++m_record->startCalls;
     std::lock_guard lock(m_mutex);
     if (startSucceeds && m_configuration.camera)
         m_running = true;
@@ -92,7 +97,9 @@ void FakeCaptureSession::startRunning()
 void FakeCaptureSession::stopRunning()
 {
     noteThread();
-    ++m_stopCalls;
+    ++m_record->stopCalls;
+    const auto config = configuration();
+    m_record->stoppedWhileDelivering = config.videoOutput && config.videoOutput->hasSampleBufferDelegate();
     m_running = false;
 }
 
@@ -106,20 +113,27 @@ void FakeCaptureSession::deliverVideo(double pts, int width, int height)
 {
     if (!m_running)
         return;
-    if (auto output = configuration().videoOutput) {
-        output->deliver(makeVideoSample(pts, width, height));
-        waitForDelegate(*output);
-    }
+    deliver(configuration().videoOutput, makeVideoSample(pts, width, height));
 }
 
 void FakeCaptureSession::deliverAudio(double pts)
 {
     if (!m_running)
         return;
-    if (auto output = configuration().audioOutput) {
-        output->deliver(makeAudioSample(pts));
-        waitForDelegate(*output);
-    }
+    deliver(configuration().audioOutput, makeAudioSample(pts));
+}
+
+void FakeCaptureSession::deliverVideoInFlight(double pts)
+{
+    deliver(configuration().videoOutput, makeVideoSample(pts));
+}
+
+void FakeCaptureSession::deliver(const std::shared_ptr<CaptureDataOutput>& output, CaptureSampleBuffer sample)
+{
+    if (!output)
+        return;
+    output->deliver(std::move(sample));
+    waitForDelegate(*output);
 }
 
 void FakeCaptureSession::interrupt(const QString& message)
@@ -134,6 +148,7 @@ std::unique_ptr<CaptureSession> FakeCaptureSystem::makeSession()
 {
     auto session = std::make_unique<FakeCaptureSession>();
     m_session = session.get();
+    m_record = session->record();
     return session;
 }
 

@@ -34,26 +34,39 @@ public:
     // late); nothing while not running.
     void deliverVideo(double pts, int width = 320, int height = 240);
     void deliverAudio(double pts);
+    // A frame that was already on its way when the session stopped.
+    void deliverVideoInFlight(double pts);
     // The device went away: the session stops and reports it.
     void interrupt(const QString& message = QStringLiteral("the camera was unplugged"));
 
     platform::CaptureSessionConfiguration configuration() const;
-    int configureCalls() const { return m_configureCalls; }
-    int startCalls() const { return m_startCalls; }
-    int stopCalls() const { return m_stopCalls; }
-    // True while every configure, start and stop ran off the main thread.
-    bool calledOffMainThread() const { return m_offMain; }
+    // What happened to the session; outlives it.
+    struct Record {
+        std::atomic<int> configureCalls{0};
+        std::atomic<int> startCalls{0};
+        std::atomic<int> stopCalls{0};
+        // Every configure, start and stop ran off the main thread.
+        std::atomic<bool> offMainThread{true};
+        // The last stop came while the outputs still delivered to their
+        // delegates (the receiver was still there).
+        std::atomic<bool> stoppedWhileDelivering{false};
+        std::atomic<bool> destroyed{false};
+    };
+    ~FakeCaptureSession() override;
+    const std::shared_ptr<Record>& record() const { return m_record; }
+    int configureCalls() const { return m_record->configureCalls; }
+    int startCalls() const { return m_record->startCalls; }
+    int stopCalls() const { return m_record->stopCalls; }
+    bool calledOffMainThread() const { return m_record->offMainThread; }
 
 private:
     void noteThread();
+    void deliver(const std::shared_ptr<platform::CaptureDataOutput>& output, platform::CaptureSampleBuffer sample);
 
     mutable std::mutex m_mutex;
     platform::CaptureSessionConfiguration m_configuration;
     std::atomic<bool> m_running{false};
-    std::atomic<int> m_configureCalls{0};
-    std::atomic<int> m_startCalls{0};
-    std::atomic<int> m_stopCalls{0};
-    std::atomic<bool> m_offMain{true};
+    std::shared_ptr<Record> m_record = std::make_shared<Record>();
     platform::CapturePreviewOutput m_preview;
 };
 
@@ -72,7 +85,9 @@ public:
     void setAccess(platform::CaptureMediaType type, bool granted);
     // The kinds asked for, in order.
     std::vector<platform::CaptureMediaType> accessRequests() const;
+    // The session made last (owned by whoever asked for it) and its record.
     FakeCaptureSession* session() const { return m_session; }
+    std::shared_ptr<FakeCaptureSession::Record> sessionRecord() const { return m_record; }
 
     static platform::CaptureDevicePtr camera(const QString& id = QStringLiteral("fake-camera"));
     static platform::CaptureDevicePtr microphone(const QString& id = QStringLiteral("fake-microphone"));
@@ -90,6 +105,7 @@ private:
     platform::CaptureDeviceList m_devices;
     Access m_access;
     FakeCaptureSession* m_session = nullptr;
+    std::shared_ptr<FakeCaptureSession::Record> m_record;
 };
 
 } // namespace lunavek::test

@@ -37,6 +37,12 @@ public:
     // dropped. The queue must outlive the running session.
     void setSampleBufferDelegate(Delegate delegate, SerialQueue* queue);
 
+    bool hasSampleBufferDelegate() const
+    {
+        std::lock_guard lock(m_mutex);
+        return bool(m_delegate);
+    }
+
     // Called by the session on its capture threads.
     void deliver(CaptureSampleBuffer sample);
     // Samples handed to the queue that the delegate has not finished yet.
@@ -51,7 +57,7 @@ private:
     std::atomic<bool> m_discardsLateFrames{true};
     std::atomic<bool> m_mirrored{false};
 
-    std::mutex m_mutex; // guards the delegate, the queue and the generation
+    mutable std::mutex m_mutex; // guards the delegate, the queue and the generation
     Delegate m_delegate;
     SerialQueue* m_queue = nullptr;
     quint64 m_generation = 0;
