@@ -42,15 +42,17 @@ std::shared_ptr<const CaptureDevice> CaptureDevice::fromGstDevice(GstDevice* dev
 
     auto* result = new CaptureDevice(mediaType, id, name, isDefault);
     result->m_gstDevice = GST_DEVICE(gst_object_ref(device));
+    result->m_mayNeedDecoding = mediaType == CaptureMediaType::video;
     return std::shared_ptr<const CaptureDevice>(result);
 }
 
 std::shared_ptr<const CaptureDevice> CaptureDevice::fromDescription(CaptureMediaType mediaType, QString uniqueID,
                                                                     QString localizedName, QString description,
-                                                                    bool isDefault)
+                                                                    bool isDefault, bool needsDecoding)
 {
     auto* result = new CaptureDevice(mediaType, std::move(uniqueID), std::move(localizedName), isDefault);
     result->m_description = std::move(description);
+    result->m_mayNeedDecoding = needsDecoding;
     return std::shared_ptr<const CaptureDevice>(result);
 }
 

@@ -23,9 +23,11 @@ public:
                                                               bool isDefault);
     // A source built from an element description such as
     // "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=1280".
+    // A camera description whose frames are compressed (JPEG, as many
+    // webcams send) says so with needsDecoding.
     static std::shared_ptr<const CaptureDevice> fromDescription(CaptureMediaType mediaType, QString uniqueID,
                                                                 QString localizedName, QString description,
-                                                                bool isDefault = true);
+                                                                bool isDefault = true, bool needsDecoding = false);
 
     ~CaptureDevice();
     CaptureDevice(const CaptureDevice&) = delete;
@@ -37,9 +39,9 @@ public:
     // The system's default source of its kind (a laptop's built-in camera,
     // the sound server's default input).
     bool isDefault() const { return m_isDefault; }
-    // Whether its frames are compressed or otherwise need decoding before
-    // conversion; described sources deliver raw media.
-    bool mayNeedDecoding() const { return m_gstDevice != nullptr; }
+    // Whether its frames may be compressed and need decoding before
+    // conversion: true for every monitored camera.
+    bool mayNeedDecoding() const { return m_mayNeedDecoding; }
 
     // A new source element for this device (floating reference), or why it
     // cannot be made. The element is not opened yet.
@@ -52,6 +54,7 @@ private:
     QString m_uniqueID;
     QString m_localizedName;
     bool m_isDefault;
+    bool m_mayNeedDecoding = false;
     GstDevice* m_gstDevice = nullptr;
     QString m_description;
 };

@@ -149,6 +149,24 @@ TEST(CapturePipelineSession, DeliversCameraFramesAndMicrophoneAudioOnTheirQueues
     EXPECT_FALSE(f.session.isRunning());
 }
 
+TEST(CapturePipelineSession, DecodesACameraThatSendsJpegFrames)
+{
+    SessionFixture f;
+    const auto webcam = CaptureDevice::fromDescription(
+        CaptureMediaType::video, QStringLiteral("webcam"), QStringLiteral("JPEG webcam"),
+        QStringLiteral("videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=640,height=480,framerate=30/1\" "
+                       "! jpegenc"),
+        true, /*needsDecoding*/ true);
+    ASSERT_EQ(f.configure(webcam), Expected<void>{});
+    f.session.startRunning();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 3; }, kWaitMs));
+    const auto frame = f.videoReceived.at(0).videoDescription();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelFormat, VideoPixelFormat::nv12);
+    EXPECT_EQ(frame->width, 640);
+    EXPECT_EQ(frame->height, 480);
+}
+
 TEST(CapturePipelineSession, MirrorsCameraFramesOnlyWhenTheOutputAsks)
 {
     // The test pattern's top row runs from light grey on the left to blue on
