@@ -213,6 +213,26 @@ TEST(CapturePipelineSession, PreviewFramesFlowOnlyWhileWatchedMirroredAndScaledT
     preview.removeViewer();
 }
 
+TEST(CapturePipelineSession, PreviewKeepsThePictureLevelForACameraMountedOnItsSide)
+{
+    // The camera reports that its picture must be turned a quarter; the
+    // preview shows it upright (taller than wide), the recorded frames stay
+    // as the camera sends them.
+    SessionFixture f;
+    const auto sideways = CaptureDevice::fromDescription(
+        CaptureMediaType::video, QStringLiteral("sideways"), QStringLiteral("Sideways camera"),
+        QStringLiteral("videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=640,height=360,framerate=30/1\" "
+                       "! taginject tags=\"image-orientation=rotate-90\""));
+    ASSERT_EQ(f.configure(sideways), Expected<void>{});
+    CapturePreviewOutput& preview = f.session.previewOutput();
+    preview.addViewer();
+    f.session.startRunning();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.latestFrame().isNull() && f.videoReceived.count() > 0; }, kWaitMs));
+    EXPECT_EQ(preview.latestFrame().size(), QSize(360, 640));
+    EXPECT_EQ(f.videoReceived.at(0).videoDescription()->width, 640);
+    preview.removeViewer();
+}
+
 TEST(CapturePreviewOutput, CoveringFrameSizeKeepsTheAspectRatioAndCoversTheViewport)
 {
     struct Case {
