@@ -29,13 +29,19 @@ function(lunavek_subsystem folder)
 endfunction()
 
 # The files of a target come from globs, and Ninja's moc step does not notice
-# a header joining the target. Keep a list of the target's files that changes
-# only when the list does, and make the moc step depend on it.
+# a header joining the target. Remember the target's file list; when it
+# changes, drop the moc step's stamp so the next build runs moc again.
 function(lunavek_autogen_follows_sources target)
   get_target_property(_srcs ${target} SOURCES)
   list(SORT _srcs)
-  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
   string(REPLACE ";" "\n" _content "${_srcs}")
-  file(CONFIGURE OUTPUT "${_list}" CONTENT "${_content}\n" @ONLY)
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${_list}")
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(_old "")
+  if(EXISTS "${_list}")
+    file(READ "${_list}" _old)
+  endif()
+  if(NOT _old STREQUAL _content)
+    file(WRITE "${_list}" "${_content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
 endfunction()
