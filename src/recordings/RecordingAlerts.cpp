@@ -2,6 +2,7 @@
 
 #include "shell/Localization.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -14,7 +15,11 @@ QMessageBox* openSaveFailedAlert(QWidget* parent, const QString& message, std::f
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowTitle(appLocalizedString("保存失败"));
     alert->setText(appLocalizedString("保存失败"));
+    alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);
+    // The message is shown as it stands: an error text holding "<" is no markup.
+    if (auto* body = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        body->setTextFormat(Qt::PlainText);
     alert->addButton(appLocalizedString("取消"), QMessageBox::RejectRole);
     QObject::connect(alert, &QMessageBox::finished, alert, [onClosed = std::move(onClosed)] {
         if (onClosed)

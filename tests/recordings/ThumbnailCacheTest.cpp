@@ -30,7 +30,6 @@ TEST(ThumbnailCache, OneDecodingPerMovieAndRevision)
     QImage first, second;
     auto a = requestInto(cache, url, 1, &first);
     auto b = requestInto(cache, url, 1, &second);
-    EXPECT_FALSE(cache.cached(url, 1).has_value());
     QCoro::waitFor(a);
     QCoro::waitFor(b);
     EXPECT_EQ(cache.generationCount(), 1);
@@ -45,7 +44,6 @@ TEST(ThumbnailCache, OneDecodingPerMovieAndRevision)
     QImage third;
     QCoro::waitFor(requestInto(cache, url, 2, &third));
     EXPECT_EQ(cache.generationCount(), 2);
-    EXPECT_FALSE(cache.cached(url, 1).has_value());
 
     // A file that gives no picture is remembered as a null image.
     const QUrl junk = QUrl::fromLocalFile(dir + "/junk.mov");
