@@ -136,10 +136,11 @@ RecordingDetailView::RecordingDetailView(std::shared_ptr<RecordingItem> recordin
     m_missingPanel = buildMissingFilePanel();
     media->addWidget(m_playerPanel);
     media->addWidget(m_missingPanel);
-    media->addStretch(1);
+    m_mediaSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_infoColumn = buildInformationColumn();
     m_columns->addWidget(m_mediaSlot);
     m_columns->addWidget(m_infoColumn);
+    m_columns->addStretch(1);
 
     connect(m_recording.get(), &RecordingItem::titleChanged, this, &RecordingDetailView::refresh);
     if (m_services.recordingFiles) {
@@ -334,6 +335,11 @@ void RecordingDetailView::layoutForWidth(int width)
         m_infoColumn->setMaximumWidth(kInfoMaxWidth);
         m_columns->setAlignment(m_mediaSlot, Qt::AlignTop);
         m_columns->setAlignment(m_infoColumn, Qt::AlignTop);
+        // The width is shared in proportion to the two limits; the spacer
+        // at the end takes nothing.
+        m_columns->setStretch(0, kPlayerMaxWidth);
+        m_columns->setStretch(1, kInfoMaxWidth);
+        m_columns->setStretch(2, 0);
     } else {
         m_columns->setDirection(QBoxLayout::TopToBottom);
         m_columns->setSpacing(20);
@@ -341,6 +347,10 @@ void RecordingDetailView::layoutForWidth(int width)
         m_infoColumn->setMaximumWidth(QWIDGETSIZE_MAX);
         m_columns->setAlignment(m_mediaSlot, Qt::Alignment());
         m_columns->setAlignment(m_infoColumn, Qt::Alignment());
+        // Both keep their heights; the spacer below takes what is left.
+        m_columns->setStretch(0, 0);
+        m_columns->setStretch(1, 0);
+        m_columns->setStretch(2, 1);
     }
 }
 
@@ -407,13 +417,14 @@ void RecordingDetailView::openWithDefaultApplication()
 
 void RecordingDetailView::retranslate()
 {
-    m_reveal->setText(appLocalizedString("在文件管理器中显示"));
+    m_reveal->setText(QLatin1Char(' ') + appLocalizedString("在文件管理器中显示"));
     m_missingTitle->setText(appLocalizedString("视频文件已丢失"));
     m_missingMessage->setText(appLocalizedString("可能已被外部清理工具删除，可以移除此条记录。"));
     m_recordedLabel->setText(appLocalizedString("录制时间"));
     m_durationLabel->setText(appLocalizedString("视频时长"));
     m_sizeLabel->setText(appLocalizedString("文件大小"));
-    m_move->setText(appLocalizedString("移到最近删除"));
+    // A space between the symbol and the text.
+    m_move->setText(QLatin1Char(' ') + appLocalizedString("移到最近删除"));
     refresh();
 }
 

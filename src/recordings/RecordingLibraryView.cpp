@@ -59,6 +59,7 @@ RecordingListItem::RecordingListItem(std::shared_ptr<RecordingItem> recording, Q
     m_row = new RecordingRow(m_recording, std::move(locale), recordingFiles, this);
     m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_row);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void RecordingListItem::setLocale(const QLocale& locale)
@@ -208,6 +209,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_listCard->setObjectName(QStringLiteral("libraryList"));
     m_listCard->setAttribute(Qt::WA_StyledBackground, true);
     m_listCard->setMaximumWidth(kListMaxWidth);
+    m_listCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_listLayout = new QVBoxLayout(m_listCard);
     m_listLayout->setContentsMargins(0, 6, 0, 6);
     m_listLayout->setSpacing(0);
@@ -222,8 +224,10 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     // Overlays: the empty state or the search-unavailable notice, centred.
     m_emptyHolder = new QWidget(this);
     m_emptyHolder->setAttribute(Qt::WA_TranslucentBackground);
-    new QVBoxLayout(m_emptyHolder);
-    m_emptyHolder->layout()->setContentsMargins(20, 20, 20, 20);
+    auto* emptyColumn = new QVBoxLayout(m_emptyHolder);
+    emptyColumn->setContentsMargins(20, 20, 20, 20);
+    emptyColumn->addStretch(1);
+    emptyColumn->addStretch(1);
     m_searchUnavailable = new QWidget(this);
     auto* unavailable = new QVBoxLayout(m_searchUnavailable);
     unavailable->setSpacing(10);
@@ -327,12 +331,16 @@ void RecordingLibraryView::rebuildList()
         m_listLayout->addWidget(item);
         item->show();
     }
-    for (RecordingListItem* gone : std::as_const(m_items))
+    for (RecordingListItem* gone : std::as_const(m_items)) {
+        gone->hide();
         gone->deleteLater();
+    }
     m_items = std::move(kept);
     for (int i = 0; i < m_listLayout->count(); ++i)
         static_cast<RecordingListItem*>(m_listLayout->itemAt(i)->widget())->setSeparatorVisible(i + 1 < m_listLayout->count());
     m_listCard->setVisible(!visible.empty());
+    m_listLayout->invalidate();
+    m_listCard->updateGeometry();
     updateOverlays();
 }
 
@@ -357,7 +365,7 @@ void RecordingLibraryView::updateOverlays()
                                                    QStringLiteral(LUNAVEK_KEY("从一篇文稿开始，录制完成的视频会安全保存在这里。")),
                                                    QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
                                                    [this] { showScripts(); }, m_emptyHolder);
-        m_emptyHolder->layout()->addWidget(m_emptyState);
+        static_cast<QVBoxLayout*>(m_emptyHolder->layout())->insertWidget(1, m_emptyState);
     }
     m_emptyHolder->setVisible(empty);
     const bool noMatch = !empty && m_controller->visibleRecordings().empty();
@@ -386,8 +394,10 @@ void RecordingLibraryView::updateUndoBanner()
 void RecordingLibraryView::placeOverlays()
 {
     const QRect area = rect();
-    m_emptyHolder->setGeometry(area);
-    m_searchUnavailable->setGeometry(area.adjusted(20, 60, -20, -20));
+    // Below the search field, which stays usable over an empty library.
+    const int top = m_search->mapTo(this, QPoint(0, m_search->height())).y() + 8;
+    m_emptyHolder->setGeometry(area.adjusted(0, top, 0, 0));
+    m_searchUnavailable->setGeometry(area.adjusted(20, top, -20, -20));
     const bool anything = m_missingBar->isVisibleTo(this) || m_undoBanner->isPresented();
     m_bottom->setVisible(anything);
     if (anything) {

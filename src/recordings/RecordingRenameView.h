@@ -51,6 +51,7 @@ private:
     QLineEdit* m_field = nullptr;
     QPushButton* m_done = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_heading = nullptr;
     QLabel* m_label = nullptr;
     std::optional<QString> m_saveError;
     QPointer<QMessageBox> m_alert;

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -19,6 +20,38 @@
 namespace lunavek {
 
 namespace {
+
+// The length over the thumbnail's corner: bold white digits on a dark capsule.
+class DurationBadge : public QLabel {
+public:
+    explicit DurationBadge(QWidget* parent) : QLabel(parent)
+    {
+        QFont font = velmoraFont(VelmoraTextStyle::caption2, QFont::Bold);
+        setFont(font);
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 6};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(0.68 * 255)));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(r, Qt::AlignCenter, text());
+    }
+};
+
 const VelmoraColor& systemOrange()
 {
     static const VelmoraColor orange = VelmoraColor::fixed(QColor(255, 149, 0));
@@ -39,16 +72,12 @@ RecordingRow::RecordingRow(std::shared_ptr<RecordingItem> recording, QLocale loc
     m_thumbnail->setCornerRadius(14);
     if (m_recordingFiles)
         m_thumbnail->setRevision(m_recordingFiles->revision());
-    m_duration = new QLabel(m_thumbnail);
-    QFont badgeFont = velmoraFont(VelmoraTextStyle::caption2, QFont::Bold);
-    badgeFont.setStyleHint(QFont::Monospace);
-    m_duration->setFont(badgeFont);
-    m_duration->setStyleSheet(
-        QStringLiteral("color: white; background: rgba(0,0,0,0.68); border-radius: 8px; padding: 1px 6px;"));
+    m_duration = new DurationBadge(m_thumbnail);
     row->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
+    column->addStretch(1);
     m_title = new QLabel(this);
     m_title->setFont(velmoraFont(VelmoraTextStyle::body, QFont::DemiBold));
     m_title->setWordWrap(true);
@@ -61,6 +90,7 @@ RecordingRow::RecordingRow(std::shared_ptr<RecordingItem> recording, QLocale loc
     m_missing = new VelmoraBadge(QStringLiteral(LUNAVEK_KEY("文件缺失")), QStringLiteral("exclamationmark.triangle"),
                                  systemOrange(), this);
     column->addWidget(m_missing, 0, Qt::AlignLeft);
+    column->addStretch(1);
     row->addLayout(column, 1);
 
     // A click anywhere in the row, also in its empty space, is the row's.
@@ -93,7 +123,7 @@ void RecordingRow::refresh()
     m_title->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
     m_date->setText(relativeText(m_recording->createdAt().toLocalTime(), m_locale));
     m_duration->setText(formatRecordingDuration(m_recording->duration()));
-    m_duration->adjustSize();
+    m_duration->resize(m_duration->sizeHint());
     m_duration->move(kThumbnailSize.width() - m_duration->width() - 5, kThumbnailSize.height() - m_duration->height() - 5);
     const QString path = m_recording->filePath();
     m_missing->setVisible(path.isEmpty() || !QFileInfo::exists(path));

@@ -1,6 +1,7 @@
 #include "recordings/CompactRecordingCard.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingRow.h"
+#include "recordings/ThumbnailCache.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/Localization.h"
 
@@ -68,8 +69,9 @@ TEST_F(RecordingRows, CardJoinsDateAndLengthAndFollowsTheFolder)
     EXPECT_EQ(card.detailText(),
               relativeText(take->createdAt().toLocalTime(), locale) + QString::fromUtf8(" · ") + "10:00");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card.thumbnail()->thumbnail().isNull(); }, 15000));
-    // A new listing of the folder regenerates the picture.
+    // A new listing of the folder decodes the picture again.
+    const int decodings = ThumbnailCache::shared().generationCount();
     monitor->reload();
-    EXPECT_TRUE(card.thumbnail()->thumbnail().isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card.thumbnail()->thumbnail().isNull(); }, 15000));
+    EXPECT_EQ(ThumbnailCache::shared().generationCount(), decodings + 1);
 }

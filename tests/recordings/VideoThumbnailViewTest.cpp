@@ -34,11 +34,12 @@ TEST(VideoThumbnailView, ShowsTheFirstFrameAndRegeneratesAtEachRevision)
         EXPECT_TRUE(test::colorsClose(seen.pixelColor(at), colour)) << seen.pixelColor(at).name().toStdString();
 
     // A new revision drops the picture at once and brings it back.
-    QSignalSpy changes(&view, &VideoThumbnailView::thumbnailChanged);
+    QList<bool> shown; // whether each change brought a picture
+    QObject::connect(&view, &VideoThumbnailView::thumbnailChanged, &view,
+                     [&] { shown << !view.thumbnail().isNull(); });
     view.setRevision(2);
-    EXPECT_TRUE(view.thumbnail().isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.thumbnail().isNull(); }, kDecodeTimeoutMs));
-    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(shown, QList<bool>({false, true}));
 
     // The movie goes away: the next revision leaves the warning placeholder.
     ASSERT_TRUE(QFile::remove(path));

@@ -169,7 +169,7 @@
     </message>
     <message>
         <source>%lld 个视频文件已在文件管理器中移除</source>
-        <translation>%lld video files were removed in the file manager</translation>
+        <translation>Video files removed in the file manager: %lld</translation>
     </message>
     <message>
         <source>移除失效记录</source>
