@@ -201,7 +201,11 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     centring->setContentsMargins(20, 8, 20, 20);
     auto* column = new QVBoxLayout;
     column->setSpacing(12);
+    // A root page shows its own title, with the search field beside it.
     auto* header = new QHBoxLayout;
+    m_title = new QLabel(page);
+    m_title->setFont(velmoraFont(VelmoraTextStyle::title, QFont::Bold));
+    header->addWidget(m_title);
     header->addStretch(1);
     header->addWidget(m_search);
     column->addLayout(header);
@@ -505,6 +509,7 @@ void RecordingLibraryView::resizeEvent(QResizeEvent* event)
 void RecordingLibraryView::retranslate()
 {
     setWindowTitle(appLocalizedString("我的视频"));
+    m_title->setText(windowTitle());
     m_search->setPlaceholderText(appLocalizedString("搜索视频标题"));
     m_removeStale->setText(appLocalizedString("移除失效记录"));
     const QLocale locale = interfaceLocale();

@@ -105,6 +105,7 @@ private:
     Services m_services;
     std::function<void(int)> m_selectTab;
     RecordingLibraryController* m_controller = nullptr;
+    QLabel* m_title = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchIcon = nullptr;
     QScrollArea* m_scroll = nullptr;

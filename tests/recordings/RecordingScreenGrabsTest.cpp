@@ -11,6 +11,9 @@
 #include "recordings/RecordingRenameView.h"
 #include "recordings/RecordingRow.h"
 #include "recordings/VideoThumbnailView.h"
+#include "shell/ContentView.h"
+#include "shell/NavigationStack.h"
+#include "shell/RootTab.h"
 #include "shell/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
@@ -163,6 +166,31 @@ TEST_P(ScreenGrabs, DetailAndRename)
     rename.show();
     QCoreApplication::processEvents();
     saveGrab(rename, "rename-" + suffix());
+}
+
+TEST_P(ScreenGrabs, RecordingsTabOfTheWindow)
+{
+    const bool zh = suffix() == "zh-Hans";
+    addMovie(zh ? "产品发布会开场" : "Product launch opening", QColor(21, 95, 86), 95, QColor(87, 193, 169));
+    addMovie(zh ? "英文演讲练习" : "Keynote rehearsal", QColor(40, 70, 140), 210, QColor(230, 230, 240));
+    monitor->reload();
+    const QString id = QStringLiteral("grab-window-") + suffix();
+    platform::Preferences::shared().setSceneValue(id, ContentView::selectedTabKey, int(RootTab::recordings));
+    // The window owns the monitor it is given.
+    ContentView window(id, *container, monitor.release());
+    window.resize(ContentView::defaultWidth, ContentView::defaultHeight);
+    window.show();
+    auto* library = qobject_cast<RecordingLibraryView*>(window.navigationStack()->root());
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto items = library->listItems();
+            return items.size() == 2 && std::all_of(items.begin(), items.end(), [](RecordingListItem* item) {
+                       return !item->row()->thumbnail()->thumbnail().isNull();
+                   });
+        },
+        kMediaTimeoutMs));
+    saveGrab(window, "window-recordings-" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ScreenGrabs, ::testing::Values("zh-Hans", "en"));
