@@ -64,7 +64,7 @@ Task<bool> FakeMicrophoneAccess::requestAccess()
     ++m_requests;
     if (m_hold) {
         SharedCompletion gate;
-        m_pending = gate;
+        m_pending.push_back(gate);
         co_await gate;
     }
     co_return m_granted;
@@ -72,8 +72,8 @@ Task<bool> FakeMicrophoneAccess::requestAccess()
 
 void FakeMicrophoneAccess::answer()
 {
-    if (auto gate = std::exchange(m_pending, std::nullopt))
-        gate->complete();
+    for (auto& gate : std::exchange(m_pending, {}))
+        gate.complete();
 }
 
 } // namespace lunavek::test

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace lunavek::test {
 
@@ -48,15 +49,16 @@ public:
     platform::Task<bool> requestAccess() override;
 
     void setGranted(bool granted) { m_granted = granted; }
-    // Requests wait until answer().
+    // Requests wait until answer(), which answers all of them in order.
     void holdAnswers(bool hold) { m_hold = hold; }
     void answer();
     int requestCount() const { return m_requests; }
+    int waitingCount() const { return int(m_pending.size()); }
 
 private:
     bool m_granted = true;
     bool m_hold = false;
-    std::optional<platform::SharedCompletion> m_pending;
+    std::vector<platform::SharedCompletion> m_pending;
     int m_requests = 0;
 };
 
