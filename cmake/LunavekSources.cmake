@@ -27,3 +27,21 @@ function(lunavek_subsystem folder)
     target_sources(lunavek_gui PRIVATE ${_gui})
   endif()
 endfunction()
+
+# The files of a target come from globs, and Ninja's moc step does not notice
+# a header joining the target. Remember the target's file list; when it
+# changes, drop the moc step's stamp so the next build runs moc again.
+function(lunavek_autogen_follows_sources target)
+  get_target_property(_srcs ${target} SOURCES)
+  list(SORT _srcs)
+  string(REPLACE ";" "\n" _content "${_srcs}")
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(_old "")
+  if(EXISTS "${_list}")
+    file(READ "${_list}" _old)
+  endif()
+  if(NOT _old STREQUAL _content)
+    file(WRITE "${_list}" "${_content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()

@@ -1,67 +1,36 @@
 #include "app/LunavekApp.h"
 
+#include "app/LibraryStartup.h"
+#include "app/SettingsWindow.h"
+#include "app/VelmoraCommands.h"
 #include "platform/settings/Preferences.h"
+#include "platform/store/ModelContainer.h"
 #include "shell/AppLanguage.h"
-#include "shell/Localization.h"
-#include "shell/RootTab.h"
-
-#include <QEvent>
+#include "shell/ContentView.h"
+#include "shell/VelmoraSymbols.h"
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QListWidget>
 
 namespace lunavek {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
-{
-    setWindowTitle(QStringLiteral("Lunavek"));
-    setMinimumSize(820, 580);
-    resize(1180, 780);
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    m_sidebar = new QListWidget(central);
-    m_sidebar->setFixedWidth(220);
-    m_page = new QLabel(central);
-    m_page->setAlignment(Qt::AlignCenter);
-    QFont font = m_page->font();
-    font.setPointSize(22);
-    m_page->setFont(font);
-    layout->addWidget(m_sidebar);
-    layout->addWidget(m_page, 1);
-    setCentralWidget(central);
-    for (RootTab tab : allRootTabs) {
-        auto* item = new QListWidgetItem(m_sidebar);
-        item->setData(Qt::UserRole, int(tab));
-    }
-    connect(m_sidebar, &QListWidget::currentRowChanged, this, [this] { retranslate(); });
-    m_sidebar->setCurrentRow(0);
-    retranslate();
-}
-
-void MainWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QMainWindow::changeEvent(event);
-}
-
-void MainWindow::retranslate()
-{
-    const QLocale locale = interfaceLocale();
-    for (int row = 0; row < m_sidebar->count(); ++row) {
-        auto* item = m_sidebar->item(row);
-        item->setText(rootTabTitle(RootTab(item->data(Qt::UserRole).toInt()), locale));
-    }
-    if (auto* current = m_sidebar->currentItem())
-        m_page->setText(current->text());
-}
-
 LunavekApp::LunavekApp(QApplication& app) : m_app(app)
+{
+    setUp();
+    m_container = openLibraryOrExit();
+}
+
+LunavekApp::LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container)
+    : m_app(app), m_container(std::move(container))
+{
+    setUp();
+}
+
+void LunavekApp::setUp()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lunavek"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lunavek"));
+    installIconThemeFallback();
     m_preferences = std::make_unique<platform::Preferences>();
     platform::Preferences::setShared(m_preferences.get());
     m_language = std::make_unique<AppLanguage>(*m_preferences);
@@ -69,15 +38,61 @@ LunavekApp::LunavekApp(QApplication& app) : m_app(app)
 
 LunavekApp::~LunavekApp()
 {
-    m_mainWindow.reset();
+    // The windows go before the store they show.
+    for (auto& window : m_windows)
+        delete window.data();
+    delete m_settings.data();
     m_preferences->sync();
 }
 
-void LunavekApp::openMainWindow()
+platform::ModelContext& LunavekApp::mainContext()
 {
-    if (!m_mainWindow)
-        m_mainWindow = std::make_unique<MainWindow>();
-    m_mainWindow->show();
+    return m_container->mainContext();
+}
+
+ContentView* LunavekApp::openMainWindow()
+{
+    const QString id
+        = m_windows.isEmpty() ? QStringLiteral("main") : QStringLiteral("main-%1").arg(m_windows.size() + 1);
+    auto* window = new ContentView(id, *m_container);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    new VelmoraCommands(
+        window, [this] { openSettings(); }, [this] { quit(); });
+    m_windows.append(window);
+    window->show();
+    return window;
+}
+
+ContentView* LunavekApp::mainWindow() const
+{
+    for (const auto& window : m_windows) {
+        if (window)
+            return window;
+    }
+    return nullptr;
+}
+
+VelmoraCommands* LunavekApp::commands(ContentView* window) const
+{
+    return window ? window->findChild<VelmoraCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+SettingsWindow* LunavekApp::openSettings()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(*m_container);
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+    return m_settings;
+}
+
+void LunavekApp::quit()
+{
+    m_app.closeAllWindows();
+    QCoreApplication::quit();
 }
 
 int LunavekApp::run()

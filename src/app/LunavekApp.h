@@ -1,58 +1,68 @@
 #pragma once
 
+#include "app/SettingsWindow.h"
+#include "shell/ContentView.h"
+
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
-#include <QtWidgets/QMainWindow>
-
-class QApplication;
-class QListWidget;
-class QLabel;
+#include <QtWidgets/QApplication>
 
 namespace lunavek {
 
 namespace platform {
+class ModelContainer;
+class ModelContext;
 class Preferences;
-}
+} // namespace platform
 class AppLanguage;
+class VelmoraCommands;
 
-// The first main window: the four tabs and a title page for each.
-class MainWindow : public QMainWindow {
-    Q_OBJECT
-public:
-    explicit MainWindow(QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void retranslate();
-
-    QListWidget* m_sidebar = nullptr;
-    QLabel* m_page = nullptr;
-};
-
-// The application object: settings, the interface language and the windows.
+// The application object: the settings, the library's store (opened once,
+// before any window, and shared by every window), the interface language
+// (applied to every window and switched live), the main window with its
+// menu commands, and the Settings window.
 class LunavekApp : public QObject {
     Q_OBJECT
 public:
+    // Opens the store; when it cannot be opened the program ends here with
+    // "Unable to open the Lunavek library: " and the reason on standard error.
     explicit LunavekApp(QApplication& app);
+    // With a store already opened (tests).
+    LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container);
     ~LunavekApp() override;
 
     // Opens the main window. Returns the exit status of the event loop.
     int run();
 
     platform::Preferences& preferences() { return *m_preferences; }
+    // The library's store, opened before any window; lives as long as the app.
+    platform::ModelContainer& container() { return *m_container; }
+    platform::ModelContext& mainContext();
     AppLanguage& language() { return *m_language; }
-    MainWindow* mainWindow() const { return m_mainWindow.get(); }
-    void openMainWindow();
+
+    // Opens a main window (the first one keeps its scene storage under "main").
+    ContentView* openMainWindow();
+    ContentView* mainWindow() const;
+    // Opens the Settings window, or brings it to the front.
+    SettingsWindow* openSettings();
+    SettingsWindow* settingsWindow() const { return m_settings; }
+    VelmoraCommands* commands(ContentView* window) const;
+
+    void quit();
 
 private:
+    void setUp();
+
     QApplication& m_app;
     std::unique_ptr<platform::Preferences> m_preferences;
     std::unique_ptr<AppLanguage> m_language;
-    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<platform::ModelContainer> m_container;
+    QList<QPointer<ContentView>> m_windows;
+    QPointer<SettingsWindow> m_settings;
 };
 
 } // namespace lunavek

@@ -9,24 +9,25 @@ void CaptureAudioSampleRelay::attach(std::shared_ptr<AnalyzerAudioSink> sink)
     std::shared_ptr<AnalyzerAudioSink> previous;
     {
         std::lock_guard lock(m_stateLock);
-        previous = std::exchange(m_sink, sink);
+        previous = std::exchange(m_sink, std::move(sink));
         m_enabled = false;
     }
-    if (previous && previous != sink)
+    if (previous)
         previous->finish();
 }
 
 void CaptureAudioSampleRelay::detach()
 {
-    std::shared_ptr<AnalyzerAudioSink> sink;
+    std::shared_ptr<AnalyzerAudioSink> previous;
     {
         std::lock_guard lock(m_stateLock);
         m_enabled = false;
-        sink = std::exchange(m_sink, nullptr);
+        previous = std::move(m_sink);
+        m_sink.reset();
     }
-    if (sink) {
-        sink->setEnabled(false);
-        sink->finish();
+    if (previous) {
+        previous->setEnabled(false);
+        previous->finish();
     }
 }
 
@@ -53,6 +54,11 @@ void CaptureAudioSampleRelay::forward(const platform::CaptureSampleBuffer& sampl
     }
     if (sink)
         sink->appendSampleBuffer(sample);
+}
+
+void CaptureAudioSampleRelay::captureOutput(const void*, const platform::CaptureSampleBuffer& sample)
+{
+    forward(sample);
 }
 
 bool CaptureAudioSampleRelay::isEnabled() const

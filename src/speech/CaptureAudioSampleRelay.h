@@ -9,29 +9,30 @@ namespace lunavek {
 
 class AnalyzerAudioSink;
 
-// Forwards the camera's audio sample buffers to the recording follower's
-// current sink, only while a sink is attached and forwarding is enabled.
-// Owned by the camera recorder for its whole life (handed to the follower
-// as a shared pointer that the follower only keeps weakly); its movie writer
-// calls forward() on the writer queue for every audio sample it receives.
+// Hands the camera's audio buffers on to the speech engine's sink while a
+// sink is attached and forwarding is enabled. The camera recorder owns it
+// and lends it to the recording speech follower.
 //
-// attach(), detach() and setEnabled() come from the main thread. The lock
-// guards the sink and the switch only; the sink is always called after the
-// lock is released, so the relay's lock and the sink's are never nested.
+// Threads: attach, detach and setEnabled come from the main thread,
+// forward from the capture writer queue. The lock guards only the sink and
+// the flag; the sink is always called after the lock is released, so the
+// relay's lock and the sink's are never held together.
 class CaptureAudioSampleRelay {
 public:
-    // Makes sink current, forwarding off; the previous sink, if any, is
-    // finished. The new sink is not switched on here.
+    CaptureAudioSampleRelay() = default;
+    CaptureAudioSampleRelay(const CaptureAudioSampleRelay&) = delete;
+    CaptureAudioSampleRelay& operator=(const CaptureAudioSampleRelay&) = delete;
+
+    // Takes the new sink (not enabled) and finishes the previous one.
     void attach(std::shared_ptr<AnalyzerAudioSink> sink);
-    // Forwarding off; the current sink is switched off and finished, and
-    // the relay has none.
+    // Disables and drops the sink, which is switched off and finished.
     void detach();
-    // Forwarding on or off; on only takes hold while a sink is attached.
-    // The current sink is switched on or off with it. The camera recorder
-    // calls it with false when a take pauses or stops.
+    // Forwarding is on only with a sink; the sink is switched as asked.
     void setEnabled(bool on);
-    // One camera audio sample buffer (writer queue).
+    // One camera audio buffer: to the sink when enabled, else dropped.
     void forward(const platform::CaptureSampleBuffer& sample);
+    // The audio output's callback: forwards as forward() does.
+    void captureOutput(const void* output, const platform::CaptureSampleBuffer& sample);
 
     bool isEnabled() const;
     bool hasSink() const;

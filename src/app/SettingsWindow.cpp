@@ -1,0 +1,45 @@
+#include "app/SettingsWindow.h"
+
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "shell/EnvironmentValues.h"
+#include "shell/Localization.h"
+#include "shell/NavigationStack.h"
+#include "shell/RootTab.h"
+#include "shell/ShellPages.h"
+#include "shell/VelmoraDrawing.h"
+
+#include <QEvent>
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace lunavek {
+
+SettingsWindow::SettingsWindow(platform::ModelContainer& container, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_stack(new NavigationStack(this))
+{
+    EnvironmentValues environment;
+    environment.modelContext = &container.mainContext();
+    EnvironmentValues::install(this, std::move(environment));
+    setFixedSize(width, height);
+    applyWindowTint(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_stack->setRoot(makeSettingsPage());
+    retranslate();
+}
+
+void SettingsWindow::retranslate()
+{
+    setWindowTitle(rootTabTitle(RootTab::settings, interfaceLocale()));
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace lunavek

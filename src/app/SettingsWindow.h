@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+namespace lunavek {
+
+namespace platform {
+class ModelContainer;
+}
+class NavigationStack;
+
+// The Settings window: a navigation stack whose root is the settings
+// screen, tinted with the accent colour, always 660 × 680.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the same store as the main windows.
+    explicit SettingsWindow(platform::ModelContainer& container, QWidget* parent = nullptr);
+
+    static constexpr int width = 660;
+    static constexpr int height = 680;
+
+    NavigationStack* navigationStack() const { return m_stack; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    NavigationStack* m_stack;
+};
+
+} // namespace lunavek

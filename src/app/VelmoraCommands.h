@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shell/RootTab.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+
+namespace lunavek {
+
+// The menu bar of a main window. New and Save act on the script of this
+// window, Go switches its tab, Settings opens the Settings window and Quit
+// ends the program. New and Go are enabled while the window offers its
+// actions, Save while the focused editor offers its save action; a command
+// reads the action at the moment it runs and does nothing if it has gone.
+// Titles follow the interface language live.
+class VelmoraCommands : public QObject {
+    Q_OBJECT
+public:
+    VelmoraCommands(QMainWindow* window, std::function<void()> openSettings, std::function<void()> quit);
+
+    QAction* newScriptAction() const { return m_newScript; }
+    QAction* saveAction() const { return m_save; }
+    QAction* goAction(RootTab tab) const { return m_go.value(tab); }
+    QAction* settingsAction() const { return m_settings; }
+    QAction* quitAction() const { return m_quit; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* goMenu() const { return m_goMenu; }
+
+    // Re-reads what the window offers (the focus moved, a value changed).
+    void updateEnabled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void retranslate();
+    void runNewScript();
+    void runSave();
+    void runGo(RootTab tab);
+
+    QPointer<QMainWindow> m_window;
+    QMenu* m_fileMenu;
+    QMenu* m_goMenu;
+    QAction* m_newScript;
+    QAction* m_save;
+    QAction* m_settings;
+    QAction* m_quit;
+    QHash<RootTab, QAction*> m_go;
+};
+
+} // namespace lunavek

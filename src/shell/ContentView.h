@@ -1,0 +1,141 @@
+#pragma once
+
+#include "shell/RootTab.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+#include <QtWidgets/QMainWindow>
+
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QLabel;
+class QAction;
+
+namespace lunavek {
+
+namespace platform {
+class ModelContainer;
+class ModelContext;
+template <class T> class Query;
+} // namespace platform
+class NavigationStack;
+class RecordingItem;
+class RecordingFileMonitor;
+class RootSidebar;
+class ScriptItem;
+
+// A main window: the sidebar of the four tabs with their counts, the detail
+// column with one navigation stack, new script drafts in the editor slot,
+// and, while a prompter session is on, the session laid over the whole
+// window. It owns the window's RecordingFileMonitor, publishes its window
+// actions to the menu and installs the environment actions for the views
+// below it. The selected tab is kept per window (scene storage).
+class ContentView : public QMainWindow {
+    Q_OBJECT
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
+    Q_PROPERTY(qint64 scriptsCount READ scriptsCount NOTIFY countsChanged)
+    Q_PROPERTY(qint64 recordingsCount READ recordingsCount NOTIFY countsChanged)
+public:
+    // windowId names the window's scene storage. The window shows the store
+    // of container and owns its recording file monitor (a new one on the
+    // default recordings folder unless one is given).
+    ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles = nullptr,
+        QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    static constexpr const char* selectedTabKey = "selectedRootTab";
+    static constexpr int minimumWidth = 820;
+    static constexpr int minimumHeight = 580;
+    static constexpr int defaultWidth = 1180;
+    static constexpr int defaultHeight = 780;
+
+    const QString& windowId() const { return m_windowId; }
+
+    // The stored raw value; any value that is no tab shows home.
+    int selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(int raw);
+    RootTab selectedRootTab() const { return rootTabOrHome(m_selectedTab); }
+
+    // Opens a new draft in the editor on the current tab's stack.
+    void createScript();
+    void navigate(RootTab tab);
+    void presentPrompterSession(const std::shared_ptr<ScriptItem>& script);
+    void dismissPrompterSession();
+
+    bool isSessionActive() const { return m_sessionActive; }
+    const std::shared_ptr<ScriptItem>& activeSessionScript() const { return m_activeSessionScript; }
+    // The new script open in the editor (not necessarily in the store), and
+    // the page that edits it; none while no draft is open.
+    const std::shared_ptr<ScriptItem>& draft() const { return m_draft; }
+    QWidget* draftPage() const { return m_draftPage; }
+
+    // The sidebar's counts: scripts that are not blank, and recordings whose
+    // movie the monitor knows to exist (all while it knows nothing).
+    qint64 scriptsCount() const { return m_scriptsCount; }
+    qint64 recordingsCount() const { return m_recordingsCount; }
+
+    RecordingFileMonitor* recordingFiles() const { return m_recordingFiles; }
+    RootSidebar* sidebar() const { return m_sidebar; }
+    NavigationStack* navigationStack() const { return m_stack; }
+    QSplitter* splitView() const { return m_split; }
+    QToolBar* windowToolbar() const { return m_toolbar; }
+    QWidget* sessionOverlay() const { return m_sessionPage; }
+    QAction* backAction() const { return m_back; }
+    QAction* newScriptToolbarAction() const { return m_newScript; }
+
+signals:
+    void selectedTabChanged(int raw);
+    void sessionActiveChanged(bool active);
+    void countsChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolbar();
+    void alignToolbar();
+    void showRootPage();
+    void tabChanged();
+    void clearDraft();
+    void publishWindowActions();
+    void updateToolbar();
+    void retranslate();
+    void updateCounts();
+    void recordingsChanged();
+
+    QString m_windowId;
+    platform::ModelContext& m_context;
+    platform::Query<ScriptItem>* m_scripts;
+    platform::Query<RecordingItem>* m_recordings;
+    QStringList m_recordingFileNames;
+    qint64 m_scriptsCount = 0;
+    qint64 m_recordingsCount = 0;
+    int m_selectedTab = 0;
+    bool m_sessionActive = false;
+    bool m_sceneActive = false;
+    std::shared_ptr<ScriptItem> m_activeSessionScript;
+    std::shared_ptr<ScriptItem> m_draft;
+    QPointer<QWidget> m_draftPage;
+    QPointer<QWidget> m_sessionPage;
+
+    RecordingFileMonitor* m_recordingFiles;
+    QWidget* m_layers;
+    QSplitter* m_split;
+    RootSidebar* m_sidebar;
+    NavigationStack* m_stack;
+    QToolBar* m_toolbar;
+    QAction* m_back;
+    QAction* m_newScript;
+    QLabel* m_pageTitle;
+    QAction* m_pageTitleAction;
+    QLabel* m_sidebarTitle;
+};
+
+} // namespace lunavek

@@ -1,0 +1,63 @@
+#include "shell/PrompterSessionPlaceholder.h"
+
+#include "shell/Localization.h"
+#include "shell/VelmoraDrawing.h"
+#include "shell/VelmoraFonts.h"
+#include "shell/VelmoraPalette.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace lunavek {
+
+PrompterSessionPlaceholder::PrompterSessionPlaceholder(
+    std::shared_ptr<ScriptItem> script, std::function<void()> onDismiss, QWidget* parent)
+    : VelmoraWidget(parent), m_script(std::move(script)), m_onDismiss(std::move(onDismiss)), m_title(new QLabel(this)),
+      m_dismiss(new QPushButton(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(20);
+    m_title->setFont(velmoraFont(VelmoraTextStyle::title, QFont::Bold));
+    setTextColor(m_title, VelmoraPalette::mint().resolved());
+    layout->addStretch(1);
+    layout->addWidget(m_title, 0, Qt::AlignHCenter);
+    layout->addWidget(m_dismiss, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    connect(m_dismiss, &QPushButton::clicked, this, &PrompterSessionPlaceholder::dismiss);
+    refresh();
+}
+
+void PrompterSessionPlaceholder::dismiss()
+{
+    if (m_onDismiss)
+        m_onDismiss();
+}
+
+void PrompterSessionPlaceholder::retranslate()
+{
+    m_title->setText(appLocalizedString(QStringLiteral("提词")));
+    m_dismiss->setText(appLocalizedString(QStringLiteral("结束")));
+}
+
+void PrompterSessionPlaceholder::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), VelmoraPalette::ink().resolved());
+}
+
+void PrompterSessionPlaceholder::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    VelmoraWidget::keyPressEvent(event);
+}
+
+} // namespace lunavek

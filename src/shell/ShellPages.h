@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace lunavek {
+
+namespace platform {
+class ModelContext;
+}
+class ScriptItem;
+
+// The screens a main window shows, built where the window needs them.
+
+// The root page of the detail column for the stored tab value: 1 the script
+// library, 2 the recordings library, 3 the settings, anything else home.
+QWidget* makeRootPage(int selectedTab);
+// The editor of a script (a new draft: deleteIfEmptyOnExit true), saving
+// into context.
+QWidget* makeScriptEditorPage(
+    const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context);
+// The prompter session over the whole window; onDismiss removes it.
+QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss);
+// The settings screen, also the root of the Settings window.
+QWidget* makeSettingsPage();
+
+} // namespace lunavek

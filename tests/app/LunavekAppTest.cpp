@@ -1,0 +1,77 @@
+#include "app/LunavekApp.h"
+#include "app/SettingsWindow.h"
+#include "app/VelmoraCommands.h"
+#include "model/ScriptItem.h"
+#include "platform/settings/Preferences.h"
+#include "platform/store/ModelContext.h"
+#include "shell/ContentView.h"
+#include "shell/EnvironmentValues.h"
+#include "shell/NavigationStack.h"
+#include "shell/PlaceholderPage.h"
+
+#include "support/QtPrinters.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace lunavek;
+
+TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
+{
+    LunavekApp app(*qApp);
+    app.preferences().setAppLanguage("zh-Hans");
+    QCoreApplication::processEvents();
+    ContentView* window = app.openMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->size(), QSize(1180, 780));
+    EXPECT_EQ(window->minimumSize(), QSize(820, 580));
+    EXPECT_EQ(window->windowId(), "main");
+
+    // Ctrl+, opens the Settings window; asking again keeps the one window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow* settings = app.settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(app.openSettings(), settings);
+    EXPECT_EQ(settings->size(), QSize(660, 680));
+    EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
+    EXPECT_EQ(settings->windowTitle(), "设置");
+    auto* settingsPage = qobject_cast<PlaceholderPage*>(settings->navigationStack()->root());
+    ASSERT_TRUE(settingsPage);
+    EXPECT_EQ(settingsPage->windowTitle(), "设置");
+
+    app.preferences().setAppLanguage("en");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings->windowTitle(), "Settings");
+    EXPECT_EQ(settingsPage->windowTitle(), "Settings");
+    EXPECT_EQ(app.commands(window)->settingsAction()->text(), "Settings…");
+    EXPECT_EQ(app.commands(window)->quitAction()->shortcut(), QKeySequence("Ctrl+Q"));
+    auto* home = qobject_cast<PlaceholderPage*>(window->navigationStack()->root());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->windowTitle(), "Home");
+    app.preferences().remove("appLanguage");
+}
+
+TEST(LunavekApp, EveryWindowShowsTheOneStore)
+{
+    LunavekApp app(*qApp);
+    ContentView* first = app.openMainWindow();
+    ContentView* second = app.openMainWindow();
+    EXPECT_NE(first->windowId(), second->windowId());
+    const qint64 before = first->scriptsCount();
+    EXPECT_EQ(second->scriptsCount(), before);
+
+    // A script saved through the store shows in both windows at once.
+    auto script = ScriptItem::make(QStringLiteral("开场"), QStringLiteral("大家好"));
+    app.mainContext().insert(script);
+    ASSERT_TRUE(app.mainContext().save());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->scriptsCount(), before + 1);
+    EXPECT_EQ(second->scriptsCount(), before + 1);
+    EXPECT_EQ(EnvironmentValues::of(app.openSettings()).modelContext, &app.mainContext());
+}

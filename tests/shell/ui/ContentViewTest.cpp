@@ -1,0 +1,340 @@
+#include "shell/ContentView.h"
+#include "app/VelmoraCommands.h"
+#include "model/LibraryFixture.h"
+#include "platform/settings/Preferences.h"
+#include "recordings/RecordingFileMonitor.h"
+#include "shell/AppLanguage.h"
+#include "shell/EnvironmentValues.h"
+#include "shell/NavigationStack.h"
+#include "shell/PlaceholderPage.h"
+#include "shell/PrompterSessionPlaceholder.h"
+#include "shell/RootSidebar.h"
+#include "shell/ScriptEditorPlaceholder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace lunavek;
+
+namespace {
+
+QString uniqueId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A main window with its menu bar, shown and active.
+struct Window {
+    explicit Window(platform::ModelContainer& container, const QString& id = uniqueId())
+        : view(id, container), commands(new VelmoraCommands(&view, {}, {}))
+    {
+        view.show();
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    QString rootTitle() const
+    {
+        auto* page = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
+        return page ? page->titleKey() : QString();
+    }
+    ContentView view;
+    VelmoraCommands* commands;
+};
+
+void press(QWidget* target, Qt::Key key)
+{
+    QTest::keyClick(target, key, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+class ContentViewTest : public test::LibraryTest {
+protected:
+    platform::ModelContainer& store() { return *container; }
+};
+
+} // namespace
+
+TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
+{
+    struct Case {
+        int stored;
+        RootTab shown;
+        const char* title;
+    };
+    const Case cases[] = {
+        { 7, RootTab::home, "首页" },
+        { -1, RootTab::home, "首页" },
+        { 1, RootTab::scripts, "文稿" },
+        { 2, RootTab::recordings, "视频" },
+        { 3, RootTab::settings, "设置" },
+    };
+    for (const Case& c : cases) {
+        const QString id = uniqueId();
+        platform::Preferences::shared().setSceneValue(id, ContentView::selectedTabKey, c.stored);
+        ContentView view(id, store());
+        EXPECT_EQ(view.sidebar()->selectedTab(), c.shown) << c.stored;
+        EXPECT_TRUE(view.sidebar()->item(c.shown)->isSelected()) << c.stored;
+        auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->titleKey(), c.title) << c.stored;
+        EXPECT_EQ(platform::Preferences::shared().sceneValue(id, ContentView::selectedTabKey).toInt(), c.stored)
+            << "a stored value is not rewritten";
+    }
+}
+
+TEST_F(ContentViewTest, TheSelectedTabIsKeptPerWindowAcrossRestarts)
+{
+    const QString id = uniqueId();
+    {
+        ContentView fresh(id, store());
+        EXPECT_EQ(fresh.selectedTab(), 0);
+        fresh.sidebar()->item(RootTab::recordings)->setSelected(true);
+        EXPECT_EQ(fresh.selectedTab(), 2);
+    }
+    ContentView restored(id, store());
+    EXPECT_EQ(restored.selectedRootTab(), RootTab::recordings);
+    ContentView other(uniqueId(), store());
+    EXPECT_EQ(other.selectedRootTab(), RootTab::home);
+}
+
+TEST_F(ContentViewTest, ClearingTheSidebarSelectionKeepsTheTab)
+{
+    ContentView view(uniqueId(), store());
+    view.setSelectedTab(1);
+    QListWidget* list = view.sidebar()->list();
+    list->clearSelection();
+    EXPECT_EQ(view.selectedTab(), 1);
+    EXPECT_TRUE(view.sidebar()->item(RootTab::scripts)->isSelected());
+    // Clicking the selected row again changes nothing.
+    QSignalSpy changes(&view, &ContentView::selectedTabChanged);
+    const QRect row = list->visualItemRect(view.sidebar()->item(RootTab::scripts));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(view.selectedTab(), 1);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(ContentViewTest, ATabChangeClosesTheDraft)
+{
+    ContentView view(uniqueId(), store());
+    view.createScript();
+    QPointer<QWidget> editor = view.draftPage();
+    ASSERT_TRUE(qobject_cast<ScriptEditorPlaceholder*>(editor));
+    ASSERT_TRUE(view.draft());
+    EXPECT_EQ(view.navigationStack()->currentPage(), editor);
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::transient);
+
+    view.navigate(RootTab::scripts);
+    EXPECT_FALSE(view.draft());
+    EXPECT_EQ(view.draftPage(), nullptr);
+    EXPECT_EQ(view.navigationStack()->depth(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(scriptsOnDisk().empty()) << "a blank draft is not stored";
+
+    // A draft with text is saved when it goes away, here by going back.
+    view.createScript();
+    std::shared_ptr<ScriptItem> draft = view.draft();
+    draft->setBody(QStringLiteral("第一段"));
+    view.backAction()->trigger();
+    EXPECT_FALSE(view.draft());
+    EXPECT_EQ(view.selectedRootTab(), RootTab::scripts);
+    ASSERT_EQ(scriptsOnDisk().size(), 1u);
+    EXPECT_EQ(scriptsOnDisk().front()->body(), "第一段");
+}
+
+TEST_F(ContentViewTest, CtrlNOnAnotherTabOpensTheEditorThereInTheKeyWindowOnly)
+{
+    Window first(store()), second(store());
+    first.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first.view));
+    first.view.setSelectedTab(2);
+    press(&first.view, Qt::Key_N);
+    EXPECT_EQ(first.view.selectedRootTab(), RootTab::recordings);
+    EXPECT_EQ(first.view.navigationStack()->depth(), 1);
+    EXPECT_TRUE(first.view.draftPage());
+    EXPECT_EQ(second.view.navigationStack()->depth(), 0);
+
+    press(&first.view, Qt::Key_2);
+    EXPECT_EQ(first.view.selectedRootTab(), RootTab::scripts);
+    EXPECT_EQ(first.view.draftPage(), nullptr);
+    EXPECT_EQ(second.view.selectedRootTab(), RootTab::home);
+}
+
+TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
+{
+    Window window(store());
+    ContentView& view = window.view;
+    VelmoraCommands& commands = *window.commands;
+    ASSERT_TRUE(commands.newScriptAction()->isEnabled());
+
+    // Any view below the window asks through its environment.
+    const auto script = storedScript(QStringLiteral("开场"), QStringLiteral("大家好"));
+    EnvironmentValues::of(view.navigationStack()->root()).presentPrompterSession(script);
+    ASSERT_TRUE(view.isSessionActive());
+    EXPECT_EQ(view.activeSessionScript(), script);
+    EXPECT_FALSE(view.splitView()->isEnabled());
+    EXPECT_FALSE(view.splitView()->isVisible());
+    EXPECT_FALSE(view.windowToolbar()->isVisible());
+    EXPECT_TRUE(view.sessionOverlay()->isVisible());
+    EXPECT_EQ(view.sessionOverlay()->geometry(), view.centralWidget()->rect());
+    EXPECT_FALSE(commands.newScriptAction()->isEnabled());
+    for (RootTab tab : allRootTabs)
+        EXPECT_FALSE(commands.goAction(tab)->isEnabled());
+    press(&view, Qt::Key_2);
+    press(&view, Qt::Key_N);
+    EXPECT_EQ(view.selectedRootTab(), RootTab::home);
+    EXPECT_EQ(view.navigationStack()->depth(), 0);
+
+    auto* session = qobject_cast<PrompterSessionPlaceholder*>(view.sessionOverlay());
+    ASSERT_TRUE(session);
+    session->dismissButton()->click();
+    EXPECT_FALSE(view.isSessionActive());
+    EXPECT_TRUE(view.splitView()->isEnabled());
+    EXPECT_TRUE(view.splitView()->isVisible());
+    EXPECT_TRUE(view.windowToolbar()->isVisible());
+    EXPECT_TRUE(commands.newScriptAction()->isEnabled());
+    press(&view, Qt::Key_2);
+    EXPECT_EQ(view.selectedRootTab(), RootTab::scripts);
+}
+
+TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
+{
+    Window window(store());
+    ContentView& view = window.view;
+    QAction* save = window.commands->saveAction();
+    EXPECT_FALSE(save->isEnabled()) << "home screen";
+
+    view.createScript();
+    auto* editor = qobject_cast<ScriptEditorPlaceholder*>(view.draftPage());
+    ASSERT_TRUE(editor);
+    editor->textArea()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(save->isEnabled());
+    QTest::keyClicks(editor->textArea(), QStringLiteral("hello"));
+    press(editor->textArea(), Qt::Key_S);
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted) << "Ctrl+S saves at once";
+    EXPECT_EQ(view.scriptsCount(), 1);
+
+    view.sidebar()->list()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(save->isEnabled());
+    QTest::keyClicks(editor->textArea(), QStringLiteral(" world"));
+    press(&view, Qt::Key_S);
+    EXPECT_TRUE(view.draft()->hasChanges()) << "no save without the editor's focus";
+}
+
+TEST_F(ContentViewTest, TheScriptsCountLeavesBlankScriptsOutAndFollowsTyping)
+{
+    storedScript(QString(), QString());
+    storedScript(QStringLiteral("   "), QStringLiteral(" \n "));
+    storedScript(QStringLiteral("未命名文稿"), QString());
+    const auto untitled = storedScript(QStringLiteral("Untitled Script"), QString());
+    storedScript(QStringLiteral("未命名文稿"), QStringLiteral("正文"));
+    storedScript(QStringLiteral(" 未命名文稿"), QString());
+    ContentView view(uniqueId(), store());
+    EXPECT_EQ(view.scriptsCount(), 2);
+    EXPECT_EQ(view.sidebar()->countText(RootTab::scripts), "2");
+
+    // Typing into a script (no save yet) counts at once.
+    untitled->setBody(QStringLiteral("H"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 3);
+    untitled->setBody(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 2);
+
+    // A script moved to the recently deleted area leaves the count.
+    const auto doomed = storedScript(QStringLiteral("稿"), QStringLiteral("正文"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 3);
+    doomed->setDeletedAt(QDateTime::currentDateTime());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scriptsCount(), 2);
+}
+
+TEST_F(ContentViewTest, AMissingMovieCountsUntilTheMonitorHasListedTheFolder)
+{
+    const QString folder = test::makeTempDir("Recordings");
+    QFile(folder + "/here.mov").open(QIODevice::WriteOnly);
+    const auto script = storedScript(QStringLiteral("稿"), QStringLiteral("正文"));
+    for (const char* name : { "here.mov", "gone.mov" })
+        context().insert(RecordingItem::make(*script, QString::fromLatin1(name), 12));
+    ASSERT_TRUE(context().save());
+
+    bool readable = false;
+    auto* monitor = new RecordingFileMonitor(
+        folder, [&](const QString& path) -> std::expected<QSet<QString>, FolderListingError> {
+            if (!readable)
+                return std::unexpected(FolderListingError::unreadable);
+            return listFolderNames(path);
+        });
+    ContentView view(uniqueId(), store(), monitor);
+    EXPECT_EQ(view.recordingFiles(), monitor);
+    EXPECT_EQ(view.recordingsCount(), 2) << "nothing is known, nothing is hidden";
+    readable = true;
+    monitor->reload();
+    EXPECT_EQ(view.recordingsCount(), 1);
+    EXPECT_EQ(view.sidebar()->countText(RootTab::recordings), "1");
+
+    // Moving a take to the recently deleted area changes the file names the
+    // window knows, which makes the monitor look again.
+    const int revision = monitor->revision();
+    auto recordings = context().fetch<RecordingItem>(liveRecordings()).value();
+    recordings.front()->setDeletedAt(QDateTime::currentDateTime());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor->revision(), revision + 1);
+    // A change that keeps the file names moves nothing.
+    recordings.back()->setTitle(QStringLiteral("新标题"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor->revision(), revision + 1);
+}
+
+TEST_F(ContentViewTest, BecomingActiveReloadsTheMonitor)
+{
+    Window window(store());
+    Window other(store());
+    const int before = window.view.recordingFiles()->revision();
+    window.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
+    EXPECT_EQ(window.view.recordingFiles()->revision(), before + 1);
+}
+
+TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
+{
+    auto& prefs = platform::Preferences::shared();
+    prefs.setAppLanguage("zh-Hans");
+    AppLanguage language(prefs);
+    Window window(store());
+    auto titles = [&] {
+        QStringList out;
+        for (RootTab tab : allRootTabs)
+            out << window.view.sidebar()->item(tab)->text() + "/" + window.commands->goAction(tab)->text();
+        out << window.commands->newScriptAction()->text() << window.commands->saveAction()->text();
+        return out.join(",").toStdString();
+    };
+    EXPECT_EQ(window.view.minimumSize(), QSize(820, 580));
+    EXPECT_EQ(titles(), "首页/首页,文稿/文稿,视频/视频,设置/设置,新建文稿,保存文稿");
+    EXPECT_EQ(window.commands->goMenu()->title(), "前往(&G)");
+
+    prefs.setAppLanguage("en");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(), "Home/Home,Scripts/Scripts,Recordings/Recordings,Settings/Settings,New Script,Save Script");
+    EXPECT_EQ(window.commands->goMenu()->title(), "&Go");
+    EXPECT_EQ(window.commands->goAction(RootTab::settings)->shortcut(), QKeySequence("Ctrl+4"));
+    prefs.remove("appLanguage");
+    QCoreApplication::processEvents();
+}
