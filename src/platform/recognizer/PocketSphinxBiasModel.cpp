@@ -158,7 +158,8 @@ std::vector<QStringList> knownWordRuns(const QStringList& phrases, const KnownWo
 
 bool isSafeWord(const QString& word)
 {
-    if (word.isEmpty() || isJoiner(word.front()) || isJoiner(word.back()))
+    // A closing full stop is allowed: dictionaries spell "mr." and "a.m." so.
+    if (word.isEmpty() || isJoiner(word.front()) || word.back() == u'\'' || word.back() == u'-')
         return false;
     for (QChar c : word)
         if (!isWordChar(c) && !isJoiner(c))

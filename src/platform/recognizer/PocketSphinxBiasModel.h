@@ -24,7 +24,8 @@ using KnownWord = std::function<bool(const QString& word)>;
 std::vector<QStringList> knownWordRuns(const QStringList& phrases, const KnownWord& known);
 
 // Whether a word may stand in a model file as it is: non-empty, only
-// letters, numbers, marks and the joiners ' - . inside it. Every word written
+// letters, numbers, marks and the joiners ' - . inside it (a full stop may
+// also end it). Every word written
 // by bigramArpa passes this test; others are dropped.
 bool isSafeWord(const QString& word);
 

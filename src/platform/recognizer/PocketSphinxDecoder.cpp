@@ -62,6 +62,9 @@ std::vector<std::string> arguments(const SpeechModel& model, const PocketSphinxS
         "-fwdflat", yesNo(s.flatSecondPass),
         "-bestpath", yesNo(s.bestPath),
         "-remove_silence", yesNo(s.skipSilence),
+        // Read the model files instead of mapping them: a cut-off file then
+        // fails to load (in the probe) instead of faulting on some later read.
+        "-mmap", "no",
     };
     if (!model.languageModel.isEmpty()) {
         args.push_back("-lm");
@@ -169,7 +172,12 @@ bool PocketSphinxDecoder::loadsSafely(const SpeechModel& model, double timeoutSe
 {
     silenceLibraryLog();
     // Everything the child needs is made before the fork.
-    const std::vector<std::string> args = arguments(model, PocketSphinxSettings{});
+    PocketSphinxSettings settings;
+    settings.skipSilence = false; // decode every frame of the probe
+    std::vector<std::string> args = arguments(model, settings);
+    // Scoring every senone in every frame reads all of the acoustic model,
+    // so a cut-off file shows up in the child rather than later.
+    args.insert(args.end(), {"-compallsen", "yes"});
     const pid_t pid = fork();
     if (pid < 0)
         return false;
