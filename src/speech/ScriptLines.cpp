@@ -1,0 +1,273 @@
+#include "speech/ScriptLines.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace lunavek {
+
+namespace {
+
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+// Whether a code point never joins its neighbours into one character except
+// for CR LF: its grapheme break class is Other, Control, CR or LF. Between two
+// such code points the boundary is decided without any further context, so a
+// text made only of them needs no break iterator.
+bool joinsNothing(char32_t c)
+{
+    // Nothing below the combining diacritics joins, nor do the ideographs.
+    if (c < 0x300 || (c >= 0x4E00 && c <= 0x9FFF))
+        return true;
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_OTHER:
+    case U_GCB_CONTROL:
+    case U_GCB_CR:
+    case U_GCB_LF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct BreakIteratorCloser {
+    void operator()(UBreakIterator* it) const { ubrk_close(it); }
+};
+
+// Opening a character break iterator loads its rules; keep one per thread.
+UBreakIterator* characterIterator()
+{
+    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        if (U_FAILURE(status)) {
+            ubrk_close(it);
+            it = nullptr;
+        }
+        return std::unique_ptr<UBreakIterator, BreakIteratorCloser>(it);
+    }();
+    return iterator.get();
+}
+
+// Code point boundaries with CR LF kept together.
+void simpleBoundaries(QStringView text, std::vector<qsizetype>& out)
+{
+    char32_t previous = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = codePointAt(text, i);
+        if (!(previous == u'\r' && c == u'\n'))
+            out.push_back(i);
+        previous = c;
+        i += c > 0xFFFF ? 2 : 1;
+    }
+}
+
+bool isLineBreak(QStringView ch)
+{
+    const char16_t c = ch[0].unicode();
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isNumber(QStringView ch)
+{
+    return u_getIntPropertyValue(static_cast<UChar32>(codePointAt(ch, 0)), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+// 。！？!?
+bool isSentenceEnd(QStringView ch)
+{
+    if (ch.size() != 1)
+        return false;
+    switch (ch[0].unicode()) {
+    case u'\u3002':
+    case u'\uFF01':
+    case u'\uFF1F':
+    case u'!':
+    case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ，,；;、 and space, plus the full stop in Latin text.
+bool isSoftBreak(QStringView ch, ScriptKind kind)
+{
+    if (ch.size() != 1)
+        return false;
+    switch (ch[0].unicode()) {
+    case u'\uFF0C':
+    case u',':
+    case u'\uFF1B':
+    case u';':
+    case u'\u037E': // GREEK QUESTION MARK is canonically the same character as ';'
+    case u'\u3001':
+    case u' ':
+        return true;
+    case u'.':
+        return kind == ScriptKind::latin;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<qsizetype> characterBoundaries(QStringView text)
+{
+    std::vector<qsizetype> out;
+    out.reserve(static_cast<size_t>(text.size()) + 1);
+    bool plain = true;
+    for (qsizetype i = 0; i < text.size() && plain;) {
+        const char32_t c = codePointAt(text, i);
+        plain = joinsNothing(c);
+        i += c > 0xFFFF ? 2 : 1;
+    }
+    UBreakIterator* it = plain ? nullptr : characterIterator();
+    UErrorCode status = U_ZERO_ERROR;
+    if (it && text.size() <= INT32_MAX)
+        ubrk_setText(it, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status);
+    if (!it || U_FAILURE(status) || text.size() > INT32_MAX) {
+        // Either nothing joins, or (without the break iterator's data) the
+        // best that can be done: code points with CR LF kept together.
+        simpleBoundaries(text, out);
+    } else {
+        for (int32_t b = ubrk_first(it); b != UBRK_DONE && b < text.size(); b = ubrk_next(it))
+            out.push_back(b);
+        // Leave no pointer to this text behind in the shared iterator.
+        ubrk_setText(it, nullptr, 0, &status);
+    }
+    out.push_back(text.size());
+    return out;
+}
+
+QStringView trimWhiteSpace(QStringView text)
+{
+    // Every white-space character lies in the basic plane, so UTF-16 units can
+    // be tested one by one.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && u_isUWhiteSpace(text[begin].unicode()))
+        ++begin;
+    while (end > begin && u_isUWhiteSpace(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isLatinDominant(QStringView text)
+{
+    // Both counted ranges lie in the basic plane and no surrogate falls inside
+    // them, so counting UTF-16 units counts scalars.
+    qsizetype letters = 0;
+    qsizetype ideographs = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            ++letters;
+        else if (c >= 0x4E00 && c <= 0x9FFF)
+            ++ideographs;
+    }
+    return 2 * ideographs < letters;
+}
+
+void flushSentence(QString& buffer, QStringList& sentences)
+{
+    const QStringView trimmed = trimWhiteSpace(buffer);
+    if (!trimmed.isEmpty())
+        sentences.append(trimmed.toString());
+    buffer.clear();
+}
+
+QStringList chunkSentence(QStringView sentence, qsizetype maximum, ScriptKind kind)
+{
+    const bool latin = kind == ScriptKind::latin;
+    // A maximum below one character cannot be honoured; cut one at a time.
+    const qsizetype limit = std::max<qsizetype>(maximum, 1);
+    const qsizetype tail = latin ? (limit > 23 ? limit / 3 : 8) : (limit > 11 ? limit / 3 : 4);
+
+    const std::vector<qsizetype> bounds = characterBoundaries(sentence);
+    const qsizetype count = static_cast<qsizetype>(bounds.size()) - 1;
+    const auto character = [&](qsizetype k) { return sentence.sliced(bounds[k], bounds[k + 1] - bounds[k]); };
+    const auto appendTrimmed = [](QStringList& lines, QStringView fragment) {
+        const QStringView trimmed = trimWhiteSpace(fragment);
+        if (!trimmed.isEmpty())
+            lines.append(trimmed.toString());
+    };
+
+    QStringList lines;
+    qsizetype first = 0; // the first character not yet placed on a line
+    while (count - first > limit) {
+        const qsizetype remaining = count - first;
+        qsizetype cut = limit;
+        if (remaining - cut < tail)
+            cut = remaining - tail;
+        cut = std::max<qsizetype>(cut, 1);
+        const qsizetype lower = std::max(cut / 2, tail);
+        for (qsizetype p = cut - 1; p >= lower; --p) {
+            if (isSoftBreak(character(first + p), kind)) {
+                cut = p + 1;
+                break;
+            }
+        }
+        appendTrimmed(lines, sentence.sliced(bounds[first], bounds[first + cut] - bounds[first]));
+        first += cut;
+    }
+    appendTrimmed(lines, sentence.sliced(bounds[first]));
+    return lines;
+}
+
+QStringList segmentScriptLines(QStringView body)
+{
+    const ScriptKind kind = scriptKindOf(body);
+    const std::vector<qsizetype> bounds = characterBoundaries(body);
+    const qsizetype count = static_cast<qsizetype>(bounds.size()) - 1;
+    const auto character = [&](qsizetype k) { return body.sliced(bounds[k], bounds[k + 1] - bounds[k]); };
+
+    // Everything between two sentence ends is appended to the buffer, and a
+    // dropped line break ends the sentence, so the buffer is always one
+    // stretch of the body: [sentenceStart, end of the current character).
+    QStringList sentences;
+    QString buffer;
+    qsizetype sentenceStart = 0;
+    const auto flushUpTo = [&](qsizetype end) {
+        buffer = body.sliced(sentenceStart, end - sentenceStart).toString();
+        flushSentence(buffer, sentences);
+    };
+
+    for (qsizetype k = 0; k < count; ++k) {
+        const QStringView ch = character(k);
+        if (isLineBreak(ch)) {
+            flushUpTo(bounds[k]);
+            sentenceStart = bounds[k + 1];
+            continue;
+        }
+        bool ends;
+        if (kind == ScriptKind::latin && ch == u".") {
+            // A full stop between two numbers is a decimal point.
+            ends = !(k > 0 && k + 1 < count && isNumber(character(k - 1)) && isNumber(character(k + 1)));
+        } else {
+            ends = isSentenceEnd(ch);
+        }
+        if (ends) {
+            flushUpTo(bounds[k + 1]);
+            sentenceStart = bounds[k + 1];
+        }
+    }
+    flushUpTo(body.size());
+
+    const qsizetype maximum = kind == ScriptKind::latin ? 45 : 20;
+    QStringList lines;
+    for (const QString& sentence : std::as_const(sentences))
+        lines.append(chunkSentence(sentence, maximum, kind));
+    return lines;
+}
+
+} // namespace lunavek
