@@ -1,5 +1,5 @@
 // Decoder tuning bench: decodes the LibriVox clips of Debian's
-// pocketsphinx-testdata package through the recogniser's transcriber, as the
+// pocketsphinx-testdata package through the recogniser's utterance cutting, as the
 // live recogniser does (100 ms inputs, utterances cut by the voice detector),
 // and prints the word error rate of the final hypotheses, the real-time
 // factor (CPU time of the decoding thread over audio time) and the longest
@@ -10,7 +10,7 @@
 //                  [--no-bestpath] [--repeat N]
 
 #include "platform/recognizer/PocketSphinxDecoder.h"
-#include "platform/recognizer/PocketSphinxTranscriber.h"
+#include "platform/recognizer/PocketSphinxUtterances.h"
 #include "platform/recognizer/SpeechModelInventory.h"
 
 #include <QFile>
@@ -150,13 +150,13 @@ int main(int argc, char** argv)
     double longest = 0;
     QStringList recognised;
     for (int r = 0; r < repeat; ++r) {
-        PocketSphinxTranscriber transcriber(**decoder);
+        PocketSphinxUtterances utterances(**decoder);
         recognised.clear();
         const double cpuStart = threadSeconds();
         for (size_t off = 0; off < audio.size(); off += chunk) {
             const size_t n = std::min(chunk, audio.size() - off);
             const double t0 = wallSeconds();
-            const auto results = transcriber.feed({audio.data() + off, n}, double(off) / rate);
+            const auto results = utterances.feed({audio.data() + off, n}, double(off) / rate);
             longest = std::max(longest, wallSeconds() - t0);
             if (!results) {
                 std::fprintf(stderr, "%s\n", qPrintable(results.error().message));
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
                 if (result.isFinal)
                     recognised << result.text.split(u' ', Qt::SkipEmptyParts);
         }
-        const auto last = transcriber.finish();
+        const auto last = utterances.finish();
         for (const auto& result : *last)
             recognised << result.text.split(u' ', Qt::SkipEmptyParts);
         cpu += threadSeconds() - cpuStart;

@@ -1,5 +1,5 @@
 #include "platform/recognizer/PocketSphinxDecoder.h"
-#include "platform/recognizer/PocketSphinxTranscriber.h"
+#include "platform/recognizer/PocketSphinxUtterances.h"
 #include "platform/recognizer/SpeechModelInventory.h"
 
 #include "support/LibriVoxClips.h"
@@ -44,17 +44,17 @@ struct Transcript {
 // Feeds samples in 100 ms inputs stamped from `start` on.
 Transcript transcribe(PocketSphinxDecoder& decoder, const std::vector<int16_t>& samples, double start = 0)
 {
-    PocketSphinxTranscriber transcriber(decoder);
+    PocketSphinxUtterances utterances(decoder);
     Transcript t;
     const size_t chunk = 1600;
     for (size_t off = 0; off < samples.size(); off += chunk) {
         const size_t n = std::min(chunk, samples.size() - off);
-        auto results = transcriber.feed({samples.data() + off, n}, start + off / 16000.0);
+        auto results = utterances.feed({samples.data() + off, n}, start + off / 16000.0);
         EXPECT_TRUE(results);
         if (results)
             t.results.insert(t.results.end(), results->begin(), results->end());
     }
-    auto last = transcriber.finish();
+    auto last = utterances.finish();
     EXPECT_TRUE(last);
     if (last)
         t.results.insert(t.results.end(), last->begin(), last->end());
@@ -152,7 +152,7 @@ TEST(PocketSphinxDecoder, SilenceAndQuietNoiseGiveNoText)
     }
 }
 
-TEST(PocketSphinxTranscriber, StampsUtterancesWithTheInputTimesAndLimitsPartials)
+TEST(PocketSphinxUtterances, StampsUtterancesWithTheInputTimesAndLimitsPartials)
 {
     const auto clips = lunavek::test::loadLibriVoxClips();
     ASSERT_TRUE(clips);
@@ -181,7 +181,7 @@ TEST(PocketSphinxTranscriber, StampsUtterancesWithTheInputTimesAndLimitsPartials
         if (i > 0 && !t.results[i - 1].isFinal) {
             const RecognizedText& before = t.results[i - 1];
             EXPECT_DOUBLE_EQ(r.start, before.start);
-            EXPECT_GE(r.duration - before.duration, PocketSphinxTranscriber::kPartialInterval - 1e-6);
+            EXPECT_GE(r.duration - before.duration, PocketSphinxUtterances::kPartialInterval - 1e-6);
             EXPECT_NE(r.text, before.text);
         }
     }

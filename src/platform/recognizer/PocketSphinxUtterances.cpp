@@ -1,4 +1,4 @@
-#include "platform/recognizer/PocketSphinxTranscriber.h"
+#include "platform/recognizer/PocketSphinxUtterances.h"
 
 #include "platform/recognizer/PocketSphinxDecoder.h"
 
@@ -15,12 +15,12 @@ Error decoderFailure()
 
 } // namespace
 
-PocketSphinxTranscriber::PocketSphinxTranscriber(PocketSphinxDecoder& decoder)
+PocketSphinxUtterances::PocketSphinxUtterances(PocketSphinxDecoder& decoder)
     : m_decoder(decoder), m_sampleRate(decoder.sampleRate())
 {
 }
 
-Expected<std::vector<RecognizedText>> PocketSphinxTranscriber::feed(std::span<const int16_t> samples, double start)
+Expected<std::vector<RecognizedText>> PocketSphinxUtterances::feed(std::span<const int16_t> samples, double start)
 {
     std::vector<RecognizedText> out;
     if (samples.empty())
@@ -63,7 +63,7 @@ Expected<std::vector<RecognizedText>> PocketSphinxTranscriber::feed(std::span<co
     return out;
 }
 
-Expected<std::vector<RecognizedText>> PocketSphinxTranscriber::finish()
+Expected<std::vector<RecognizedText>> PocketSphinxUtterances::finish()
 {
     std::vector<RecognizedText> out;
     if (m_speaking) {
@@ -76,7 +76,7 @@ Expected<std::vector<RecognizedText>> PocketSphinxTranscriber::finish()
     return out;
 }
 
-Expected<void> PocketSphinxTranscriber::endUtterance(double end, std::vector<RecognizedText>& out)
+Expected<void> PocketSphinxUtterances::endUtterance(double end, std::vector<RecognizedText>& out)
 {
     m_utteranceOpen = false;
     m_speaking = false;

@@ -30,11 +30,11 @@ struct RecognizedText {
 // because the decoder's own frame counts leave the silence out. Partial
 // hypotheses are checked at most every kPartialInterval seconds of audio and
 // reported only when their text changed. Used on the decoder's thread.
-class PocketSphinxTranscriber {
+class PocketSphinxUtterances {
 public:
     static constexpr double kPartialInterval = 0.1;
 
-    explicit PocketSphinxTranscriber(PocketSphinxDecoder& decoder);
+    explicit PocketSphinxUtterances(PocketSphinxDecoder& decoder);
 
     // Decodes samples that start at `start` seconds on the audio timeline.
     Expected<std::vector<RecognizedText>> feed(std::span<const int16_t> samples, double start);
