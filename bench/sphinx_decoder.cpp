@@ -31,14 +31,14 @@ const char* kClips = "/usr/share/pocketsphinx/test/data/librivox";
 
 double threadSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 double wallSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
@@ -67,7 +67,7 @@ int editDistance(const QStringList& a, const QStringList& b)
         row[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
             const int up = row[size_t(j)];
-            row[size_t(j)] = std::min({up + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[size_t(j)] = std::min({ up + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
             diagonal = up;
         }
     }
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (bias) {
-        const auto words = (*decoder)->biasTowards({reference.join(u' ')}, weight);
+        const auto words = (*decoder)->biasTowards({ reference.join(u' ') }, weight);
         std::printf("script model: %d words\n", words ? *words : -1);
     }
     const int rate = (*decoder)->sampleRate();
@@ -156,7 +156,7 @@ int main(int argc, char** argv)
         for (size_t off = 0; off < audio.size(); off += chunk) {
             const size_t n = std::min(chunk, audio.size() - off);
             const double t0 = wallSeconds();
-            const auto results = utterances.feed({audio.data() + off, n}, double(off) / rate);
+            const auto results = utterances.feed({ audio.data() + off, n }, double(off) / rate);
             longest = std::max(longest, wallSeconds() - t0);
             if (!results) {
                 std::fprintf(stderr, "%s\n", qPrintable(results.error().message));
@@ -174,8 +174,8 @@ int main(int argc, char** argv)
     const double seconds = double(audio.size()) / rate * repeat;
     std::printf("recognised: %s\n", qPrintable(recognised.join(u' ')));
     std::printf("word error rate: %.1f %% (%d of %lld words)\n",
-                100.0 * editDistance(reference, recognised) / reference.size(), editDistance(reference, recognised),
-                static_cast<long long>(reference.size()));
+        100.0 * editDistance(reference, recognised) / reference.size(), editDistance(reference, recognised),
+        static_cast<long long>(reference.size()));
     std::printf("real-time factor: %.3f (%.2f s CPU for %.2f s audio)\n", cpu / seconds, cpu, seconds);
     std::printf("longest input: %.0f ms\n", longest * 1000);
     return 0;

@@ -20,14 +20,14 @@ namespace {
 
 double threadCpuSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 Error notPrepared()
 {
-    return {ErrorKind::invalidArgument, QStringLiteral("The recogniser was not prepared.")};
+    return { ErrorKind::invalidArgument, QStringLiteral("The recogniser was not prepared.") };
 }
 
 // One decoder kept after its analysis, for the next analysis with the same
@@ -74,12 +74,13 @@ private:
 
 } // namespace
 
-void PocketSphinxStatisticsCounter::add(double audioSeconds, double decodingSeconds)
+void PocketSphinxStatisticsCounter::add(const PocketSphinxStatistics& more)
 {
     std::lock_guard lock(m_mutex);
-    ++m_statistics.inputs;
-    m_statistics.audioSeconds += audioSeconds;
-    m_statistics.decodingSeconds += decodingSeconds;
+    m_statistics.inputs += more.inputs;
+    m_statistics.results += more.results;
+    m_statistics.audioSeconds += more.audioSeconds;
+    m_statistics.decodingSeconds += more.decodingSeconds;
 }
 
 PocketSphinxStatistics PocketSphinxStatisticsCounter::read() const
@@ -106,8 +107,8 @@ struct PocketSphinxAnalyzer::Work {
 
     void push(const RecognizedText& text, int sampleRate)
     {
-        const TranscriptionResult result{text.text, MediaTime::fromSeconds(text.start, sampleRate),
-                                         MediaTime::fromSeconds(text.duration, sampleRate)};
+        const TranscriptionResult result { text.text, MediaTime::fromSeconds(text.start, sampleRate),
+            MediaTime::fromSeconds(text.duration, sampleRate) };
         for (const auto& r : results)
             r->push(result);
     }
@@ -154,7 +155,7 @@ struct PocketSphinxAnalyzer::Work {
             if (!decoder->hasGeneralModel() && !(biased && *biased > 0)) {
                 decoder.reset();
                 return fail(ErrorKind::unavailable,
-                            QStringLiteral("The speech model has no language model and the script no word it knows."));
+                    QStringLiteral("The speech model has no language model and the script no word it knows."));
             }
         }
         if (!(format == AudioFormat(decoder->sampleRate(), 1, SampleFormat::int16, true)))
@@ -182,7 +183,8 @@ struct PocketSphinxAnalyzer::Work {
             if (!buffer || buffer->frameLength() == 0)
                 continue;
             if (!(buffer->format() == expected)) {
-                const Error error{ErrorKind::format, QStringLiteral("Audio reached the recogniser in another format.")};
+                const Error error { ErrorKind::format,
+                    QStringLiteral("Audio reached the recogniser in another format.") };
                 (void)utterances.finish();
                 failResults(error);
                 return std::unexpected(error);
@@ -191,10 +193,9 @@ struct PocketSphinxAnalyzer::Work {
             const double seconds = double(buffer->frameLength()) / rate;
             nextStart = start + seconds;
             const double cpu = threadCpuSeconds();
-            const auto recognised =
-                utterances.feed({buffer->channelData<int16_t>(0), size_t(buffer->frameLength())}, start);
-            if (statistics)
-                statistics->add(seconds, threadCpuSeconds() - cpu);
+            const auto recognised
+                = utterances.feed({ buffer->channelData<int16_t>(0), size_t(buffer->frameLength()) }, start);
+            const double decoding = threadCpuSeconds() - cpu;
             if (!recognised) {
                 decoderHealthy = false;
                 failResults(recognised.error());
@@ -202,6 +203,8 @@ struct PocketSphinxAnalyzer::Work {
             }
             for (const RecognizedText& text : *recognised)
                 push(text, rate);
+            if (statistics)
+                statistics->add({ 1, std::int64_t(recognised->size()), seconds, decoding });
         }
         const auto last = utterances.finish();
         if (cancelled) {
@@ -215,6 +218,8 @@ struct PocketSphinxAnalyzer::Work {
         }
         for (const RecognizedText& text : *last)
             push(text, rate);
+        if (statistics && !last->empty())
+            statistics->add({ 0, std::int64_t(last->size()), 0, 0 });
         finishResults();
         return {};
     }
@@ -228,8 +233,8 @@ struct PocketSphinxAnalyzer::Work {
     }
 };
 
-PocketSphinxAnalyzer::PocketSphinxAnalyzer(SpeechModules modules, AnalyzerOptions options,
-                                           std::shared_ptr<PocketSphinxStatisticsCounter> statistics)
+PocketSphinxAnalyzer::PocketSphinxAnalyzer(
+    SpeechModules modules, AnalyzerOptions options, std::shared_ptr<PocketSphinxStatisticsCounter> statistics)
     : m_work(std::make_shared<Work>()), m_control(std::make_shared<Control>())
 {
     for (const auto& module : modules) {
@@ -258,7 +263,7 @@ PocketSphinxAnalyzer::~PocketSphinxAnalyzer()
 Task<Expected<void>> PocketSphinxAnalyzer::setContext(AnalysisContext context)
 {
     m_control->phrases = std::move(context.contextualStrings);
-    co_return Expected<void>{};
+    co_return Expected<void> {};
 }
 
 Task<Expected<void>> PocketSphinxAnalyzer::prepareToAnalyze(AudioFormat format)
@@ -270,8 +275,8 @@ Task<Expected<void>> PocketSphinxAnalyzer::prepareToAnalyze(AudioFormat format)
     const QStringList phrases = control->phrases;
     // Tasks are named before they are awaited: GCC 12 destroys temporaries
     // of an awaited expression twice.
-    auto loading = runOnQueue<Expected<void>>(control->queue,
-                                              [work, phrases, format] { return work->load(phrases, format); });
+    auto loading
+        = runOnQueue<Expected<void>>(control->queue, [work, phrases, format] { return work->load(phrases, format); });
     auto prepared = co_await loading;
     if (prepared)
         control->prepared = true;
@@ -283,7 +288,7 @@ Task<Expected<void>> PocketSphinxAnalyzer::analyzeSequence(std::shared_ptr<Analy
     const auto control = m_control;
     const auto work = m_work;
     if (!stream)
-        co_return std::unexpected(Error{ErrorKind::invalidArgument, QStringLiteral("No audio stream.")});
+        co_return std::unexpected(Error { ErrorKind::invalidArgument, QStringLiteral("No audio stream.") });
     {
         std::lock_guard lock(work->streamMutex);
         work->stream = stream;

@@ -13,9 +13,11 @@ namespace lunavek::platform {
 class SerialQueue;
 
 // How much audio the recogniser decoded and what it cost: the CPU time of
-// the decoding thread, so that the real-time factor can be read off.
+// the decoding thread, so that the real-time factor can be read off. An
+// input is counted once its results have been pushed.
 struct PocketSphinxStatistics {
     std::int64_t inputs = 0;
+    std::int64_t results = 0;
     double audioSeconds = 0;
     double decodingSeconds = 0;
     double realTimeFactor() const { return audioSeconds > 0 ? decodingSeconds / audioSeconds : 0; }
@@ -24,7 +26,7 @@ struct PocketSphinxStatistics {
 // Shared by a recogniser and its analyzers; thread-safe.
 class PocketSphinxStatisticsCounter {
 public:
-    void add(double audioSeconds, double decodingSeconds);
+    void add(const PocketSphinxStatistics& more);
     PocketSphinxStatistics read() const;
 
 private:
@@ -50,8 +52,8 @@ public:
     static constexpr double kScriptWeight = 0.8;
     static constexpr double kLingerSeconds = 30;
 
-    PocketSphinxAnalyzer(SpeechModules modules, AnalyzerOptions options,
-                         std::shared_ptr<PocketSphinxStatisticsCounter> statistics);
+    PocketSphinxAnalyzer(
+        SpeechModules modules, AnalyzerOptions options, std::shared_ptr<PocketSphinxStatisticsCounter> statistics);
     ~PocketSphinxAnalyzer() override;
 
     Task<Expected<void>> setContext(AnalysisContext context) override;

@@ -67,7 +67,7 @@ QStringList rawTokens(const QString& phrase)
 
 class RunBuilder {
 public:
-    explicit RunBuilder(const KnownWord& known) : m_known(known) {}
+    explicit RunBuilder(const KnownWord& known) : m_known(known) { }
 
     void token(const QString& raw)
     {

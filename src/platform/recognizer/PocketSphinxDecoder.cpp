@@ -50,21 +50,32 @@ std::string yesNo(bool value)
 
 std::vector<std::string> arguments(const SpeechModel& model, const PocketSphinxSettings& s)
 {
-    std::vector<std::string> args{
+    std::vector<std::string> args {
         "lunavek", // stands where a program name would
-        "-hmm", model.acousticModel.toStdString(),
-        "-dict", model.dictionary.toStdString(),
-        "-beam", number(s.beam),
-        "-wbeam", number(s.wordBeam),
-        "-pbeam", number(s.phoneBeam),
-        "-maxhmmpf", std::to_string(s.maxHmmsPerFrame),
-        "-ds", std::to_string(s.frameDownsampling),
-        "-fwdflat", yesNo(s.flatSecondPass),
-        "-bestpath", yesNo(s.bestPath),
-        "-remove_silence", yesNo(s.skipSilence),
+        "-hmm",
+        model.acousticModel.toStdString(),
+        "-dict",
+        model.dictionary.toStdString(),
+        "-beam",
+        number(s.beam),
+        "-wbeam",
+        number(s.wordBeam),
+        "-pbeam",
+        number(s.phoneBeam),
+        "-maxhmmpf",
+        std::to_string(s.maxHmmsPerFrame),
+        "-ds",
+        std::to_string(s.frameDownsampling),
+        "-fwdflat",
+        yesNo(s.flatSecondPass),
+        "-bestpath",
+        yesNo(s.bestPath),
+        "-remove_silence",
+        yesNo(s.skipSilence),
         // Read the model files instead of mapping them: a cut-off file then
         // fails to load (in the probe) instead of faulting on some later read.
-        "-mmap", "no",
+        "-mmap",
+        "no",
     };
     if (!model.languageModel.isEmpty()) {
         args.push_back("-lm");
@@ -85,7 +96,7 @@ cmd_ln_t* parseArguments(const std::vector<std::string>& args)
 // Runs in the child process of loadsSafely: C calls only, then _exit.
 [[noreturn]] void probeAndExit(const std::vector<std::string>& args)
 {
-    const rlimit noCore{0, 0};
+    const rlimit noCore { 0, 0 };
     setrlimit(RLIMIT_CORE, &noCore);
     cmd_ln_t* config = parseArguments(args);
     if (!config)
@@ -106,8 +117,8 @@ cmd_ln_t* parseArguments(const std::vector<std::string>& args)
     }
     if (ps_get_search(ps) == nullptr)
         _exit(0); // loads; a search is added later from the script's words
-    if (ps_start_utt(ps) < 0 || ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) < 0 ||
-        ps_end_utt(ps) < 0)
+    if (ps_start_utt(ps) < 0 || ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) < 0
+        || ps_end_utt(ps) < 0)
         _exit(4);
     int32 score = 0;
     (void)ps_get_hyp(ps, &score);
@@ -152,8 +163,8 @@ PocketSphinxDecoder::~PocketSphinxDecoder()
         cmd_ln_free_r(m_config);
 }
 
-Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(const SpeechModel& model,
-                                                                         const PocketSphinxSettings& settings)
+Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
+    const SpeechModel& model, const PocketSphinxSettings& settings)
 {
     silenceLibraryLog();
     std::unique_ptr<PocketSphinxDecoder> decoder(new PocketSphinxDecoder);
@@ -177,7 +188,7 @@ bool PocketSphinxDecoder::loadsSafely(const SpeechModel& model, double timeoutSe
     std::vector<std::string> args = arguments(model, settings);
     // Scoring every senone in every frame reads all of the acoustic model,
     // so a cut-off file shows up in the child rather than later.
-    args.insert(args.end(), {"-compallsen", "yes"});
+    args.insert(args.end(), { "-compallsen", "yes" });
     const pid_t pid = fork();
     if (pid < 0)
         return false;
@@ -255,11 +266,11 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
     ngram_model_t* model = script;
     if (m_hasGeneralModel && weight < 1.0) {
         ngram_model_t* general = ngram_model_retain(ps_get_lm(m_ps, kGeneralSearch));
-        ngram_model_t* models[2] = {general, script};
+        ngram_model_t* models[2] = { general, script };
         char generalName[] = "general";
         char scriptName[] = "script";
-        char* names[2] = {generalName, scriptName};
-        const float32 weights[2] = {float32(1.0 - weight), float32(weight)};
+        char* names[2] = { generalName, scriptName };
+        const float32 weights[2] = { float32(1.0 - weight), float32(weight) };
         // The set owns both models from here on.
         model = ngram_model_set_init(m_config, models, names, weights, 2);
         if (!model) {
@@ -291,7 +302,8 @@ bool PocketSphinxDecoder::process(std::span<const int16_t> samples, bool wholeUt
     if (samples.empty())
         return true;
     return ps_process_raw(m_ps, reinterpret_cast<const int16*>(samples.data()), samples.size(), FALSE,
-                          wholeUtterance ? TRUE : FALSE) >= 0;
+               wholeUtterance ? TRUE : FALSE)
+        >= 0;
 }
 
 bool PocketSphinxDecoder::inSpeech() const
@@ -329,7 +341,7 @@ std::vector<DecodedWord> PocketSphinxDecoder::words() const
         int first = 0;
         int last = 0;
         ps_seg_frames(seg, &first, &last);
-        words.push_back({word, first / frameRate, (last + 1) / frameRate});
+        words.push_back({ word, first / frameRate, (last + 1) / frameRate });
     }
     return words;
 }

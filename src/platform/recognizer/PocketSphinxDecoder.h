@@ -20,14 +20,14 @@ namespace lunavek::platform {
 // runs with: they keep the decoder well under a fifth of real time on one
 // core with the script bias on (see bench/voice_follow).
 struct PocketSphinxSettings {
-    double beam = 1e-48;         // -beam
-    double wordBeam = 7e-29;     // -wbeam
-    double phoneBeam = 1e-48;    // -pbeam
-    int maxHmmsPerFrame = 4000;  // -maxhmmpf
-    int frameDownsampling = 1;   // -ds
-    bool flatSecondPass = true;  // -fwdflat: rescore each finished utterance
-    bool bestPath = true;        // -bestpath
-    bool skipSilence = true;     // -remove_silence: voice activity detection
+    double beam = 1e-48; // -beam
+    double wordBeam = 7e-29; // -wbeam
+    double phoneBeam = 1e-48; // -pbeam
+    int maxHmmsPerFrame = 4000; // -maxhmmpf
+    int frameDownsampling = 1; // -ds
+    bool flatSecondPass = true; // -fwdflat: rescore each finished utterance
+    bool bestPath = true; // -bestpath
+    bool skipSilence = true; // -remove_silence: voice activity detection
 
     // Wide search over the whole input at once, for reference alignments.
     static PocketSphinxSettings thorough();
@@ -55,8 +55,8 @@ public:
     // Loads the model. Fails with ErrorKind::unavailable when the files do
     // not load. The files must have passed loadsSafely() when they can be
     // damaged (see there): the library ends the process on some corrupt files.
-    static Expected<std::unique_ptr<PocketSphinxDecoder>> open(const SpeechModel& model,
-                                                               const PocketSphinxSettings& settings = {});
+    static Expected<std::unique_ptr<PocketSphinxDecoder>> open(
+        const SpeechModel& model, const PocketSphinxSettings& settings = {});
 
     // Loads the model and decodes a moment of noise in a child process, so
     // that files which would make the library crash or exit are found out

@@ -29,8 +29,8 @@ double modelSampleRate(const SpeechModel& model)
 {
     QFile params(model.acousticModel + QStringLiteral("/feat.params"));
     if (params.open(QIODevice::ReadOnly)) {
-        const QStringList words = QString::fromUtf8(params.read(64 * 1024)).split(
-            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList words = QString::fromUtf8(params.read(64 * 1024))
+                                      .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         const qsizetype at = words.indexOf(QStringLiteral("-samprate"));
         if (at >= 0 && at + 1 < words.size()) {
             bool ok = false;
@@ -107,8 +107,8 @@ Task<AssetStatus> PocketSphinxRecognizer::assetStatus(SpeechModules modules)
     co_return usable ? AssetStatus::installed : AssetStatus::supported;
 }
 
-Task<Expected<std::shared_ptr<AssetInstallationRequest>>>
-PocketSphinxRecognizer::assetInstallationRequest(SpeechModules)
+Task<Expected<std::shared_ptr<AssetInstallationRequest>>> PocketSphinxRecognizer::assetInstallationRequest(
+    SpeechModules)
 {
     // Models are installed by hand (see the README); nothing is downloaded.
     co_return std::shared_ptr<AssetInstallationRequest>();

@@ -2,8 +2,8 @@
 
 namespace lunavek::platform {
 
-PocketSphinxTranscriber::PocketSphinxTranscriber(TranscriberKind kind, SpeechLocale locale,
-                                                 std::optional<SpeechModel> model)
+PocketSphinxTranscriber::PocketSphinxTranscriber(
+    TranscriberKind kind, SpeechLocale locale, std::optional<SpeechModel> model)
     : m_kind(kind), m_locale(std::move(locale)), m_model(std::move(model))
 {
 }

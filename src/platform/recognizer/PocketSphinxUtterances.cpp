@@ -10,7 +10,7 @@ namespace {
 
 Error decoderFailure()
 {
-    return {ErrorKind::other, QStringLiteral("The speech decoder failed.")};
+    return { ErrorKind::other, QStringLiteral("The speech decoder failed.") };
 }
 
 } // namespace
@@ -57,7 +57,7 @@ Expected<std::vector<RecognizedText>> PocketSphinxUtterances::feed(std::span<con
         const QString text = m_decoder.hypothesis();
         if (!text.isEmpty() && text != m_lastPartial) {
             m_lastPartial = text;
-            out.push_back({text, m_utteranceStart, end - m_utteranceStart, false});
+            out.push_back({ text, m_utteranceStart, end - m_utteranceStart, false });
         }
     }
     return out;
@@ -85,7 +85,7 @@ Expected<void> PocketSphinxUtterances::endUtterance(double end, std::vector<Reco
         return std::unexpected(decoderFailure());
     const QString text = m_decoder.hypothesis();
     if (!text.isEmpty())
-        out.push_back({text, m_utteranceStart, end - m_utteranceStart, true});
+        out.push_back({ text, m_utteranceStart, end - m_utteranceStart, true });
     return {};
 }
 

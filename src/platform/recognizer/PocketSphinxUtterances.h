@@ -17,7 +17,7 @@ class PocketSphinxDecoder;
 // utterance to the end of the last input fed into it.
 struct RecognizedText {
     QString text;
-    double start = 0;    // seconds on the audio timeline
+    double start = 0; // seconds on the audio timeline
     double duration = 0; // seconds
     bool isFinal = false;
 
@@ -47,10 +47,10 @@ private:
     PocketSphinxDecoder& m_decoder;
     const double m_sampleRate;
     bool m_utteranceOpen = false; // the decoder has an utterance started
-    bool m_speaking = false;      // the voice detector heard speech in it
+    bool m_speaking = false; // the voice detector heard speech in it
     double m_utteranceStart = 0;
-    double m_audioEnd = 0;     // end of the last input fed
-    double m_previousEnd = 0;  // end of the last finished utterance
+    double m_audioEnd = 0; // end of the last input fed
+    double m_previousEnd = 0; // end of the last finished utterance
     double m_lastCheck = 0;
     QString m_lastPartial;
 };

@@ -11,8 +11,7 @@ namespace lunavek::platform {
 
 // Runs work on a worker queue and resumes the awaiting coroutine on the main
 // thread with its value. The work must not touch main-thread objects.
-template <typename T, typename Work>
-Task<T> runOnQueue(std::shared_ptr<SerialQueue> queue, Work work)
+template <typename T, typename Work> Task<T> runOnQueue(std::shared_ptr<SerialQueue> queue, Work work)
 {
     struct Reply {
         std::optional<T> value;

@@ -18,11 +18,10 @@ struct TableEntry {
     const char* languageModel;
 };
 
-constexpr std::array kTable{
-    TableEntry{"en-US", "/usr/share/pocketsphinx/model/en-us/en-us",
-               "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict",
-               "/usr/share/pocketsphinx/model/en-us/en-us.lm.bin"},
-    TableEntry{"zh-CN", nullptr, nullptr, nullptr},
+constexpr std::array kTable {
+    TableEntry { "en-US", "/usr/share/pocketsphinx/model/en-us/en-us",
+        "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict", "/usr/share/pocketsphinx/model/en-us/en-us.lm.bin" },
+    TableEntry { "zh-CN", nullptr, nullptr, nullptr },
 };
 
 // Fixed names inside a user-installed model's folder.
@@ -154,11 +153,11 @@ SpeechModelStatus SpeechModelInventory::status(const SpeechModel& model)
     if (!acoustic.isDir() || !nonEmptyFile(model.dictionary))
         return SpeechModelStatus::incomplete;
     const QDir dir(model.acousticModel);
-    for (const char* name : {"mdef", "means", "variances", "transition_matrices"})
+    for (const char* name : { "mdef", "means", "variances", "transition_matrices" })
         if (!nonEmptyFile(dir.filePath(QLatin1String(name))))
             return SpeechModelStatus::incomplete;
-    if (!nonEmptyFile(dir.filePath(QStringLiteral("sendump"))) &&
-        !nonEmptyFile(dir.filePath(QStringLiteral("mixture_weights"))))
+    if (!nonEmptyFile(dir.filePath(QStringLiteral("sendump")))
+        && !nonEmptyFile(dir.filePath(QStringLiteral("mixture_weights"))))
         return SpeechModelStatus::incomplete;
     if (!model.languageModel.isEmpty() && !nonEmptyFile(model.languageModel))
         return SpeechModelStatus::incomplete;

@@ -10,18 +10,18 @@ namespace lunavek::platform {
 // The files of one speech model: an acoustic model folder, a pronunciation
 // dictionary and an optional general language model.
 struct SpeechModel {
-    QString locale;            // the table's locale, e.g. "en-US"
-    QString acousticModel;     // folder
-    QString dictionary;        // file
-    QString languageModel;     // file; empty when the model has none
+    QString locale; // the table's locale, e.g. "en-US"
+    QString acousticModel; // folder
+    QString dictionary; // file
+    QString languageModel; // file; empty when the model has none
     bool userInstalled = false; // lives under the user's SpeechModels folder
 
     friend bool operator==(const SpeechModel&, const SpeechModel&) = default;
 };
 
 enum class SpeechModelStatus {
-    installed,  // every required file is there and not empty
-    missing,    // the model's folder (or the packaged model) is absent
+    installed, // every required file is there and not empty
+    missing, // the model's folder (or the packaged model) is absent
     incomplete, // the folder is there but a required file is absent or empty
 };
 

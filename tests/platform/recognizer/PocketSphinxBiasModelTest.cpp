@@ -21,7 +21,7 @@ PocketSphinxBiasModel::KnownWord dictionary(std::initializer_list<const char*> w
 
 struct Arpa {
     QMap<QString, std::pair<double, double>> unigrams; // word -> (log10 p, log10 backoff)
-    QMap<QString, QMap<QString, double>> bigrams;      // history -> word -> log10 p
+    QMap<QString, QMap<QString, double>> bigrams; // history -> word -> log10 p
     int declaredUnigrams = -1;
     int declaredBigrams = -1;
 };
@@ -44,7 +44,7 @@ Arpa parse(const QByteArray& text)
             continue;
         else if (section == 1) {
             const QStringList f = line.split(u' ');
-            arpa.unigrams[f[1]] = {f[0].toDouble(), f.size() > 2 ? f[2].toDouble() : 0.0};
+            arpa.unigrams[f[1]] = { f[0].toDouble(), f.size() > 2 ? f[2].toDouble() : 0.0 };
         } else if (section == 2) {
             const QStringList f = line.split(u' ');
             EXPECT_EQ(f.size(), 3) << qPrintable(line);
@@ -58,24 +58,25 @@ Arpa parse(const QByteArray& text)
 
 TEST(PocketSphinxBiasModel, KeepsKnownWordsInRunsAndLeavesUnknownOnesOut)
 {
-    const auto known = dictionary({"he", "was", "not", "an", "ill", "disposed", "young", "man", "mr.", "don't",
-                                   "cold", "hearted", "a.m.", "我们", "今天", "讨论", "镜头"});
+    const auto known = dictionary({ "he", "was", "not", "an", "ill", "disposed", "young", "man", "mr.", "don't", "cold",
+        "hearted", "a.m.", "我们", "今天", "讨论", "镜头" });
     const struct {
         QStringList phrases;
         std::vector<QStringList> runs;
     } cases[] = {
         // Lines continue one another; case and punctuation go.
-        {{QStringLiteral("He was NOT an ill-"), QStringLiteral("disposed, young man.")},
-         {{"he", "was", "not", "an", "ill", "disposed", "young", "man"}}},
+        { { QStringLiteral("He was NOT an ill-"), QStringLiteral("disposed, young man.") },
+            { { "he", "was", "not", "an", "ill", "disposed", "young", "man" } } },
         // An unknown word splits the run.
-        {{QStringLiteral("he was Zorblax young man")}, {{"he", "was"}, {"young", "man"}}},
+        { { QStringLiteral("he was Zorblax young man") }, { { "he", "was" }, { "young", "man" } } },
         // Abbreviations, apostrophes (also typographic ones) and hyphenated words.
-        {{QStringLiteral("Mr. cold-hearted; he don\u2019t 'man' at 9 a.m.")},
-         {{"mr.", "cold", "hearted", "he", "don't", "man"}, {"a.m."}}},
+        { { QStringLiteral("Mr. cold-hearted; he don\u2019t 'man' at 9 a.m.") },
+            { { "mr.", "cold", "hearted", "he", "don't", "man" }, { "a.m." } } },
         // Text without spaces is split into the longest dictionary words.
-        {{QStringLiteral("我们今天讨论镜头。"), QStringLiteral("我们聊灯光")}, {{"我们", "今天", "讨论", "镜头", "我们"}}},
+        { { QStringLiteral("我们今天讨论镜头。"), QStringLiteral("我们聊灯光") },
+            { { "我们", "今天", "讨论", "镜头", "我们" } } },
         // Nothing known, or nothing at all.
-        {{QStringLiteral("<s> [NOISE] \\data\\ 1-grams:"), QString()}, {}},
+        { { QStringLiteral("<s> [NOISE] \\data\\ 1-grams:"), QString() }, {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PocketSphinxBiasModel::knownWordRuns(c.phrases, known), c.runs) << qPrintable(c.phrases.join(u'|'));
@@ -83,25 +84,25 @@ TEST(PocketSphinxBiasModel, KeepsKnownWordsInRunsAndLeavesUnknownOnesOut)
 
 TEST(PocketSphinxBiasModel, OnlySafeWordsCanReachTheModelText)
 {
-    for (const char* safe : {"word", "don't", "a.m", "cold-hearted", "镜头", "naïve", "mr."})
+    for (const char* safe : { "word", "don't", "a.m", "cold-hearted", "镜头", "naïve", "mr." })
         EXPECT_TRUE(PocketSphinxBiasModel::isSafeWord(QString::fromUtf8(safe))) << safe;
-    for (const char* unsafe : {"", "two words", "<s>", "</s>", "\\end\\", "line\nbreak", "tab\tbed", "-x", "x-", "'x", "x'",
-                               "[noise]", "ngram 1=3"})
+    for (const char* unsafe : { "", "two words", "<s>", "</s>", "\\end\\", "line\nbreak", "tab\tbed", "-x", "x-", "'x",
+             "x'", "[noise]", "ngram 1=3" })
         EXPECT_FALSE(PocketSphinxBiasModel::isSafeWord(QString::fromUtf8(unsafe))) << unsafe;
 
     const QByteArray text = PocketSphinxBiasModel::bigramArpa(
-        {{QStringLiteral("good"), QStringLiteral("\\end\\"), QStringLiteral("two words"), QStringLiteral("<s>")}});
+        { { QStringLiteral("good"), QStringLiteral("\\end\\"), QStringLiteral("two words"), QStringLiteral("<s>") } });
     const Arpa arpa = parse(text);
-    EXPECT_EQ(arpa.unigrams.keys(), (QStringList{"</s>", "<s>", "good"}));
-    EXPECT_TRUE(PocketSphinxBiasModel::bigramArpa({{QStringLiteral("two words")}, {}}).isEmpty());
+    EXPECT_EQ(arpa.unigrams.keys(), (QStringList { "</s>", "<s>", "good" }));
+    EXPECT_TRUE(PocketSphinxBiasModel::bigramArpa({ { QStringLiteral("two words") }, {} }).isEmpty());
 }
 
 TEST(PocketSphinxBiasModel, BigramModelIsAProperDistribution)
 {
     const std::vector<QStringList> runs = {
-        {"he", "might", "have", "been", "made", "still", "more", "respectable"},
-        {"he", "might", "even", "have", "been", "made", "amiable", "himself"},
-        {"he"},
+        { "he", "might", "have", "been", "made", "still", "more", "respectable" },
+        { "he", "might", "even", "have", "been", "made", "amiable", "himself" },
+        { "he" },
     };
     const Arpa arpa = parse(PocketSphinxBiasModel::bigramArpa(runs));
     EXPECT_EQ(arpa.declaredUnigrams, arpa.unigrams.size());

@@ -49,7 +49,7 @@ Transcript transcribe(PocketSphinxDecoder& decoder, const std::vector<int16_t>& 
     const size_t chunk = 1600;
     for (size_t off = 0; off < samples.size(); off += chunk) {
         const size_t n = std::min(chunk, samples.size() - off);
-        auto results = utterances.feed({samples.data() + off, n}, start + off / 16000.0);
+        auto results = utterances.feed({ samples.data() + off, n }, start + off / 16000.0);
         EXPECT_TRUE(results);
         if (results)
             t.results.insert(t.results.end(), results->begin(), results->end());
@@ -64,9 +64,9 @@ Transcript transcribe(PocketSphinxDecoder& decoder, const std::vector<int16_t>& 
 std::vector<int16_t> clip(const LibriVoxClips& clips, int index)
 {
     const size_t from = clips.clipStarts[size_t(index)];
-    const size_t to = size_t(index + 1) < clips.clipStarts.size() ? clips.clipStarts[size_t(index) + 1]
-                                                                   : clips.samples.size();
-    return {clips.samples.begin() + qsizetype(from), clips.samples.begin() + qsizetype(to)};
+    const size_t to
+        = size_t(index + 1) < clips.clipStarts.size() ? clips.clipStarts[size_t(index) + 1] : clips.samples.size();
+    return { clips.samples.begin() + qsizetype(from), clips.samples.begin() + qsizetype(to) };
 }
 
 // Copies the packaged English model into a user folder so that it can be damaged.
@@ -113,11 +113,11 @@ TEST(PocketSphinxDecoder, ScriptBiasGivesTheWordsOfTheScript)
     EXPECT_TRUE(decoder->knows(QStringLiteral("dashwood")));
     EXPECT_FALSE(decoder->knows(QStringLiteral("zorblaxian")));
 
-    const auto words = decoder->biasTowards({clips->passage()}, 0.8);
+    const auto words = decoder->biasTowards({ clips->passage() }, 0.8);
     ASSERT_TRUE(words);
     EXPECT_EQ(*words, 48);
-    EXPECT_FALSE(decoder->biasTowards({clips->passage()}, 0.8)) << "a decoder takes one script model";
-    for (int i : {0, 2}) {
+    EXPECT_FALSE(decoder->biasTowards({ clips->passage() }, 0.8)) << "a decoder takes one script model";
+    for (int i : { 0, 2 }) {
         const Transcript t = transcribe(*decoder, clip(*clips, i));
         EXPECT_EQ(t.finals(), clips->clipTexts[i]);
     }
@@ -129,7 +129,8 @@ TEST(PocketSphinxDecoder, ScriptWithoutKnownWordsKeepsTheGeneralModel)
     ASSERT_TRUE(clips);
     auto decoder = openEnglish();
     ASSERT_TRUE(decoder);
-    const auto words = decoder->biasTowards({QStringLiteral("zorblax quibbleworth"), QStringLiteral("《》 ...")}, 0.8);
+    const auto words
+        = decoder->biasTowards({ QStringLiteral("zorblax quibbleworth"), QStringLiteral("《》 ...") }, 0.8);
     ASSERT_TRUE(words);
     EXPECT_EQ(*words, 0);
     const Transcript t = transcribe(*decoder, clip(*clips, 1));
@@ -146,7 +147,7 @@ TEST(PocketSphinxDecoder, SilenceAndQuietNoiseGiveNoText)
     std::vector<int16_t> hiss(16000 * 4);
     for (auto& s : hiss)
         s = int16_t(noise(random));
-    for (const auto* samples : {&silence, &hiss}) {
+    for (const auto* samples : { &silence, &hiss }) {
         const Transcript t = transcribe(*decoder, *samples);
         EXPECT_TRUE(t.results.empty()) << qPrintable(t.results.front().text);
     }
@@ -158,7 +159,7 @@ TEST(PocketSphinxUtterances, StampsUtterancesWithTheInputTimesAndLimitsPartials)
     ASSERT_TRUE(clips);
     auto decoder = openEnglish();
     ASSERT_TRUE(decoder);
-    ASSERT_TRUE(decoder->biasTowards({clips->passage()}, 0.8));
+    ASSERT_TRUE(decoder->biasTowards({ clips->passage() }, 0.8));
     // Two clips with two seconds of silence between them, stamped from 100 s.
     std::vector<int16_t> samples = clip(*clips, 1);
     const double firstEnd = samples.size() / 16000.0;
@@ -209,12 +210,12 @@ TEST(PocketSphinxDecoder, DamagedModelFilesFailSafely)
         const char* file;
         int keepBytes; // -1: replace by garbage
     } damages[] = {
-        {"garbage-mdef", "mdef", -1},           // the library would exit the process
-        {"cut-mdef", "mdef", 2000000},          // the library would crash
-        {"cut-sendump", "sendump", 5000},       // the library would crash
-        {"half-sendump", "sendump", 1000000},   // the library would exit or read past the end
-        {"garbage-matrices", "transition_matrices", -1},
-        {"cut-means", "means", 1000},
+        { "garbage-mdef", "mdef", -1 }, // the library would exit the process
+        { "cut-mdef", "mdef", 2000000 }, // the library would crash
+        { "cut-sendump", "sendump", 5000 }, // the library would crash
+        { "half-sendump", "sendump", 1000000 }, // the library would exit or read past the end
+        { "garbage-matrices", "transition_matrices", -1 },
+        { "cut-means", "means", 1000 },
     };
     for (const auto& d : damages) {
         const SpeechModel model = copyOfEnglish(QString::fromLatin1(d.name));

@@ -41,7 +41,7 @@ public:
                   while (stream->waitingCount() >= 4 && !stream->isFinished())
                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
                   const size_t n = std::min<size_t>(1600, samples.size() - off);
-                  stream->yield({bufferOf(samples.data() + off, n), MediaTime{std::int64_t(off), 16000}});
+                  stream->yield({ bufferOf(samples.data() + off, n), MediaTime { std::int64_t(off), 16000 } });
               }
               if (finish)
                   stream->finish();
@@ -94,13 +94,13 @@ struct Pipeline {
     // Chooses the locale's transcriber and prepares an analyzer with the phrases.
     Expected<void> prepare(const QString& locale, const QStringList& phrases, AudioFormat format = kFormat)
     {
-        const auto supported = QCoro::waitFor(
-            recognizer.supportedLocale(TranscriberKind::speech, SpeechLocale::fromIdentifier(locale)));
+        const auto supported
+            = QCoro::waitFor(recognizer.supportedLocale(TranscriberKind::speech, SpeechLocale::fromIdentifier(locale)));
         if (!supported)
             return fail(ErrorKind::unsupported, QStringLiteral("unsupported"));
         transcriber = recognizer.makeTranscriber(TranscriberKind::speech, *supported);
-        analyzer = recognizer.makeAnalyzer({transcriber}, {});
-        if (auto set = QCoro::waitFor(analyzer->setContext({phrases})); !set)
+        analyzer = recognizer.makeAnalyzer({ transcriber }, {});
+        if (auto set = QCoro::waitFor(analyzer->setContext({ phrases })); !set)
             return set;
         return QCoro::waitFor(analyzer->prepareToAnalyze(format));
     }
@@ -136,7 +136,7 @@ void installUserModel(bool withLanguageModel, const QString& damagedFile = {})
 AssetStatus statusOf(PocketSphinxRecognizer& recognizer, const QString& locale)
 {
     auto transcriber = recognizer.makeTranscriber(TranscriberKind::dictation, SpeechLocale::fromIdentifier(locale));
-    return QCoro::waitFor(recognizer.assetStatus({transcriber}));
+    return QCoro::waitFor(recognizer.assetStatus({ transcriber }));
 }
 
 } // namespace
@@ -149,8 +149,8 @@ TEST(PocketSphinxRecognizer, RecognisesSpeechFedThroughTheStream)
     EXPECT_TRUE(p.recognizer.isTranscriberAvailable(TranscriberKind::speech));
     ASSERT_TRUE(p.prepare(QStringLiteral("en"), clips->clipTexts));
     EXPECT_EQ(p.transcriber->locale().bcp47(), QStringLiteral("en-US"));
-    EXPECT_EQ(QCoro::waitFor(p.recognizer.assetStatus({p.transcriber})), AssetStatus::installed);
-    EXPECT_EQ(QCoro::waitFor(p.recognizer.bestAvailableAudioFormat({p.transcriber})), kFormat);
+    EXPECT_EQ(QCoro::waitFor(p.recognizer.assetStatus({ p.transcriber })), AssetStatus::installed);
+    EXPECT_EQ(QCoro::waitFor(p.recognizer.bestAvailableAudioFormat({ p.transcriber })), kFormat);
 
     Collected collected;
     auto reading = collect(p.transcriber->results(), &collected);
@@ -180,14 +180,14 @@ TEST(PocketSphinxRecognizer, CancelStopsTheAnalysisAndFinishesTheResults)
     ASSERT_TRUE(clips);
     Pipeline p;
     // No word of the context is known: the general model runs alone.
-    ASSERT_TRUE(p.prepare(QStringLiteral("en-US"), {QStringLiteral("zorblax quibbleworth")}));
+    ASSERT_TRUE(p.prepare(QStringLiteral("en-US"), { QStringLiteral("zorblax quibbleworth") }));
 
     Collected collected;
     auto reading = collect(p.transcriber->results(), &collected);
     auto analysis = p.analyzer->analyzeSequence(p.stream);
     {
         // Half the passage, and the stream is never finished.
-        Feeder feeder(p.stream, {clips->samples.begin(), clips->samples.begin() + 16000 * 12}, false);
+        Feeder feeder(p.stream, { clips->samples.begin(), clips->samples.begin() + 16000 * 12 }, false);
         while (p.recognizer.statistics().audioSeconds < 6)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoro::waitFor(p.analyzer->cancelAndFinishNow());
@@ -242,7 +242,7 @@ TEST(PocketSphinxRecognizer, ModelWithoutLanguageModelRunsOnTheScriptAlone)
     installUserModel(false);
     {
         Pipeline p;
-        const auto prepared = p.prepare(QStringLiteral("zh-CN"), {QStringLiteral("zorblax")});
+        const auto prepared = p.prepare(QStringLiteral("zh-CN"), { QStringLiteral("zorblax") });
         EXPECT_FALSE(prepared) << "nothing to recognise with";
         QCoro::waitFor(p.analyzer->cancelAndFinishNow());
     }
@@ -253,8 +253,8 @@ TEST(PocketSphinxRecognizer, ModelWithoutLanguageModelRunsOnTheScriptAlone)
     const size_t secondClip = clips->clipStarts[1];
     const size_t thirdClip = clips->clipStarts[2];
     {
-        Feeder feeder(p.stream, {clips->samples.begin() + qsizetype(secondClip), clips->samples.begin() + qsizetype(thirdClip)},
-                      true);
+        Feeder feeder(p.stream,
+            { clips->samples.begin() + qsizetype(secondClip), clips->samples.begin() + qsizetype(thirdClip) }, true);
         EXPECT_TRUE(QCoro::waitFor(p.analyzer->analyzeSequence(p.stream)));
     }
     QCoro::waitFor(reading);

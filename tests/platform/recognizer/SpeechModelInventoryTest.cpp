@@ -25,7 +25,7 @@ void layDownUserModel(const QString& locale)
 {
     const QString root = SpeechModelInventory::userModelsFolder() + u'/' + locale;
     QDir(root).removeRecursively();
-    for (const char* name : {"mdef", "means", "variances", "transition_matrices", "sendump"})
+    for (const char* name : { "mdef", "means", "variances", "transition_matrices", "sendump" })
         writeFile(root + QStringLiteral("/acoustic-model/") + QLatin1String(name));
     writeFile(root + QStringLiteral("/dictionary.dict"));
 }
@@ -38,10 +38,20 @@ TEST(SpeechModelInventory, MapsRequestsToTheTableLocaleOfTheSameLanguage)
         const char* request;
         const char* expected; // null: none
     } cases[] = {
-        {"en-US", "en-US"}, {"en", "en-US"},       {"EN-us", "en-US"},     {"en_GB", "en-US"},
-        {"zh-CN", "zh-CN"}, {"zh", "zh-CN"},       {"zh-Hans-CN", "zh-CN"}, {"zh-TW", "zh-CN"},
-        {"fr-FR", nullptr}, {"", nullptr},         {"123", nullptr},       {"../en-US", nullptr},
-        {"e", nullptr},     {"english", nullptr},
+        { "en-US", "en-US" },
+        { "en", "en-US" },
+        { "EN-us", "en-US" },
+        { "en_GB", "en-US" },
+        { "zh-CN", "zh-CN" },
+        { "zh", "zh-CN" },
+        { "zh-Hans-CN", "zh-CN" },
+        { "zh-TW", "zh-CN" },
+        { "fr-FR", nullptr },
+        { "", nullptr },
+        { "123", nullptr },
+        { "../en-US", nullptr },
+        { "e", nullptr },
+        { "english", nullptr },
     };
     for (const auto& c : cases) {
         const auto locale = SpeechModelInventory::supportedLocale(QString::fromLatin1(c.request));
@@ -65,18 +75,19 @@ TEST(SpeechModelInventory, FindsModelsOnlyFromTheTable)
     const auto chinese = SpeechModelInventory::model(QStringLiteral("zh-CN"));
     ASSERT_TRUE(chinese);
     EXPECT_TRUE(chinese->userInstalled);
-    EXPECT_EQ(chinese->acousticModel, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                                          QStringLiteral("/SpeechModels/zh-CN/acoustic-model"));
+    EXPECT_EQ(chinese->acousticModel,
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/SpeechModels/zh-CN/acoustic-model"));
 
     // Anything that is not a table locale, however it is spelt, has no model.
-    for (const char* other : {"zh-cn", "zh", "../zh-CN", "zh-CN/../en-US", "fr-FR", ""})
+    for (const char* other : { "zh-cn", "zh", "../zh-CN", "zh-CN/../en-US", "fr-FR", "" })
         EXPECT_FALSE(SpeechModelInventory::model(QString::fromLatin1(other))) << other;
 }
 
 TEST(SpeechModelInventory, PackagedEnglishModelIsInstalled)
 {
     EXPECT_EQ(SpeechModelInventory::status(*SpeechModelInventory::model(QStringLiteral("en-US"))),
-              SpeechModelStatus::installed);
+        SpeechModelStatus::installed);
 }
 
 TEST(SpeechModelInventory, UserModelIsCheckedForEveryRequiredFile)
@@ -84,7 +95,7 @@ TEST(SpeechModelInventory, UserModelIsCheckedForEveryRequiredFile)
     const QString root = SpeechModelInventory::userModelsFolder() + QStringLiteral("/zh-CN");
     QDir(root).removeRecursively();
     EXPECT_EQ(SpeechModelInventory::status(*SpeechModelInventory::model(QStringLiteral("zh-CN"))),
-              SpeechModelStatus::missing);
+        SpeechModelStatus::missing);
 
     layDownUserModel(QStringLiteral("zh-CN"));
     auto model = SpeechModelInventory::model(QStringLiteral("zh-CN"));
@@ -106,19 +117,18 @@ TEST(SpeechModelInventory, UserModelIsCheckedForEveryRequiredFile)
     EXPECT_EQ(model->languageModel, root + QStringLiteral("/language-model.lm.bin"));
     EXPECT_EQ(SpeechModelInventory::status(*model), SpeechModelStatus::installed);
 
-    for (const char* required : {"acoustic-model/mdef", "acoustic-model/means", "acoustic-model/variances",
-                                 "acoustic-model/transition_matrices", "acoustic-model/mixture_weights",
-                                 "dictionary.dict"}) {
+    for (const char* required : { "acoustic-model/mdef", "acoustic-model/means", "acoustic-model/variances",
+             "acoustic-model/transition_matrices", "acoustic-model/mixture_weights", "dictionary.dict" }) {
         layDownUserModel(QStringLiteral("zh-CN"));
         QFile::remove(root + QStringLiteral("/acoustic-model/sendump"));
         writeFile(root + QStringLiteral("/acoustic-model/mixture_weights"));
         QFile::remove(root + u'/' + QLatin1String(required));
         EXPECT_EQ(SpeechModelInventory::status(*SpeechModelInventory::model(QStringLiteral("zh-CN"))),
-                  SpeechModelStatus::incomplete)
+            SpeechModelStatus::incomplete)
             << required;
         writeFile(root + u'/' + QLatin1String(required), "");
         EXPECT_EQ(SpeechModelInventory::status(*SpeechModelInventory::model(QStringLiteral("zh-CN"))),
-                  SpeechModelStatus::incomplete)
+            SpeechModelStatus::incomplete)
             << required << " empty";
     }
     QDir(root).removeRecursively();
