@@ -27,3 +27,15 @@ function(lunavek_subsystem folder)
     target_sources(lunavek_gui PRIVATE ${_gui})
   endif()
 endfunction()
+
+# The files of a target come from globs, and Ninja's moc step does not notice
+# a header joining the target. Keep a list of the target's files that changes
+# only when the list does, and make the moc step depend on it.
+function(lunavek_autogen_follows_sources target)
+  get_target_property(_srcs ${target} SOURCES)
+  list(SORT _srcs)
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(REPLACE ";" "\n" _content "${_srcs}")
+  file(CONFIGURE OUTPUT "${_list}" CONTENT "${_content}\n" @ONLY)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${_list}")
+endfunction()

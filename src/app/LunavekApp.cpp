@@ -1,6 +1,8 @@
 #include "app/LunavekApp.h"
 
+#include "app/LibraryStartup.h"
 #include "platform/settings/Preferences.h"
+#include "platform/store/ModelContainer.h"
 #include "shell/AppLanguage.h"
 #include "shell/Localization.h"
 #include "shell/RootTab.h"
@@ -65,12 +67,18 @@ LunavekApp::LunavekApp(QApplication& app) : m_app(app)
     m_preferences = std::make_unique<platform::Preferences>();
     platform::Preferences::setShared(m_preferences.get());
     m_language = std::make_unique<AppLanguage>(*m_preferences);
+    m_container = openLibraryOrExit();
 }
 
 LunavekApp::~LunavekApp()
 {
     m_mainWindow.reset();
     m_preferences->sync();
+}
+
+platform::ModelContext& LunavekApp::mainContext()
+{
+    return m_container->mainContext();
 }
 
 void LunavekApp::openMainWindow()

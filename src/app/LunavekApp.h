@@ -13,6 +13,8 @@ class QLabel;
 namespace lunavek {
 
 namespace platform {
+class ModelContainer;
+class ModelContext;
 class Preferences;
 }
 class AppLanguage;
@@ -44,6 +46,9 @@ public:
     int run();
 
     platform::Preferences& preferences() { return *m_preferences; }
+    // The library's store, opened before any window; lives as long as the app.
+    platform::ModelContainer& container() { return *m_container; }
+    platform::ModelContext& mainContext();
     AppLanguage& language() { return *m_language; }
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     void openMainWindow();
@@ -52,6 +57,7 @@ private:
     QApplication& m_app;
     std::unique_ptr<platform::Preferences> m_preferences;
     std::unique_ptr<AppLanguage> m_language;
+    std::unique_ptr<platform::ModelContainer> m_container;
     std::unique_ptr<MainWindow> m_mainWindow;
 };
 

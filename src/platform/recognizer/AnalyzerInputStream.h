@@ -48,7 +48,9 @@ public:
     // Called on the producing thread whenever an input was queued or the
     // stream ended; called at once when set on a stream that has inputs
     // waiting or has ended. Keep it short (e.g. post to a worker); it runs
-    // with no lock held and must not call back into yield().
+    // with no lock held and must not call back into yield(). A handler that
+    // was just replaced may still run once on a producing thread, so it must
+    // not rely on its consumer being alive (hold a weak reference).
     void setOnAvailable(std::function<void()> onAvailable);
     // The oldest waiting input, or none when nothing waits.
     std::optional<AnalyzerInput> tryNext();

@@ -36,6 +36,7 @@
 //     analyzeSequence completes with it.
 
 #include "platform/async/Coro.h"
+#include "platform/async/TaskResultCompat.h"
 #include "platform/async/Error.h"
 #include "platform/media/AudioFormat.h"
 #include "platform/recognizer/AnalyzerInputStream.h"

@@ -1,0 +1,35 @@
+#include "capture/MovieWriterMessages.h"
+
+#include "platform/async/SerialQueue.h"
+#include "shell/Localization.h"
+
+namespace lunavek {
+
+namespace {
+
+// The tables are safe to read from any thread once the locale is known.
+QString localized(const QString& key, const std::optional<QLocale>& locale)
+{
+    return locale ? appLocalizedString(key, locale) : key;
+}
+
+} // namespace
+
+std::optional<QLocale> movieWriterMessageLocale()
+{
+    if (!platform::isMainThread())
+        return std::nullopt;
+    return interfaceLocale();
+}
+
+platform::Error movieNotCompletedError(const std::optional<QLocale>& locale)
+{
+    return { platform::ErrorKind::io, localized(QString::fromUtf8(LUNAVEK_KEY("视频文件未能完整写入。")), locale) };
+}
+
+platform::Error movieNotStartedError(const std::optional<QLocale>& locale)
+{
+    return { platform::ErrorKind::io, localized(QString::fromUtf8(LUNAVEK_KEY("无法开始写入视频文件。")), locale) };
+}
+
+} // namespace lunavek

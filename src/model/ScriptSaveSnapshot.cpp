@@ -1,0 +1,40 @@
+#include "model/ScriptSaveSnapshot.h"
+
+#include "model/ScriptItem.h"
+#include "platform/store/ModelContext.h"
+
+namespace lunavek {
+
+using State = platform::PersistentObject::State;
+
+ScriptSaveSnapshot::ScriptSaveSnapshot(const ScriptItem& script) : title(script.title()), body(script.body()) {}
+
+platform::Expected<void> ScriptSaveSnapshot::saveIfNeeded(const std::shared_ptr<ScriptItem>& script,
+                                                          platform::ModelContext& context, bool force,
+                                                          const DateClock& clock)
+{
+    if (script->deletedAt())
+        return {};
+    // A draft is a script that never entered a store.
+    const bool isDraft = script->persistenceState() == State::transient;
+    if (isDraft && script->isBlank())
+        return {};
+    const QString currentTitle = script->title();
+    const bool changed = currentTitle != title || script->body() != body;
+    if (!changed && !isDraft && !force)
+        return {};
+    const QDateTime previousUpdate = script->updatedAt();
+    if (isDraft)
+        context.insert(script);
+    if (changed)
+        script->setUpdatedAt(clock.now());
+    if (auto saved = context.save(); !saved) {
+        script->setUpdatedAt(previousUpdate);
+        return saved;
+    }
+    title = script->title();
+    body = script->body();
+    return {};
+}
+
+} // namespace lunavek

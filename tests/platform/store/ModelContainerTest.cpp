@@ -1,0 +1,99 @@
+#include "NoteFixture.h"
+
+#include "support/SqliteProbe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+using namespace lunavek;
+using namespace lunavek::test;
+using platform::ModelContainer;
+
+TEST_F(NoteStore, NewStoreHasExactlyTheSchemaInWalMode)
+{
+    ASSERT_TRUE(container);
+    EXPECT_EQ(sqliteRows(path, "PRAGMA journal_mode"), (QList<QStringList>{{"wal"}}));
+    EXPECT_EQ(sqliteRows(path, "SELECT type, name FROM sqlite_schema"), (QList<QStringList>{{"table", "Note"}}));
+    // name, type, required, default, key
+    const QList<QStringList> expected{
+        {"id", "TEXT", "1", "<null>", "0"},          {"text", "TEXT", "1", "<null>", "0"},
+        {"stamp", "INTEGER", "1", "<null>", "0"},    {"weight", "REAL", "1", "<null>", "0"},
+        {"pinned", "INTEGER", "1", "<null>", "0"},   {"archived", "INTEGER", "0", "<null>", "0"},
+    };
+    EXPECT_EQ(sqliteRows(path, R"(SELECT name, type, "notnull", dflt_value, pk FROM pragma_table_info('Note'))"),
+              expected);
+    container.reset();
+    EXPECT_TRUE(open());
+}
+
+TEST(ModelContainer, AnEmptyFileBecomesAnEmptyStore)
+{
+    const QString path = makeTempDir("empty") + "/empty.sqlite";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto container = ModelContainer::open(Note::schema(), path);
+    ASSERT_TRUE(container.has_value()) << container.error().message.toStdString();
+    EXPECT_TRUE((*container)->mainContext().fetch<Note>()->empty());
+}
+
+TEST(ModelContainer, FilesThatAreNotThisStoreFailToOpenWithTheDatabaseText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> prepare;
+        const char* message;
+    };
+    auto withSql = [](const char* sql) {
+        return [sql](const QString& path) { ASSERT_TRUE(sqliteExecute(path, sql)); };
+    };
+    const Case cases[] = {
+        {"garbage",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         },
+         "file is not a database"},
+        {"foreign database", withSql("CREATE TABLE Contacts (name TEXT)"), "no such table: Note"},
+        {"missing column",
+         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
+                 "weight REAL NOT NULL, archived INTEGER)"),
+         "no such column: pinned"},
+        {"optional where required",
+         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT, stamp INTEGER NOT NULL, weight REAL NOT NULL, "
+                 "pinned INTEGER NOT NULL, archived INTEGER)"),
+         "table Note does not match the store's schema: column text is optional"},
+        {"other type",
+         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp TEXT NOT NULL, weight REAL NOT NULL, "
+                 "pinned INTEGER NOT NULL, archived INTEGER)"),
+         "table Note does not match the store's schema: column stamp has type TEXT"},
+        {"extra column",
+         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
+                 "weight REAL NOT NULL, pinned INTEGER NOT NULL, archived INTEGER, colour TEXT)"),
+         "table Note does not match the store's schema: unexpected column colour"},
+        {"folder in the way", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         "unable to open database file"},
+    };
+    for (const auto& c : cases) {
+        const QString path = makeTempDir("bad") + "/notes.sqlite";
+        c.prepare(path);
+        const QByteArray before = QFileInfo(path).isFile() ? [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }()
+                                                          : QByteArray();
+        auto container = ModelContainer::open(Note::schema(), path);
+        ASSERT_FALSE(container.has_value()) << c.name;
+        EXPECT_EQ(container.error().message, c.message) << c.name;
+        if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), before) << c.name << ": a file that failed to open must stay as it was";
+        }
+    }
+}
