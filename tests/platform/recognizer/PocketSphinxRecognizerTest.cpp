@@ -224,6 +224,11 @@ TEST(PocketSphinxRecognizer, UserModelsAreInstalledOnlyWhenCompleteAndLoadable)
     const QString root = SpeechModelInventory::userModelsFolder() + QStringLiteral("/zh-CN");
     QDir(root).removeRecursively();
     EXPECT_EQ(statusOf(recognizer, QStringLiteral("zh-CN")), AssetStatus::supported);
+    auto transcriber
+        = recognizer.makeTranscriber(TranscriberKind::speech, SpeechLocale::fromIdentifier(QStringLiteral("zh-CN")));
+    const auto request = QCoro::waitFor(recognizer.assetInstallationRequest({ transcriber }));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(*request, nullptr) << "nothing is downloaded";
 
     installUserModel(true, QStringLiteral("mdef"));
     EXPECT_EQ(statusOf(recognizer, QStringLiteral("zh-CN")), AssetStatus::supported);
