@@ -74,7 +74,8 @@ struct Collected {
 Task<> collect(std::shared_ptr<TranscriptionResults> results, Collected* out)
 {
     for (;;) {
-        auto next = co_await results->next();
+        auto waiting = results->next(); // named: GCC 12 mishandles awaited temporaries
+        auto next = co_await waiting;
         if (!next) {
             out->failure = next.error();
             co_return;
