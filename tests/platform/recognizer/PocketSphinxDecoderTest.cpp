@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,13 @@ TEST(PocketSphinxDecoder, DamagedModelFilesFailSafely)
         const QString path = model.acousticModel + u'/' + QLatin1String(d.file);
         overwrite(path, d.keepBytes < 0 ? QByteArray("garbage\n") : head(path, d.keepBytes));
         EXPECT_FALSE(PocketSphinxDecoder::loadsSafely(model)) << d.name;
+    }
+    // A damaged language model: cut short, or not a model at all.
+    for (const qint64 keep : { qint64(100000), qint64(-1) }) {
+        SpeechModel model = copyOfEnglish(QStringLiteral("damaged-lm"));
+        model.languageModel = QFileInfo(model.dictionary).path() + QStringLiteral("/language-model.lm.bin");
+        overwrite(model.languageModel, keep < 0 ? QByteArray("\\data\\\nngram 1=x\n") : head(good.languageModel, keep));
+        EXPECT_FALSE(PocketSphinxDecoder::loadsSafely(model)) << keep;
     }
     SpeechModel noDictionary = good;
     noDictionary.dictionary += QStringLiteral(".absent");
