@@ -56,15 +56,9 @@ Task<Expected<void>> LiveSpeechService::start(QString localeID, QStringList cont
 
     // A caller that gives up on the start stops everything at once, also
     // while the recogniser or the microphone is still getting ready.
-    auto pending = std::make_shared<bool>(true);
-    const auto cancelCallback = cancel.onCancel(this, [this, token, pending] {
-        if (*pending && generation() == token)
-            stop();
-    });
-
+    CancelWatch watch = stopOnCancel(cancel, token);
     const Expected<void> outcome = co_await startSteps(token, cancel);
-    *pending = false;
-    cancel.removeCallback(cancelCallback);
+    endWatch(watch);
     if (!self)
         co_return cancelled();
     if (!outcome && generation() == token)

@@ -42,7 +42,7 @@ public:
                                                    platform::CancelToken token = platform::CancelToken::none());
     // Stops listening and closes the microphone; the transcript and any
     // failure message stay. Safe at any time.
-    void stop();
+    void stop() override;
     // While listening: clears the transcript and restarts the recogniser at
     // once; the microphone keeps running.
     void restartRecognition();

@@ -38,16 +38,21 @@ RecordingSpeechFollower::~RecordingSpeechFollower()
 }
 
 Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
-                                                    QStringList contextualPhrases)
+                                                    QStringList contextualPhrases, platform::CancelToken cancel)
 {
     QPointer<RecordingSpeechFollower> self(this);
     stop();
+    if (cancel.isCancelled())
+        co_return cancelled();
     beginListening(localeID, contextualPhrases);
     m_relay = relay;
     relay.reset(); // held weakly from here on, like the field
     m_isFeedEnabled = false;
     const QUuid token = generation();
-    const Expected<void> outcome = co_await startPipeline(token);
+    CancelWatch watch = stopOnCancel(cancel, token);
+    auto starting = startPipeline(token);
+    const Expected<void> outcome = co_await starting;
+    endWatch(watch);
     if (!self)
         co_return cancelled();
     if (!outcome && generation() == token)

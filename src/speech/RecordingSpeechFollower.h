@@ -31,11 +31,13 @@ public:
     // Starts the recogniser for the locale with the first 100 phrases and
     // attaches its sink to the relay, feed off. Fails with an error of the
     // engine's start, or Error::cancelled() when the relay is gone or a
-    // stop or another start overtook it; a failed start stops the follower.
+    // stop or another start overtook it or token was cancelled; a failed
+    // start stops the follower.
     platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
-                                                   QStringList contextualPhrases);
+                                                   QStringList contextualPhrases,
+                                                   platform::CancelToken token = platform::CancelToken::none());
     // Stops listening and lets go of the relay.
-    void stop();
+    void stop() override;
     // Stops listening but keeps the relay for resume().
     void pause();
     // After a pause: listens again with the last locale and phrases, feed

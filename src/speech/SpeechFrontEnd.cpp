@@ -89,6 +89,23 @@ void SpeechFrontEnd::beginListening(const QString& localeID, const QStringList& 
     m_shouldListen = true;
 }
 
+SpeechFrontEnd::CancelWatch SpeechFrontEnd::stopOnCancel(platform::CancelToken cancel, QUuid token)
+{
+    CancelWatch watch{cancel, 0, std::make_shared<bool>(true)};
+    // Runs queued on this object's thread, and not at all once it is gone.
+    watch.callback = cancel.onCancel(this, [this, token, active = watch.active] {
+        if (*active && m_generation == token)
+            stop();
+    });
+    return watch;
+}
+
+void SpeechFrontEnd::endWatch(CancelWatch& watch)
+{
+    *watch.active = false;
+    watch.cancel.removeCallback(watch.callback);
+}
+
 QUuid SpeechFrontEnd::renewGeneration()
 {
     m_generation = QUuid::createUuid();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Coro.h"
 #include "platform/async/Error.h"
@@ -53,6 +54,9 @@ public:
     const QStringList& contextualPhrases() const { return m_contextualPhrases; }
     int recoveryAttempts() const { return m_recovery.attempts(); }
 
+    // Stops listening; safe at any time.
+    virtual void stop() = 0;
+
 signals:
     void transcriptChanged(const QString& transcript);
     void failureMessageChanged(const std::optional<QString>& failureMessage);
@@ -74,6 +78,17 @@ protected:
     // first 100 phrases, clears the failure and the transcript, resets the
     // recovery count and starts listening. Takes no token.
     void beginListening(const QString& localeID, const QStringList& contextualPhrases);
+
+    // While the start under this token runs, a cancelled caller token stops
+    // the front end at once, whatever the start waits for. End the watch
+    // when the start is over.
+    struct CancelWatch {
+        platform::CancelToken cancel;
+        quint64 callback = 0;
+        std::shared_ptr<bool> active;
+    };
+    CancelWatch stopOnCancel(platform::CancelToken cancel, QUuid token);
+    static void endWatch(CancelWatch& watch);
 
     // A new generation token, which outdates every piece of work under way.
     QUuid renewGeneration();

@@ -135,3 +135,23 @@ TEST_F(RecordingSpeechFollowerTest, ARelayTheRecorderLetGoOfEndsTheStart)
     // It never claimed to listen with nothing to listen to.
     EXPECT_EQ(listening.size(), 0);
 }
+
+TEST_F(RecordingSpeechFollowerTest, AStartItsCallerCancelsLeavesNoRecogniserRunning)
+{
+    recognizer->hold(RecognizerStep::prepare);
+    platform::CancelToken cancel;
+    auto task = follower.start(QStringLiteral("en-US"), relay, {}, cancel);
+    cancel.cancel();
+    drainEvents();
+    // Stopped at once, while the recogniser is still getting ready.
+    EXPECT_FALSE(follower.holdsRelay());
+    EXPECT_EQ(follower.pipelinePhase(), SpeechPipelinePhase::idle);
+    recognizer->release(RecognizerStep::prepare);
+    ASSERT_TRUE(task.isReady());
+    const auto result = QCoro::waitFor(task);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_TRUE(result.error().isCancellation());
+    EXPECT_FALSE(follower.isListening());
+    EXPECT_FALSE(relay->hasSink());
+    EXPECT_TRUE(noRecogniserRunning(*recognizer));
+}
