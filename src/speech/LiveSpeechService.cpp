@@ -53,6 +53,7 @@ Task<Expected<void>> LiveSpeechService::start(QString localeID, QStringList cont
     beginListening(localeID, contextualPhrases);
     setPipelinePhase(SpeechPipelinePhase::preparing);
     const QUuid token = generation();
+    const quint64 stops = m_stops;
 
     // A caller that gives up on the start stops everything at once, also
     // while the recogniser or the microphone is still getting ready.
@@ -61,7 +62,12 @@ Task<Expected<void>> LiveSpeechService::start(QString localeID, QStringList cont
     endWatch(watch);
     if (!self)
         co_return cancelled();
-    if (!outcome && generation() == token)
+    // A failed start leaves the service stopped. The microphone starts
+    // after the recogniser, so a recovery of the recogniser may have renewed
+    // the token meanwhile; only a later stop (or start) takes over. A start
+    // that was merely overtaken leaves the newer work alone.
+    const bool overtaken = outcome ? false : outcome.error().isCancellation() && generation() != token;
+    if (!outcome && !overtaken && m_stops == stops)
         stop();
     co_return outcome;
 }
@@ -141,6 +147,7 @@ Task<Expected<void>> LiveSpeechService::startAudioInput()
 
 void LiveSpeechService::stop()
 {
+    ++m_stops;
     m_shouldListen = false;
     renewGeneration();
     cancelPendingRestart();

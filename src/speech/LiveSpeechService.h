@@ -64,6 +64,8 @@ private:
     platform::MicrophoneAccess& m_access;
     // Shared with the microphone's audio thread.
     const std::shared_ptr<SpeechAudioBufferRelay> m_audioRelay;
+    // Counts stops, so a start can tell whether a later one took over.
+    quint64 m_stops = 0;
 };
 
 } // namespace lunavek

@@ -246,3 +246,22 @@ TEST_F(LiveSpeechServiceTest, HandsOnlyTheFirstHundredPhrasesToTheRecogniser)
     EXPECT_EQ(service->contextualPhrases(), phrases.mid(0, 100));
     EXPECT_EQ(recognizer->lastAnalyzer()->context()->contextualStrings, phrases.mid(0, 100));
 }
+
+TEST_F(LiveSpeechServiceTest, AMicrophoneThatFailsWhileTheRecogniserRecoversStillStopsTheService)
+{
+    microphone->holdStarts(true);
+    auto task = service->start(QStringLiteral("en-US"), {});
+    // The recogniser is up and fails while the microphone is still starting.
+    recognizer->lastAnalyzer()->failAnalysis(Error{ErrorKind::other, "analysis broke"});
+    drainEvents();
+    EXPECT_EQ(service->pipelinePhase(), SpeechPipelinePhase::recovering);
+    microphone->failNextStart({ErrorKind::unavailable, "device gone"});
+    microphone->releaseStart();
+    ASSERT_TRUE(task.isReady());
+    const auto result = QCoro::waitFor(task);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message, errorDescription(VoiceFollowError::audioInputUnavailable));
+    scheduler.advance(1); // no restart is left pending
+    expectStopped();
+    EXPECT_EQ(recognizer->analyzerCount(), 1);
+}
