@@ -23,13 +23,12 @@ std::unexpected<Error> cancelled()
 } // namespace
 
 LiveSpeechService::LiveSpeechService(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-                                     std::shared_ptr<platform::MicrophoneSource> microphone,
-                                     platform::MicrophoneAccess& access, const platform::Clock& clock,
-                                     platform::Scheduler& scheduler, QObject* parent)
+    std::shared_ptr<platform::MicrophoneSource> microphone, platform::MicrophoneAccess& access,
+    const platform::Clock& clock, platform::Scheduler& scheduler, QObject* parent)
     : SpeechFrontEnd(std::move(recognizer), clock, scheduler, parent),
-      m_microphone(microphone ? std::move(microphone)
-                              : std::shared_ptr<platform::MicrophoneSource>(
-                                    platform::MicrophonePipeline::systemDefault(scheduler))),
+      m_microphone(microphone
+              ? std::move(microphone)
+              : std::shared_ptr<platform::MicrophoneSource>(platform::MicrophonePipeline::systemDefault(scheduler))),
       m_access(access), m_audioRelay(std::make_shared<SpeechAudioBufferRelay>())
 {
 }
@@ -45,8 +44,8 @@ LiveSpeechService::~LiveSpeechService()
     m_microphone->stop();
 }
 
-Task<Expected<void>> LiveSpeechService::start(QString localeID, QStringList contextualPhrases,
-                                              platform::CancelToken cancel)
+Task<Expected<void>> LiveSpeechService::start(
+    QString localeID, QStringList contextualPhrases, platform::CancelToken cancel)
 {
     QPointer<LiveSpeechService> self(this);
     stop();
@@ -124,9 +123,8 @@ Task<Expected<void>> LiveSpeechService::startAudioInput()
     // The tap: runs on the microphone's audio thread and only feeds the relay.
     // (Kept out of the awaited expression: GCC 12 destroys a capturing lambda
     // temporary there twice.)
-    platform::MicrophoneSource::BufferHandler tap = [relay = m_audioRelay](const platform::PcmBuffer& buffer) {
-        relay->append(buffer);
-    };
+    platform::MicrophoneSource::BufferHandler tap
+        = [relay = m_audioRelay](const platform::PcmBuffer& buffer) { relay->append(buffer); };
     auto starting = microphone->start(std::move(tap));
     const Expected<void> started = co_await starting;
     if (!self)

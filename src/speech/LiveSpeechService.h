@@ -25,11 +25,10 @@ class LiveSpeechService final : public SpeechFrontEnd {
 public:
     // microphone: the system's default input when none is given.
     explicit LiveSpeechService(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-                               std::shared_ptr<platform::MicrophoneSource> microphone = nullptr,
-                               platform::MicrophoneAccess& access = platform::SystemMicrophoneAccess::shared(),
-                               const platform::Clock& clock = platform::SystemClock::shared(),
-                               platform::Scheduler& scheduler = platform::QtScheduler::shared(),
-                               QObject* parent = nullptr);
+        std::shared_ptr<platform::MicrophoneSource> microphone = nullptr,
+        platform::MicrophoneAccess& access = platform::SystemMicrophoneAccess::shared(),
+        const platform::Clock& clock = platform::SystemClock::shared(),
+        platform::Scheduler& scheduler = platform::QtScheduler::shared(), QObject* parent = nullptr);
     ~LiveSpeechService() override;
 
     // Starts listening: asks for the microphone, starts the recogniser with
@@ -38,8 +37,8 @@ public:
     // audioInputUnavailable, an error of the engine's start, or
     // Error::cancelled() when a stop or another start overtook it or token
     // was cancelled; a failed start leaves nothing running.
-    platform::Task<platform::Expected<void>> start(QString localeID, QStringList contextualPhrases,
-                                                   platform::CancelToken token = platform::CancelToken::none());
+    platform::Task<platform::Expected<void>> start(
+        QString localeID, QStringList contextualPhrases, platform::CancelToken token = platform::CancelToken::none());
     // Stops listening and closes the microphone; the transcript and any
     // failure message stay. Safe at any time.
     void stop() override;

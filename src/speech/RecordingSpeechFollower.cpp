@@ -22,8 +22,7 @@ std::unexpected<Error> cancelled()
 } // namespace
 
 RecordingSpeechFollower::RecordingSpeechFollower(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-                                                 const platform::Clock& clock, platform::Scheduler& scheduler,
-                                                 QObject* parent)
+    const platform::Clock& clock, platform::Scheduler& scheduler, QObject* parent)
     : SpeechFrontEnd(std::move(recognizer), clock, scheduler, parent)
 {
 }
@@ -38,7 +37,7 @@ RecordingSpeechFollower::~RecordingSpeechFollower()
 }
 
 Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
-                                                    QStringList contextualPhrases, platform::CancelToken cancel)
+    QStringList contextualPhrases, platform::CancelToken cancel)
 {
     QPointer<RecordingSpeechFollower> self(this);
     stop();

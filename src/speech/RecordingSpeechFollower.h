@@ -23,9 +23,8 @@ class RecordingSpeechFollower final : public SpeechFrontEnd {
     Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
 public:
     explicit RecordingSpeechFollower(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-                                     const platform::Clock& clock = platform::SystemClock::shared(),
-                                     platform::Scheduler& scheduler = platform::QtScheduler::shared(),
-                                     QObject* parent = nullptr);
+        const platform::Clock& clock = platform::SystemClock::shared(),
+        platform::Scheduler& scheduler = platform::QtScheduler::shared(), QObject* parent = nullptr);
     ~RecordingSpeechFollower() override;
 
     // Starts the recogniser for the locale with the first 100 phrases and
@@ -34,8 +33,7 @@ public:
     // stop or another start overtook it or token was cancelled; a failed
     // start stops the follower.
     platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
-                                                   QStringList contextualPhrases,
-                                                   platform::CancelToken token = platform::CancelToken::none());
+        QStringList contextualPhrases, platform::CancelToken token = platform::CancelToken::none());
     // Stops listening and lets go of the relay.
     void stop() override;
     // Stops listening but keeps the relay for resume().

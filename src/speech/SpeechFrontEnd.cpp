@@ -9,7 +9,7 @@ namespace lunavek {
 using platform::Error;
 
 SpeechFrontEnd::SpeechFrontEnd(std::shared_ptr<platform::SpeechRecognizer> recognizer, const platform::Clock& clock,
-                               platform::Scheduler& scheduler, QObject* parent)
+    platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_engine(std::make_unique<LongFormSpeechEngine>(std::move(recognizer), clock, scheduler)),
       m_recovery(scheduler)
 {
@@ -91,7 +91,7 @@ void SpeechFrontEnd::beginListening(const QString& localeID, const QStringList& 
 
 SpeechFrontEnd::CancelWatch SpeechFrontEnd::stopOnCancel(platform::CancelToken cancel, QUuid token)
 {
-    CancelWatch watch{cancel, 0, std::make_shared<bool>(true)};
+    CancelWatch watch { cancel, 0, std::make_shared<bool>(true) };
     // Runs queued on this object's thread, and not at all once it is gone.
     watch.callback = cancel.onCancel(this, [this, token, active = watch.active] {
         if (*active && m_generation == token)

@@ -65,7 +65,7 @@ signals:
 
 protected:
     SpeechFrontEnd(std::shared_ptr<platform::SpeechRecognizer> recognizer, const platform::Clock& clock,
-                   platform::Scheduler& scheduler, QObject* parent);
+        platform::Scheduler& scheduler, QObject* parent);
 
     LongFormSpeechEngine& engine() { return *m_engine; }
 

@@ -4,7 +4,7 @@
 
 namespace lunavek {
 
-SpeechRecoveryPolicy::SpeechRecoveryPolicy(platform::Scheduler& scheduler) : m_scheduler(scheduler) {}
+SpeechRecoveryPolicy::SpeechRecoveryPolicy(platform::Scheduler& scheduler) : m_scheduler(scheduler) { }
 
 SpeechRecoveryPolicy::~SpeechRecoveryPolicy()
 {

@@ -24,7 +24,7 @@ platform::Error makeError(VoiceFollowError error)
 {
     const auto kind = error == VoiceFollowError::permissionDenied ? platform::ErrorKind::permission
                                                                   : platform::ErrorKind::unavailable;
-    return {kind, errorDescription(error)};
+    return { kind, errorDescription(error) };
 }
 
 } // namespace lunavek

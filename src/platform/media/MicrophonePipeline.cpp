@@ -51,7 +51,7 @@ Error errorOfMessage(GstMessage* message)
     GError* error = nullptr;
     gchar* debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
-    Error result{ErrorKind::unavailable, QStringLiteral("audio input failed")};
+    Error result { ErrorKind::unavailable, QStringLiteral("audio input failed") };
     if (error) {
         result.message = QString::fromUtf8(error->message);
         if (error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED)
@@ -207,8 +207,8 @@ Expected<void> MicrophonePipeline::build(BufferHandler handler)
     // Fixed descriptions only; the file's path is set as a property, never
     // written into the description.
     const char* description = m_kind == Kind::system
-                                  ? "autoaudiosrc name=source ! audioconvert ! appsink name=sink sync=false"
-                                  : "filesrc name=source ! wavparse ! audioconvert ! appsink name=sink sync=true";
+        ? "autoaudiosrc name=source ! audioconvert ! appsink name=sink sync=false"
+        : "filesrc name=source ! wavparse ! audioconvert ! appsink name=sink sync=true";
     GError* parseError = nullptr;
     GstElement* pipeline = gst_parse_launch(description, &parseError);
     if (parseError) {
@@ -236,7 +236,7 @@ Expected<void> MicrophonePipeline::build(BufferHandler handler)
     GstCaps* caps = gst_caps_from_string(kAcceptedCaps);
     g_object_set(sink, "caps", caps, "emit-signals", FALSE, nullptr);
     gst_caps_unref(caps);
-    GstAppSinkCallbacks callbacks{};
+    GstAppSinkCallbacks callbacks {};
     callbacks.eos = &Run::onEndOfStream;
     callbacks.new_sample = &Run::onNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, run.get(), nullptr);
@@ -284,7 +284,7 @@ Task<Expected<void>> MicrophonePipeline::start(BufferHandler handler)
     // READY opens the device (autoaudiosrc picks its real source here).
     if (gst_element_set_state(m_run->pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         const Error error = m_run->takeError().value_or(
-            Error{ErrorKind::unavailable, QStringLiteral("audio input could not be opened")});
+            Error { ErrorKind::unavailable, QStringLiteral("audio input could not be opened") });
         teardown();
         co_return std::unexpected(error);
     }
@@ -298,8 +298,9 @@ Task<Expected<void>> MicrophonePipeline::start(BufferHandler handler)
     m_pending = pending;
     const GstStateChangeReturn change = gst_element_set_state(m_run->pipeline, GST_STATE_PLAYING);
     if (change == GST_STATE_CHANGE_FAILURE) {
-        finishStart(pending, std::unexpected(m_run->takeError().value_or(
-                                 Error{ErrorKind::unavailable, QStringLiteral("audio input could not start")})));
+        finishStart(pending,
+            std::unexpected(m_run->takeError().value_or(
+                Error { ErrorKind::unavailable, QStringLiteral("audio input could not start") })));
     } else if (change == GST_STATE_CHANGE_SUCCESS) {
         finishStart(pending, {});
     } else if (!pending->completion.isComplete()) {
@@ -338,7 +339,7 @@ void MicrophonePipeline::handleBusError(quint64 runId)
 {
     if (!m_run || m_run->id != runId)
         return;
-    const Error error = m_run->takeError().value_or(Error{ErrorKind::unavailable, QString()});
+    const Error error = m_run->takeError().value_or(Error { ErrorKind::unavailable, QString() });
     if (m_pending && m_pending->runId == runId) {
         finishStart(m_pending, std::unexpected(error));
         return;

@@ -28,8 +28,8 @@ public:
     static std::unique_ptr<MicrophonePipeline> systemDefault(Scheduler& scheduler = QtScheduler::shared());
     // A WAV file played in real time; after its end no more audio arrives,
     // like a microphone that went quiet (the last buffer may be shorter).
-    static std::unique_ptr<MicrophonePipeline> wavFile(const QString& path,
-                                                       Scheduler& scheduler = QtScheduler::shared());
+    static std::unique_ptr<MicrophonePipeline> wavFile(
+        const QString& path, Scheduler& scheduler = QtScheduler::shared());
 
     ~MicrophonePipeline() override;
 

@@ -15,8 +15,8 @@ namespace {
 
 // One front end with its fakes, as the recovery tests drive it.
 struct Harness {
-    platform::ManualClock clock{1000};
-    platform::ManualScheduler scheduler{&clock};
+    platform::ManualClock clock { 1000 };
+    platform::ManualScheduler scheduler { &clock };
     std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
 
     virtual ~Harness() = default;
@@ -29,7 +29,7 @@ struct Harness {
 
     void failRecogniser(const QString& why)
     {
-        recognizer->lastAnalyzer()->failAnalysis(Error{ErrorKind::other, why});
+        recognizer->lastAnalyzer()->failAnalysis(Error { ErrorKind::other, why });
         drainEvents();
     }
 };
@@ -37,17 +37,17 @@ struct Harness {
 struct LiveHarness : Harness {
     std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
     FakeMicrophoneAccess access;
-    LiveSpeechService service{recognizer, microphone, access, clock, scheduler};
+    LiveSpeechService service { recognizer, microphone, access, clock, scheduler };
 
     SpeechFrontEnd& frontEnd() override { return service; }
     bool start() override { return QCoro::waitFor(service.start(QStringLiteral("en-US"), {})).has_value(); }
     bool keepsItsInput() override { return microphone->isRunning(); }
-    void resume() override {}
+    void resume() override { }
 };
 
 struct FollowerHarness : Harness {
     std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
-    RecordingSpeechFollower follower{recognizer, clock, scheduler};
+    RecordingSpeechFollower follower { recognizer, clock, scheduler };
 
     SpeechFrontEnd& frontEnd() override { return follower; }
     bool start() override { return QCoro::waitFor(follower.start(QStringLiteral("en-US"), relay, {})).has_value(); }
@@ -117,9 +117,9 @@ TEST_P(FrontEndRecovery, ATranscriptBetweenFailuresKeepsItListening)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFrontEnds, FrontEndRecovery,
-                         ::testing::Values(Kind{"microphone", [] { return std::unique_ptr<Harness>(new LiveHarness); }},
-                                           Kind{"recording", [] { return std::unique_ptr<Harness>(new FollowerHarness); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(Kind { "microphone", [] { return std::unique_ptr<Harness>(new LiveHarness); } },
+        Kind { "recording", [] { return std::unique_ptr<Harness>(new FollowerHarness); } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrontEndRecoveryGivingUp, TheMicrophoneServiceStopsButTheFollowerPausesForALaterResume)
 {

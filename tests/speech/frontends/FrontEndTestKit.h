@@ -35,8 +35,8 @@ inline platform::CaptureSampleBuffer voiceSample()
     std::vector<float> samples(1024);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = i % 2 ? 0.2f : -0.2f;
-    return platform::CaptureSampleBuffer::makeAudio(kSpeechFormat, std::as_bytes(std::span(samples)),
-                                                    platform::MediaTime::zero());
+    return platform::CaptureSampleBuffer::makeAudio(
+        kSpeechFormat, std::as_bytes(std::span(samples)), platform::MediaTime::zero());
 }
 
 inline void drainEvents()

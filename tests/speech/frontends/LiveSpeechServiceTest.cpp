@@ -1,6 +1,6 @@
+#include "speech/LiveSpeechService.h"
 #include "FrontEndTestKit.h"
 #include "platform/settings/Preferences.h"
-#include "speech/LiveSpeechService.h"
 #include "speech/SpeechErrors.h"
 #include "speech/VoiceFollowError.h"
 
@@ -18,15 +18,15 @@ namespace {
 
 class LiveSpeechServiceTest : public ::testing::Test {
 public:
-    platform::ManualClock clock{1000};
-    platform::ManualScheduler scheduler{&clock};
+    platform::ManualClock clock { 1000 };
+    platform::ManualScheduler scheduler { &clock };
     std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
     std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
     FakeMicrophoneAccess access;
-    std::unique_ptr<LiveSpeechService> service =
-        std::make_unique<LiveSpeechService>(recognizer, microphone, access, clock, scheduler);
+    std::unique_ptr<LiveSpeechService> service
+        = std::make_unique<LiveSpeechService>(recognizer, microphone, access, clock, scheduler);
 
-    Expected<void> start(const QStringList& phrases = {QStringLiteral("hello world")})
+    Expected<void> start(const QStringList& phrases = { QStringLiteral("hello world") })
     {
         return QCoro::waitFor(service->start(QStringLiteral("en-US"), phrases));
     }
@@ -62,7 +62,7 @@ TEST_F(LiveSpeechServiceTest, ListensToTheMicrophoneAndPublishesOnlyNewTranscrip
     QSignalSpy transcripts(service.get(), &SpeechFrontEnd::transcriptChanged);
     ASSERT_TRUE(start().has_value());
     expectListening();
-    EXPECT_EQ(recognizer->lastAnalyzer()->context()->contextualStrings, QStringList{"hello world"});
+    EXPECT_EQ(recognizer->lastAnalyzer()->context()->contextualStrings, QStringList { "hello world" });
     EXPECT_EQ(microphone->startCount(), 1);
 
     auto analyzer = recognizer->lastAnalyzer();
@@ -134,16 +134,20 @@ TEST_F(LiveSpeechServiceTest, StartFailuresStopTheServiceAndGiveTheirOwnMessage)
         QString message;
     };
     const Case cases[] = {
-        {"access denied", [](auto& t) { t.access.setGranted(false); },
-         "麦克风权限未开启。请在系统设置中允许 Lunavek 使用麦克风。"},
-        {"no input device",
-         [](auto& t) { t.microphone->failNextStart({ErrorKind::unavailable, "no audio input device"}); },
-         "无法启动麦克风，请检查是否被其他应用占用。"},
-        {"audio server refuses the source",
-         [](auto& t) { t.microphone->failNextStart({ErrorKind::permission, "not authorized"}); },
-         "麦克风权限未开启。请在系统设置中允许 Lunavek 使用麦克风。"},
-        {"language not supported", [](auto& t) { t.recognizer->speechLocales.clear(); },
-         "当前语言暂不支持设备端实时识别，已切换为匀速提词。"},
+        { "access denied", [](auto& t) { t.access.setGranted(false); },
+            "麦克风权限未开启。请在系统设置中允许 Lunavek 使用麦克风。" },
+        { "no input device",
+            [](auto& t) {
+                t.microphone->failNextStart({ ErrorKind::unavailable, "no audio input device" });
+            },
+            "无法启动麦克风，请检查是否被其他应用占用。" },
+        { "audio server refuses the source",
+            [](auto& t) {
+                t.microphone->failNextStart({ ErrorKind::permission, "not authorized" });
+            },
+            "麦克风权限未开启。请在系统设置中允许 Lunavek 使用麦克风。" },
+        { "language not supported", [](auto& t) { t.recognizer->speechLocales.clear(); },
+            "当前语言暂不支持设备端实时识别，已切换为匀速提词。" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,24 +195,24 @@ TEST_F(LiveSpeechServiceTest, AStartItsCallerCancelsLeavesNothingRunning)
         std::function<void(LiveSpeechServiceTest&)> release;
     };
     const Case cases[] = {
-        {"waiting for access", [](auto& t) { t.access.holdAnswers(true); },
-         [](auto& t) {
-             t.access.holdAnswers(false);
-             t.access.answer();
-         }},
-        {"recogniser preparing", [](auto& t) { t.recognizer->hold(RecognizerStep::prepare); },
-         [](auto& t) { t.recognizer->release(RecognizerStep::prepare); }},
-        {"model downloading",
-         [](auto& t) {
-             t.recognizer->statuses = {platform::AssetStatus::supported};
-             t.recognizer->hold(RecognizerStep::download);
-         },
-         [](auto& t) { t.recognizer->release(RecognizerStep::download); }},
-        {"microphone starting", [](auto& t) { t.microphone->holdStarts(true); },
-         [](auto& t) {
-             t.microphone->holdStarts(false);
-             t.microphone->releaseStart();
-         }},
+        { "waiting for access", [](auto& t) { t.access.holdAnswers(true); },
+            [](auto& t) {
+                t.access.holdAnswers(false);
+                t.access.answer();
+            } },
+        { "recogniser preparing", [](auto& t) { t.recognizer->hold(RecognizerStep::prepare); },
+            [](auto& t) { t.recognizer->release(RecognizerStep::prepare); } },
+        { "model downloading",
+            [](auto& t) {
+                t.recognizer->statuses = { platform::AssetStatus::supported };
+                t.recognizer->hold(RecognizerStep::download);
+            },
+            [](auto& t) { t.recognizer->release(RecognizerStep::download); } },
+        { "microphone starting", [](auto& t) { t.microphone->holdStarts(true); },
+            [](auto& t) {
+                t.microphone->holdStarts(false);
+                t.microphone->releaseStart();
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,10 +256,10 @@ TEST_F(LiveSpeechServiceTest, AMicrophoneThatFailsWhileTheRecogniserRecoversStil
     microphone->holdStarts(true);
     auto task = service->start(QStringLiteral("en-US"), {});
     // The recogniser is up and fails while the microphone is still starting.
-    recognizer->lastAnalyzer()->failAnalysis(Error{ErrorKind::other, "analysis broke"});
+    recognizer->lastAnalyzer()->failAnalysis(Error { ErrorKind::other, "analysis broke" });
     drainEvents();
     EXPECT_EQ(service->pipelinePhase(), SpeechPipelinePhase::recovering);
-    microphone->failNextStart({ErrorKind::unavailable, "device gone"});
+    microphone->failNextStart({ ErrorKind::unavailable, "device gone" });
     microphone->releaseStart();
     ASSERT_TRUE(task.isReady());
     const auto result = QCoro::waitFor(task);

@@ -1,6 +1,6 @@
+#include "speech/RecordingSpeechFollower.h"
 #include "FrontEndTestKit.h"
 #include "speech/CaptureAudioSampleRelay.h"
-#include "speech/RecordingSpeechFollower.h"
 
 #include <QSignalSpy>
 
@@ -14,11 +14,11 @@ namespace {
 
 class RecordingSpeechFollowerTest : public ::testing::Test {
 public:
-    platform::ManualClock clock{1000};
-    platform::ManualScheduler scheduler{&clock};
+    platform::ManualClock clock { 1000 };
+    platform::ManualScheduler scheduler { &clock };
     std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
     std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
-    RecordingSpeechFollower follower{recognizer, clock, scheduler};
+    RecordingSpeechFollower follower { recognizer, clock, scheduler };
 
     Expected<void> start() { return QCoro::waitFor(follower.start(QStringLiteral("en-US"), relay, {})); }
     // The camera recorder's writer hands one audio sample to the relay; the
@@ -115,7 +115,7 @@ TEST_F(RecordingSpeechFollowerTest, ARelayTheRecorderLetGoOfEndsTheStart)
         const char* name;
         bool releaseBeforeStart;
     };
-    for (const Case c : {Case{"before the start", true}, Case{"while the recogniser gets ready", false}}) {
+    for (const Case c : { Case { "before the start", true }, Case { "while the recogniser gets ready", false } }) {
         SCOPED_TRACE(c.name);
         relay = std::make_shared<CaptureAudioSampleRelay>();
         if (c.releaseBeforeStart)

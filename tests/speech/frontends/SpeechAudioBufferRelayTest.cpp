@@ -1,6 +1,6 @@
+#include "speech/SpeechAudioBufferRelay.h"
 #include "platform/recognizer/AnalyzerInputStream.h"
 #include "speech/AnalyzerAudioSink.h"
-#include "speech/SpeechAudioBufferRelay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "speech/SpeechRecoveryPolicy.h"
 #include "platform/async/Clock.h"
 #include "platform/settings/Preferences.h"
-#include "speech/SpeechRecoveryPolicy.h"
 #include "speech/VoiceFollowError.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ using platform::ManualScheduler;
 
 namespace {
 
-const platform::Error stalled{platform::ErrorKind::other, QStringLiteral("识别停了")};
+const platform::Error stalled { platform::ErrorKind::other, QStringLiteral("识别停了") };
 
 } // namespace
 
@@ -64,7 +64,7 @@ TEST(SpeechRecoveryPolicy, ANewFailureOrACancelReplacesThePendingRetry)
     policy.recordFailure(stalled, [&] { log.push_back(1); });
     policy.recordFailure(stalled, [&] { log.push_back(2); });
     scheduler.advance(0.6);
-    EXPECT_EQ(log, std::vector<int>{2});
+    EXPECT_EQ(log, std::vector<int> { 2 });
 
     policy.reset();
     policy.recordFailure(stalled, [&] { log.push_back(3); });
@@ -75,7 +75,7 @@ TEST(SpeechRecoveryPolicy, ANewFailureOrACancelReplacesThePendingRetry)
         dropped.recordFailure(stalled, [&] { log.push_back(4); });
     }
     scheduler.advance(5);
-    EXPECT_EQ(log, std::vector<int>{2});
+    EXPECT_EQ(log, std::vector<int> { 2 });
 }
 
 TEST(VoiceFollowError, MessagesFollowTheInterfaceLanguage)
@@ -85,12 +85,12 @@ TEST(VoiceFollowError, MessagesFollowTheInterfaceLanguage)
     EXPECT_EQ(errorDescription(VoiceFollowError::audioInputUnavailable), "无法启动麦克风，请检查是否被其他应用占用。");
     EXPECT_EQ(makeError(VoiceFollowError::permissionDenied).kind, platform::ErrorKind::permission);
     prefs.setAppLanguage("en");
-    for (auto e : {VoiceFollowError::permissionDenied, VoiceFollowError::audioInputUnavailable}) {
+    for (auto e : { VoiceFollowError::permissionDenied, VoiceFollowError::audioInputUnavailable }) {
         EXPECT_NE(errorDescription(e), errorDescriptionKey(e));
         EXPECT_EQ(makeError(e).message, errorDescription(e));
     }
     EXPECT_EQ(SpeechRecoveryPolicy::giveUpMessage(makeError(VoiceFollowError::audioInputUnavailable)),
-              "Speech recognition failed to recover several times in a row: The microphone couldn’t be started. "
-              "Check whether another app is using it.");
+        "Speech recognition failed to recover several times in a row: The microphone couldn’t be started. "
+        "Check whether another app is using it.");
     prefs.remove("appLanguage");
 }

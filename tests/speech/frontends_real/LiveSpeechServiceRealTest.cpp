@@ -36,16 +36,16 @@ TEST(LiveSpeechServiceWithRealPieces, FollowsARecordingOfRealSpeechPlayedAsTheMi
         "and mister john dashwood had then leisure to consider how much there might be prudently in his power to do "
         "for them");
 
-    auto service = std::make_unique<LiveSpeechService>(std::make_shared<PocketSphinxRecognizer>(),
-                                                       MicrophonePipeline::wavFile(clip));
+    auto service = std::make_unique<LiveSpeechService>(
+        std::make_shared<PocketSphinxRecognizer>(), MicrophonePipeline::wavFile(clip));
     QStringList transcripts;
-    QObject::connect(service.get(), &SpeechFrontEnd::transcriptChanged,
-                     [&](const QString& text) { transcripts << text; });
+    QObject::connect(
+        service.get(), &SpeechFrontEnd::transcriptChanged, [&](const QString& text) { transcripts << text; });
     bool heardAudio = false;
     QObject::connect(service.get(), &SpeechFrontEnd::audioActivityChanged,
-                     [&](const SpeechAudioActivity& activity) { heardAudio |= activity.receivingAudio; });
+        [&](const SpeechAudioActivity& activity) { heardAudio |= activity.receivingAudio; });
 
-    const auto started = QCoro::waitFor(service->start(QStringLiteral("en-US"), {spoken}));
+    const auto started = QCoro::waitFor(service->start(QStringLiteral("en-US"), { spoken }));
     ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
     EXPECT_EQ(service->pipelinePhase(), SpeechPipelinePhase::ready);
 

@@ -1,5 +1,5 @@
-#include "platform/async/SerialQueue.h"
 #include "platform/media/MicrophonePipeline.h"
+#include "platform/async/SerialQueue.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -91,7 +91,7 @@ TEST(MicrophonePipeline, PlaysAWavFileAsLiveInputInBuffersOf1024Frames)
     EXPECT_FALSE(microphone->isRunning());
 
     std::lock_guard lock(received.lock);
-    EXPECT_EQ(received.lengths, (std::vector<uint32_t>{1024, 1024, 1024, 1024, 904}));
+    EXPECT_EQ(received.lengths, (std::vector<uint32_t> { 1024, 1024, 1024, 1024, 904 }));
     EXPECT_FALSE(received.onMainThread);
     for (const AudioFormat& format : received.formats)
         EXPECT_EQ(format, AudioFormat(22050, 2, SampleFormat::int16, true)) << format.description().toStdString();
