@@ -67,4 +67,10 @@ bool CaptureAudioSampleRelay::isEnabled() const
     return m_enabled;
 }
 
+bool CaptureAudioSampleRelay::hasSink() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_sink != nullptr;
+}
+
 } // namespace lunavek

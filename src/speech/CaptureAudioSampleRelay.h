@@ -35,6 +35,7 @@ public:
     void captureOutput(const void* output, const platform::CaptureSampleBuffer& sample);
 
     bool isEnabled() const;
+    bool hasSink() const;
 
 private:
     mutable std::mutex m_stateLock;

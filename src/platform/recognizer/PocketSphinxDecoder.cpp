@@ -1,0 +1,349 @@
+#include "platform/recognizer/PocketSphinxDecoder.h"
+
+#include "platform/recognizer/PocketSphinxBiasModel.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/cmd_ln.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/ngram_model.h>
+
+#include <QSet>
+
+#include <charconv>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lunavek::platform {
+
+namespace {
+
+// The decoder's name for the search built from the general model (-lm).
+constexpr const char* kGeneralSearch = "_default";
+constexpr const char* kScriptSearch = "script";
+
+void silenceLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
+std::string number(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+std::vector<std::string> arguments(const SpeechModel& model, const PocketSphinxSettings& s)
+{
+    std::vector<std::string> args {
+        "lunavek", // stands where a program name would
+        "-hmm",
+        model.acousticModel.toStdString(),
+        "-dict",
+        model.dictionary.toStdString(),
+        "-beam",
+        number(s.beam),
+        "-wbeam",
+        number(s.wordBeam),
+        "-pbeam",
+        number(s.phoneBeam),
+        "-maxhmmpf",
+        std::to_string(s.maxHmmsPerFrame),
+        "-ds",
+        std::to_string(s.frameDownsampling),
+        "-fwdflat",
+        yesNo(s.flatSecondPass),
+        "-bestpath",
+        yesNo(s.bestPath),
+        "-remove_silence",
+        yesNo(s.skipSilence),
+        // Read the model files instead of mapping them: a cut-off file then
+        // fails to load (in the probe) instead of faulting on some later read.
+        "-mmap",
+        "no",
+    };
+    if (!model.languageModel.isEmpty()) {
+        args.push_back("-lm");
+        args.push_back(model.languageModel.toStdString());
+    }
+    return args;
+}
+
+cmd_ln_t* parseArguments(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.reserve(args.size());
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    return cmd_ln_parse_r(nullptr, ps_args(), int32(argv.size()), argv.data(), TRUE);
+}
+
+// Runs in the child process of loadsSafely: C calls only, then _exit.
+[[noreturn]] void probeAndExit(const std::vector<std::string>& args)
+{
+    const rlimit noCore { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+    cmd_ln_t* config = parseArguments(args);
+    if (!config)
+        _exit(2);
+    ps_decoder_t* ps = ps_init(config);
+    if (!ps)
+        _exit(3);
+    // A second of quiet noise with a tone in it exercises the acoustic
+    // model, the dictionary and the language model.
+    const int rate = int(cmd_ln_float32_r(ps_get_config(ps), "-samprate"));
+    std::vector<int16> samples(size_t(std::max(rate, 8000)));
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int noise = int(seed >> 24) - 128;
+        const int tone = (i / 20) % 2 ? 3000 : -3000;
+        samples[i] = int16(noise * 4 + (i > samples.size() / 3 ? tone : 0));
+    }
+    if (ps_get_search(ps) == nullptr)
+        _exit(0); // loads; a search is added later from the script's words
+    if (ps_start_utt(ps) < 0 || ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) < 0
+        || ps_end_utt(ps) < 0)
+        _exit(4);
+    int32 score = 0;
+    (void)ps_get_hyp(ps, &score);
+    _exit(0);
+}
+
+QString baseWord(const char* text)
+{
+    QString word = QString::fromUtf8(text);
+    // Alternative pronunciations are spelt "word(2)".
+    if (word.endsWith(u')')) {
+        const qsizetype open = word.lastIndexOf(u'(');
+        if (open > 0)
+            word.truncate(open);
+    }
+    return word;
+}
+
+bool isFiller(const QString& word)
+{
+    return word.isEmpty() || word.startsWith(u'<') || word.startsWith(u'[') || word.startsWith(u'+');
+}
+
+} // namespace
+
+PocketSphinxSettings PocketSphinxSettings::thorough()
+{
+    PocketSphinxSettings s;
+    s.maxHmmsPerFrame = 30000;
+    s.skipSilence = false;
+    return s;
+}
+
+PocketSphinxDecoder::~PocketSphinxDecoder()
+{
+    if (m_ps) {
+        if (m_inUtterance)
+            ps_end_utt(m_ps);
+        ps_free(m_ps);
+    }
+    if (m_config)
+        cmd_ln_free_r(m_config);
+}
+
+Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
+    const SpeechModel& model, const PocketSphinxSettings& settings)
+{
+    silenceLibraryLog();
+    std::unique_ptr<PocketSphinxDecoder> decoder(new PocketSphinxDecoder);
+    decoder->m_config = parseArguments(arguments(model, settings));
+    if (!decoder->m_config)
+        return fail(ErrorKind::invalidArgument, QStringLiteral("The speech decoder rejected its settings."));
+    decoder->m_ps = ps_init(decoder->m_config);
+    if (!decoder->m_ps)
+        return fail(ErrorKind::unavailable, QStringLiteral("The speech model could not be loaded."));
+    decoder->m_hasGeneralModel = ps_get_lm(decoder->m_ps, kGeneralSearch) != nullptr;
+    decoder->m_hasSearch = ps_get_search(decoder->m_ps) != nullptr;
+    return decoder;
+}
+
+bool PocketSphinxDecoder::loadsSafely(const SpeechModel& model, double timeoutSeconds)
+{
+    silenceLibraryLog();
+    // Everything the child needs is made before the fork.
+    PocketSphinxSettings settings;
+    settings.skipSilence = false; // decode every frame of the probe
+    std::vector<std::string> args = arguments(model, settings);
+    // Scoring every senone in every frame reads all of the acoustic model,
+    // so a cut-off file shows up in the child rather than later.
+    args.insert(args.end(), { "-compallsen", "yes" });
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+        probeAndExit(args);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int PocketSphinxDecoder::sampleRate() const
+{
+    return int(cmd_ln_float32_r(ps_get_config(m_ps), "-samprate"));
+}
+
+bool PocketSphinxDecoder::knows(const QString& word) const
+{
+    const QByteArray utf8 = word.toUtf8();
+    if (utf8.isEmpty())
+        return false;
+    char* phones = ps_lookup_word(m_ps, utf8.constData());
+    if (!phones)
+        return false;
+    ckd_free(phones);
+    return true;
+}
+
+Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, double weight)
+{
+    if (m_inUtterance)
+        return fail(ErrorKind::invalidArgument, QStringLiteral("The search cannot change inside an utterance."));
+    if (ps_get_lm(m_ps, kScriptSearch))
+        return fail(ErrorKind::invalidArgument, QStringLiteral("The decoder already has a script model."));
+    const auto runs = PocketSphinxBiasModel::knownWordRuns(phrases, [this](const QString& w) { return knows(w); });
+    QSet<QString> distinct;
+    for (const QStringList& run : runs)
+        for (const QString& w : run)
+            distinct.insert(w);
+    const QByteArray arpa = PocketSphinxBiasModel::bigramArpa(runs);
+    if (arpa.isEmpty())
+        return 0;
+
+    // The model text lives in an anonymous memory file: nothing is written
+    // to disk, and the reader opens it by its /proc name.
+    const int fd = memfd_create("lunavek-script-model", MFD_CLOEXEC);
+    if (fd < 0)
+        return fail(ErrorKind::io, QStringLiteral("No memory file for the script model."));
+    qsizetype written = 0;
+    while (written < arpa.size()) {
+        const ssize_t n = ::write(fd, arpa.constData() + written, size_t(arpa.size() - written));
+        if (n <= 0) {
+            ::close(fd);
+            return fail(ErrorKind::io, QStringLiteral("The script model could not be written."));
+        }
+        written += n;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    ngram_model_t* script = ngram_model_read(m_config, path.c_str(), NGRAM_ARPA, ps_get_logmath(m_ps));
+    ::close(fd);
+    if (!script)
+        return fail(ErrorKind::format, QStringLiteral("The script model could not be read."));
+
+    ngram_model_t* model = script;
+    if (m_hasGeneralModel && weight < 1.0) {
+        ngram_model_t* general = ngram_model_retain(ps_get_lm(m_ps, kGeneralSearch));
+        ngram_model_t* models[2] = { general, script };
+        char generalName[] = "general";
+        char scriptName[] = "script";
+        char* names[2] = { generalName, scriptName };
+        const float32 weights[2] = { float32(1.0 - weight), float32(weight) };
+        // The set owns both models from here on.
+        model = ngram_model_set_init(m_config, models, names, weights, 2);
+        if (!model) {
+            ngram_model_free(general);
+            ngram_model_free(script);
+            return fail(ErrorKind::format, QStringLiteral("The script model could not be combined."));
+        }
+    }
+    const int added = ps_set_lm(m_ps, kScriptSearch, model);
+    ngram_model_free(model); // the search keeps its own reference
+    if (added < 0 || ps_set_search(m_ps, kScriptSearch) < 0)
+        return fail(ErrorKind::format, QStringLiteral("The script model could not be used."));
+    m_hasSearch = true;
+    return int(distinct.size());
+}
+
+bool PocketSphinxDecoder::startUtterance()
+{
+    if (!m_hasSearch || m_inUtterance)
+        return false;
+    m_inUtterance = ps_start_utt(m_ps) >= 0;
+    return m_inUtterance;
+}
+
+bool PocketSphinxDecoder::process(std::span<const int16_t> samples, bool wholeUtterance)
+{
+    if (!m_inUtterance)
+        return false;
+    if (samples.empty())
+        return true;
+    return ps_process_raw(m_ps, reinterpret_cast<const int16*>(samples.data()), samples.size(), FALSE,
+               wholeUtterance ? TRUE : FALSE)
+        >= 0;
+}
+
+bool PocketSphinxDecoder::inSpeech() const
+{
+    return m_inUtterance && ps_get_in_speech(m_ps);
+}
+
+QString PocketSphinxDecoder::hypothesis() const
+{
+    if (!m_hasSearch)
+        return {};
+    int32 score = 0;
+    const char* hyp = ps_get_hyp(m_ps, &score);
+    return hyp ? QString::fromUtf8(hyp).simplified() : QString();
+}
+
+bool PocketSphinxDecoder::endUtterance()
+{
+    if (!m_inUtterance)
+        return false;
+    m_inUtterance = false;
+    return ps_end_utt(m_ps) >= 0;
+}
+
+std::vector<DecodedWord> PocketSphinxDecoder::words() const
+{
+    std::vector<DecodedWord> words;
+    if (!m_hasSearch)
+        return words;
+    const double frameRate = double(cmd_ln_int32_r(ps_get_config(m_ps), "-frate"));
+    for (ps_seg_t* seg = ps_seg_iter(m_ps); seg; seg = ps_seg_next(seg)) {
+        const QString word = baseWord(ps_seg_word(seg));
+        if (isFiller(word))
+            continue;
+        int first = 0;
+        int last = 0;
+        ps_seg_frames(seg, &first, &last);
+        words.push_back({ word, first / frameRate, (last + 1) / frameRate });
+    }
+    return words;
+}
+
+} // namespace lunavek::platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/async/Coro.h"
+#include "platform/media/MicrophoneAccess.h"
+#include "platform/media/MicrophoneSource.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace lunavek::test {
+
+// A microphone whose audio the test pushes by hand. Starts succeed at once
+// unless told to fail or to wait for releaseStart().
+class FakeMicrophone final : public platform::MicrophoneSource {
+public:
+    platform::Task<platform::Expected<void>> start(BufferHandler handler) override;
+    void stop() override;
+    bool isRunning() const override { return m_running; }
+
+    // The next start fails with this error.
+    void failNextStart(platform::Error error) { m_nextFailure = std::move(error); }
+    // Starts wait until releaseStart() (or stop()).
+    void holdStarts(bool hold) { m_hold = hold; }
+    void releaseStart();
+    bool isStartPending() const { return m_pending.has_value(); }
+
+    // Hands buffer to the handler on the calling thread, as the audio thread
+    // would; false (and nothing done) when not running.
+    bool push(const platform::PcmBuffer& buffer);
+
+    int startCount() const { return m_starts; }
+
+private:
+    mutable std::mutex m_lock; // guards m_handler against push from another thread
+    BufferHandler m_handler;
+    std::atomic<bool> m_running = false;
+    bool m_hold = false;
+    std::optional<platform::Error> m_nextFailure;
+    std::optional<platform::SharedCompletion> m_pending;
+    bool m_pendingCancelled = false;
+    int m_starts = 0;
+};
+
+// Microphone access whose answer the test gives.
+class FakeMicrophoneAccess final : public platform::MicrophoneAccess {
+public:
+    platform::Task<bool> requestAccess() override;
+
+    void setGranted(bool granted) { m_granted = granted; }
+    // Requests wait until answer(), which answers all of them in order.
+    void holdAnswers(bool hold) { m_hold = hold; }
+    void answer();
+    int requestCount() const { return m_requests; }
+    int waitingCount() const { return int(m_pending.size()); }
+
+private:
+    bool m_granted = true;
+    bool m_hold = false;
+    std::vector<platform::SharedCompletion> m_pending;
+    int m_requests = 0;
+};
+
+} // namespace lunavek::test

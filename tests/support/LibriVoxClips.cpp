@@ -1,0 +1,64 @@
+#include "support/LibriVoxClips.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace lunavek::test {
+
+namespace {
+
+constexpr auto kFolder = "/usr/share/pocketsphinx/test/data/librivox";
+
+// The clips are 16-bit PCM WAV files; find the data chunk.
+std::optional<std::vector<int16_t>> readWav(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = f.readAll();
+    if (data.size() < 12 || !data.startsWith("RIFF") || data.mid(8, 4) != "WAVE")
+        return std::nullopt;
+    qsizetype pos = 12;
+    while (pos + 8 <= data.size()) {
+        quint32 size = 0;
+        std::memcpy(&size, data.constData() + pos + 4, 4);
+        if (data.mid(pos, 4) == "data") {
+            const qsizetype n = std::min<qsizetype>(size, data.size() - pos - 8) / 2;
+            std::vector<int16_t> samples(static_cast<size_t>(n));
+            std::memcpy(samples.data(), data.constData() + pos + 8, size_t(n) * 2);
+            return samples;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<LibriVoxClips> loadLibriVoxClips()
+{
+    QFile transcription(QLatin1String(kFolder) + QStringLiteral("/transcription"));
+    if (!transcription.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    LibriVoxClips clips;
+    // Lines read "<s> words </s> (clip-id)".
+    static const QRegularExpression line(QStringLiteral("^\\s*<s>(.*)</s>\\s*\\(([A-Za-z0-9_.-]+)\\)\\s*$"));
+    for (const QString& text : QString::fromUtf8(transcription.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const auto samples = readWav(QLatin1String(kFolder) + u'/' + match.captured(2) + QStringLiteral(".wav"));
+        if (!samples)
+            return std::nullopt;
+        clips.clipStarts.push_back(clips.samples.size());
+        clips.samples.insert(clips.samples.end(), samples->begin(), samples->end());
+        clips.clipTexts << match.captured(1).simplified();
+    }
+    if (clips.clipTexts.isEmpty())
+        return std::nullopt;
+    return clips;
+}
+
+} // namespace lunavek::test
