@@ -148,6 +148,10 @@ void RecordingListItem::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Backspace:
         emit deleteRequested();
         return;
+    case Qt::Key_F2:
+        // The desktop's rename key, in place of a touch swipe.
+        emit renameRequested();
+        return;
     default:
         QWidget::keyPressEvent(event);
     }

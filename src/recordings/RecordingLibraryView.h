@@ -131,9 +131,9 @@ private:
 };
 
 // One row of the library as a button: hover and focus highlight, a click
-// opens the take, Delete moves it to the recently deleted area, and a
-// context menu offers rename, reveal (only while the movie exists) and the
-// move.
+// (or Return) opens the take, F2 renames it, Delete moves it to the recently
+// deleted area, and a context menu offers rename, reveal (only while the
+// movie exists) and the move.
 class RecordingListItem : public QWidget {
     Q_OBJECT
 public:

@@ -261,6 +261,12 @@ TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
 
     menu->actions().front()->trigger();
     ASSERT_NE(view->renameSheet(), nullptr);
+    EXPECT_EQ(view->renameSheet()->titleField()->text(), "A");
+    view->renameSheet()->reject();
+    items[0]->setFocus();
+    QTest::keyClick(items[0], Qt::Key_F2);
+    ASSERT_NE(view->renameSheet(), nullptr);
+    EXPECT_EQ(view->renameSheet()->titleField()->text(), "");
     view->renameSheet()->reject();
 
     QTest::mouseClick(items[0], Qt::LeftButton);
