@@ -269,7 +269,7 @@ void ContentView::tabChanged()
 
 void ContentView::showRootPage()
 {
-    m_stack->setRoot(makeRootPage(m_selectedTab));
+    m_stack->setRoot(makeRootPage(m_selectedTab, *this));
     updateToolbar();
 }
 

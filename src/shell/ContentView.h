@@ -80,6 +80,7 @@ public:
     qint64 recordingsCount() const { return m_recordingsCount; }
 
     RecordingFileMonitor* recordingFiles() const { return m_recordingFiles; }
+    platform::ModelContext& modelContext() const { return m_context; }
     RootSidebar* sidebar() const { return m_sidebar; }
     NavigationStack* navigationStack() const { return m_stack; }
     QSplitter* splitView() const { return m_split; }

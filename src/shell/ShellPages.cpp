@@ -1,5 +1,7 @@
 #include "shell/ShellPages.h"
 
+#include "recordings/RecordingLibraryView.h"
+#include "shell/ContentView.h"
 #include "shell/Localization.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterSessionPlaceholder.h"
@@ -10,13 +12,17 @@
 
 namespace lunavek {
 
-QWidget* makeRootPage(int selectedTab)
+QWidget* makeRootPage(int selectedTab, ContentView& window)
 {
     switch (selectedTab) {
     case 1:
         return new PlaceholderPage(rootTabTitleKey(RootTab::scripts));
     case 2:
-        return new PlaceholderPage(rootTabTitleKey(RootTab::recordings));
+        return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
+                                        [window = QPointer<ContentView>(&window)](int tab) {
+                                            if (window)
+                                                window->setSelectedTab(tab);
+                                        });
     case 3:
         return makeSettingsPage();
     default:

@@ -24,6 +24,20 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("trash"), QStringLiteral("user-trash-symbolic") },
         { QStringLiteral("lock.trianglebadge.exclamationmark"), QStringLiteral("system-lock-screen-symbolic") },
         { QStringLiteral("chevron.left"), QStringLiteral("go-previous-symbolic") },
+        { QStringLiteral("chevron.right"), QStringLiteral("go-next-symbolic") },
+        { QStringLiteral("play.fill"), QStringLiteral("media-playback-start-symbolic") },
+        { QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause-symbolic") },
+        { QStringLiteral("play.rectangle.fill"), QStringLiteral("media-playback-start-symbolic") },
+        { QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen-symbolic") },
+        { QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning-symbolic") },
+        { QStringLiteral("pencil"), QStringLiteral("document-edit-symbolic") },
+        { QStringLiteral("folder"), QStringLiteral("folder-open-symbolic") },
+        { QStringLiteral("folder.badge.questionmark"), QStringLiteral("dialog-question-symbolic") },
+        { QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send-symbolic") },
+        { QStringLiteral("laptopcomputer"), QStringLiteral("computer-symbolic") },
+        { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic") },
+        { QStringLiteral("video.badge.plus"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("magnifyingglass"), QStringLiteral("system-search-symbolic") },
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "model/LibraryFixture.h"
 #include "platform/settings/Preferences.h"
 #include "recordings/RecordingFileMonitor.h"
+#include "recordings/RecordingLibraryView.h"
 #include "shell/AppLanguage.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/NavigationStack.h"
@@ -87,9 +88,13 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
         ContentView view(id, store());
         EXPECT_EQ(view.sidebar()->selectedTab(), c.shown) << c.stored;
         EXPECT_TRUE(view.sidebar()->item(c.shown)->isSelected()) << c.stored;
-        auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
-        ASSERT_TRUE(root);
-        EXPECT_EQ(root->titleKey(), c.title) << c.stored;
+        if (c.shown == RootTab::recordings) {
+            EXPECT_TRUE(qobject_cast<RecordingLibraryView*>(view.navigationStack()->root()));
+        } else {
+            auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
+            ASSERT_TRUE(root);
+            EXPECT_EQ(root->titleKey(), c.title) << c.stored;
+        }
         EXPECT_EQ(platform::Preferences::shared().sceneValue(id, ContentView::selectedTabKey).toInt(), c.stored)
             << "a stored value is not rewritten";
     }

@@ -133,7 +133,7 @@ TEST(VelmoraBadge, WithoutASymbolTheTitleKeepsTheSamePadding)
     VelmoraBadge plain("已保存");
     VelmoraBadge withSymbol("已保存", QString("trash"));
     const QFontMetrics fm(plain.font());
-    EXPECT_EQ(plain.sizeHint(), QSize(fm.horizontalAdvance("已保存") + 18, fm.height() + 12));
+    EXPECT_EQ(plain.sizeHint(), QSize(fm.horizontalAdvance(plain.text()) + 18, fm.height() + 12));
     EXPECT_GT(withSymbol.sizeHint().width(), plain.sizeHint().width());
     EXPECT_EQ(withSymbol.sizeHint().height(), plain.sizeHint().height());
 }

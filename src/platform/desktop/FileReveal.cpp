@@ -1,0 +1,78 @@
+#include "platform/desktop/FileReveal.h"
+
+#include <QClipboard>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace lunavek::platform {
+
+namespace {
+FileReveal* g_shared = nullptr;
+}
+
+FileReveal& FileReveal::shared()
+{
+    if (g_shared)
+        return *g_shared;
+    static DesktopFileReveal desktop;
+    return desktop;
+}
+
+void FileReveal::setShared(FileReveal* reveal)
+{
+    g_shared = reveal;
+}
+
+DesktopFileReveal::DesktopFileReveal(QDBusConnection bus, UrlOpener openUrl, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)), m_openUrl(std::move(openUrl))
+{
+    if (!m_openUrl)
+        m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void DesktopFileReveal::revealInFileManager(const QUrl& file)
+{
+    if (!m_bus.isConnected()) {
+        openFolderOf(file);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                                       QString::fromLatin1(kInterface), QStringLiteral("ShowItems"));
+    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, file](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (QDBusPendingReply<> reply = *w; reply.isError())
+            openFolderOf(file);
+    });
+}
+
+void DesktopFileReveal::openFolderOf(const QUrl& file)
+{
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
+    emit fellBackToFolder(folder);
+    m_openUrl(folder);
+}
+
+void DesktopFileReveal::openWithDefaultApplication(const QUrl& file)
+{
+    m_openUrl(file);
+}
+
+void DesktopFileReveal::copyToClipboard(const QUrl& file)
+{
+    auto* data = new QMimeData;
+    data->setUrls({file});
+    // GNOME's file managers paste only this form as a file.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"),
+                  QByteArrayLiteral("copy\n") + file.toEncoded());
+    data->setText(file.toLocalFile());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace lunavek::platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace lunavek::platform {
+
+// Hands a file to the desktop: shows it selected in the file manager, opens
+// it with its default application, or puts it on the clipboard as a file
+// that file managers and chat programs paste. Nothing is reported back.
+class FileReveal {
+public:
+    virtual ~FileReveal() = default;
+
+    virtual void revealInFileManager(const QUrl& file) = 0;
+    virtual void openWithDefaultApplication(const QUrl& file) = 0;
+    virtual void copyToClipboard(const QUrl& file) = 0;
+
+    // The desktop's own (a DesktopFileReveal on the session bus) unless a
+    // test installed another. The installed object is not owned.
+    static FileReveal& shared();
+    static void setShared(FileReveal* reveal);
+};
+
+// The freedesktop way: the file manager's D-Bus interface
+// org.freedesktop.FileManager1 (ShowItems) for reveal, falling back to
+// opening the folder; the desktop's URL handler for opening; and a URI list
+// (with GNOME's copied-files form) on the clipboard. No shell is involved.
+class DesktopFileReveal final : public QObject, public FileReveal {
+    Q_OBJECT
+public:
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // openUrl defaults to QDesktopServices::openUrl.
+    explicit DesktopFileReveal(QDBusConnection bus = QDBusConnection::sessionBus(), UrlOpener openUrl = {},
+                               QObject* parent = nullptr);
+
+    void revealInFileManager(const QUrl& file) override;
+    void openWithDefaultApplication(const QUrl& file) override;
+    void copyToClipboard(const QUrl& file) override;
+
+    static constexpr const char* kService = "org.freedesktop.FileManager1";
+    static constexpr const char* kPath = "/org/freedesktop/FileManager1";
+    static constexpr const char* kInterface = "org.freedesktop.FileManager1";
+
+signals:
+    // The file manager did not answer and the folder was opened instead.
+    void fellBackToFolder(const QUrl& folder);
+
+private:
+    void openFolderOf(const QUrl& file);
+
+    QDBusConnection m_bus;
+    UrlOpener m_openUrl;
+};
+
+} // namespace lunavek::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace lunavek {
+
+// A file size the way file managers show it: decimal units (1 KB is 1000
+// bytes), whole kilobytes, one decimal for megabytes, two above; plain bytes
+// below a kilobyte ("0 bytes", never a spelled-out zero).
+QString formatFileSize(qint64 bytes, const QLocale& locale);
+
+// The size of the file at path, 0 when it cannot be read.
+qint64 fileSizeAt(const QString& path);
+
+} // namespace lunavek

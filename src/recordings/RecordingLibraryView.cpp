@@ -1,0 +1,560 @@
+#include "recordings/RecordingLibraryView.h"
+
+#include "model/DateClock.h"
+#include "model/RecordingItem.h"
+#include "platform/async/Scheduler.h"
+#include "platform/desktop/FileReveal.h"
+#include "recordings/RecordingDetailSheet.h"
+#include "recordings/RecordingFileMonitor.h"
+#include "recordings/RecordingLibraryController.h"
+#include "recordings/RecordingRenameView.h"
+#include "recordings/RecordingRow.h"
+#include "recordings/RecordingSymbols.h"
+#include "shell/Localization.h"
+#include "shell/VelmoraAppearanceWatcher.h"
+#include "shell/RootTab.h"
+#include "shell/VelmoraEmptyState.h"
+#include "shell/VelmoraFonts.h"
+#include "shell/VelmoraOperationError.h"
+#include "shell/VelmoraPalette.h"
+#include "shell/VelmoraUndoBanner.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace lunavek {
+
+namespace {
+
+QString rgba(const QColor& c, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+} // namespace
+
+// MARK: list item
+
+RecordingListItem::RecordingListItem(std::shared_ptr<RecordingItem> recording, QLocale locale,
+                                     RecordingFileMonitor* recordingFiles, QWidget* parent)
+    : QWidget(parent), m_recording(std::move(recording))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto* layout = new QHBoxLayout(this);
+    // Row insets: 8 above and below, 16 at the sides.
+    layout->setContentsMargins(16, 8, 16, 8);
+    m_row = new RecordingRow(m_recording, std::move(locale), recordingFiles, this);
+    m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(m_row);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+void RecordingListItem::setLocale(const QLocale& locale)
+{
+    m_row->setLocale(locale);
+}
+
+void RecordingListItem::setSeparatorVisible(bool visible)
+{
+    m_separator = visible;
+    update();
+}
+
+QMenu* RecordingListItem::buildContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const QColor text = palette().color(QPalette::WindowText);
+    menu->addAction(recordingSymbolIcon(QStringLiteral("pencil"), text), appLocalizedString("重命名"), this,
+                    &RecordingListItem::renameRequested);
+    // Offered only while the movie is there, as checked now.
+    const QString path = m_recording->filePath();
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        menu->addAction(recordingSymbolIcon(QStringLiteral("folder"), text), appLocalizedString("在文件管理器中显示"),
+                        this, &RecordingListItem::revealRequested);
+    menu->addSeparator();
+    QAction* move = menu->addAction(recordingSymbolIcon(QStringLiteral("trash"), QColor(255, 59, 48)),
+                                    appLocalizedString("移到最近删除"), this, &RecordingListItem::deleteRequested);
+    move->setObjectName(QStringLiteral("destructive"));
+    return menu;
+}
+
+void RecordingListItem::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = buildContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void RecordingListItem::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = VelmoraPalette::accent().resolved();
+    if (m_pressed || m_hovered || hasFocus()) {
+        QColor fill = accent;
+        fill.setAlphaF(m_pressed ? 0.14 : (hasFocus() ? 0.10 : 0.06));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(6, 3, -6, -3), 10, 10);
+    }
+    if (m_separator) {
+        p.setPen(QPen(VelmoraPalette::hairline().resolved(), 1));
+        p.drawLine(QPointF(16 + RecordingRow::kThumbnailSize.width() + 14, height() - 0.5),
+                   QPointF(width() - 16, height() - 0.5));
+    }
+}
+
+void RecordingListItem::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void RecordingListItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    update();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit activated();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void RecordingListItem::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit activated();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        emit deleteRequested();
+        return;
+    case Qt::Key_F2:
+        // The desktop's rename key, in place of a touch swipe.
+        emit renameRequested();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void RecordingListItem::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void RecordingListItem::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+// MARK: library
+
+RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent)
+    : QWidget(parent), m_services(services), m_selectTab(std::move(selectTab))
+{
+    if (!m_services.scheduler)
+        m_services.scheduler = &platform::QtScheduler::shared();
+    if (!m_services.clock)
+        m_services.clock = &SystemDateClock::shared();
+    if (!m_services.fileReveal)
+        m_services.fileReveal = &platform::FileReveal::shared();
+    m_controller = new RecordingLibraryController(*m_services.context, m_services.recordingFiles,
+                                                  *m_services.scheduler, *m_services.clock, this);
+
+    setObjectName(QStringLiteral("recordingLibrary"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    // Search field, above the list at its trailing edge.
+    m_search = new QLineEdit(this);
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(220);
+    m_search->setMaximumWidth(280);
+    connect(m_search, &QLineEdit::textChanged, m_controller, &RecordingLibraryController::setSearch);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("libraryPage"));
+    auto* centring = new QHBoxLayout(page);
+    centring->setContentsMargins(20, 8, 20, 20);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(12);
+    // A root page shows its own title, with the search field beside it.
+    auto* header = new QHBoxLayout;
+    m_title = new QLabel(page);
+    m_title->setFont(velmoraFont(VelmoraTextStyle::title, QFont::Bold));
+    header->addWidget(m_title);
+    header->addStretch(1);
+    header->addWidget(m_search);
+    column->addLayout(header);
+    m_listCard = new QWidget(page);
+    m_listCard->setObjectName(QStringLiteral("libraryList"));
+    m_listCard->setAttribute(Qt::WA_StyledBackground, true);
+    m_listCard->setMaximumWidth(kListMaxWidth);
+    m_listCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_listLayout = new QVBoxLayout(m_listCard);
+    m_listLayout->setContentsMargins(0, 6, 0, 6);
+    m_listLayout->setSpacing(0);
+    column->addWidget(m_listCard);
+    column->addStretch(1);
+    auto* columnHolder = new QWidget(page);
+    columnHolder->setMaximumWidth(kListMaxWidth);
+    columnHolder->setLayout(column);
+    centring->addWidget(columnHolder);
+    m_scroll->setWidget(page);
+
+    // Overlays: the empty state or the search-unavailable notice, centred.
+    m_emptyHolder = new QWidget(this);
+    m_emptyHolder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* emptyColumn = new QVBoxLayout(m_emptyHolder);
+    emptyColumn->setContentsMargins(20, 20, 20, 20);
+    emptyColumn->addStretch(1);
+    emptyColumn->addStretch(1);
+    m_searchUnavailable = new QWidget(this);
+    auto* unavailable = new QVBoxLayout(m_searchUnavailable);
+    unavailable->setSpacing(10);
+    unavailable->addStretch(1);
+    m_searchUnavailableIcon = new QLabel(m_searchUnavailable);
+    m_searchUnavailableIcon->setAlignment(Qt::AlignCenter);
+    unavailable->addWidget(m_searchUnavailableIcon);
+    m_searchUnavailableTitle = new QLabel(m_searchUnavailable);
+    m_searchUnavailableTitle->setAlignment(Qt::AlignCenter);
+    m_searchUnavailableTitle->setFont(velmoraFont(VelmoraTextStyle::title3, QFont::Bold));
+    m_searchUnavailableTitle->setWordWrap(true);
+    unavailable->addWidget(m_searchUnavailableTitle);
+    m_searchUnavailableMessage = new QLabel(m_searchUnavailable);
+    m_searchUnavailableMessage->setAlignment(Qt::AlignCenter);
+    m_searchUnavailableMessage->setForegroundRole(QPalette::PlaceholderText);
+    m_searchUnavailableMessage->setFont(velmoraFont(VelmoraTextStyle::subheadline));
+    unavailable->addWidget(m_searchUnavailableMessage);
+    unavailable->addStretch(1);
+    m_searchUnavailable->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Bottom inset: the missing-files bar, then the undo banner.
+    m_bottom = new QWidget(this);
+    auto* bottom = new QVBoxLayout(m_bottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(8);
+    m_missingBar = new QWidget(m_bottom);
+    m_missingBar->setObjectName(QStringLiteral("missingBar"));
+    m_missingBar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* bar = new QHBoxLayout(m_missingBar);
+    bar->setContentsMargins(20, 12, 20, 12);
+    bar->setSpacing(12);
+    m_missingIcon = new QLabel(m_missingBar);
+    bar->addWidget(m_missingIcon);
+    m_missingText = new QLabel(m_missingBar);
+    m_missingText->setFont(velmoraFont(VelmoraTextStyle::caption));
+    m_missingText->setForegroundRole(QPalette::PlaceholderText);
+    bar->addWidget(m_missingText, 1);
+    m_removeStale = new QPushButton(m_missingBar);
+    m_removeStale->setCursor(Qt::PointingHandCursor);
+    connect(m_removeStale, &QPushButton::clicked, m_controller, &RecordingLibraryController::removeStaleRecords);
+    bar->addWidget(m_removeStale);
+    bottom->addWidget(m_missingBar);
+    m_undoBanner = new VelmoraUndoBanner(QStringLiteral(LUNAVEK_KEY("视频已移到最近删除")),
+                                         [this] { m_controller->undoMove(); }, m_bottom);
+    bottom->addWidget(m_undoBanner);
+    bottom->addSpacing(8);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+
+    m_operationError = new VelmoraOperationError(this);
+    connect(m_controller, &RecordingLibraryController::operationErrorChanged, this,
+            [this] { m_operationError->setMessage(m_controller->operationError()); });
+    connect(m_operationError, &VelmoraOperationError::messageChanged, this,
+            [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
+
+    connect(m_controller, &RecordingLibraryController::listChanged, this, &RecordingLibraryView::rebuildList);
+    connect(m_controller, &RecordingLibraryController::pendingUndoChanged, this,
+            &RecordingLibraryView::updateUndoBanner);
+
+    retranslate();
+    // Light and dark follow the desktop; stylesheets are set again then.
+    connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
+            &RecordingLibraryView::applyColors);
+    applyColors();
+    rebuildList();
+}
+
+RecordingLibraryView::~RecordingLibraryView() = default;
+
+RecordingDetailView::Services RecordingLibraryView::detailServices() const
+{
+    return {m_services.context, m_services.recordingFiles, m_services.clock, m_services.fileReveal};
+}
+
+void RecordingLibraryView::rebuildList()
+{
+    const auto visible = m_controller->visibleRecordings();
+    const QLocale locale = interfaceLocale();
+    QHash<QUuid, RecordingListItem*> kept;
+    while (m_listLayout->count() > 0)
+        m_listLayout->takeAt(0);
+    for (const auto& recording : visible) {
+        RecordingListItem* item = m_items.take(recording->id());
+        if (!item) {
+            item = new RecordingListItem(recording, locale, m_services.recordingFiles, m_listCard);
+            connect(item, &RecordingListItem::activated, this, [this, recording] { openRecording(recording); });
+            connect(item, &RecordingListItem::renameRequested, this, [this, recording] { renameRecording(recording); });
+            connect(item, &RecordingListItem::revealRequested, this,
+                    [this, recording] { revealInFileManager(recording); });
+            connect(item, &RecordingListItem::deleteRequested, this, [this, item] {
+                // The list's delete action: the offset of the row in the
+                // filtered list as it stands.
+                const int offset = m_listLayout->indexOf(item);
+                if (offset >= 0)
+                    m_controller->moveToRecentlyDeleted(std::vector<int>{offset});
+            });
+        }
+        kept.insert(recording->id(), item);
+        m_listLayout->addWidget(item);
+        item->show();
+    }
+    for (RecordingListItem* gone : std::as_const(m_items)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_items = std::move(kept);
+    for (int i = 0; i < m_listLayout->count(); ++i)
+        static_cast<RecordingListItem*>(m_listLayout->itemAt(i)->widget())->setSeparatorVisible(i + 1 < m_listLayout->count());
+    m_listCard->setVisible(!visible.empty());
+    m_listLayout->invalidate();
+    m_listCard->updateGeometry();
+    updateOverlays();
+}
+
+void RecordingLibraryView::updateOverlays()
+{
+    const auto available = m_controller->availableRecordings();
+    const auto missing = m_controller->missingRecordings();
+
+    // The empty state when nothing is available, search or not; the search
+    // notice when only the search finds nothing.
+    const bool empty = available.empty();
+    const bool missingOnly = !missing.empty();
+    if (empty && (!m_emptyState || m_emptyForMissing != missingOnly)) {
+        delete m_emptyState;
+        m_emptyForMissing = missingOnly;
+        m_emptyState = missingOnly
+                           ? new VelmoraEmptyState(QStringLiteral(LUNAVEK_KEY("视频文件已移除")),
+                                                   QStringLiteral(LUNAVEK_KEY("视频文件已在文件管理器中移除，恢复文件后会自动重新显示。")),
+                                                   QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
+                                                   [this] { showScripts(); }, m_emptyHolder)
+                           : new VelmoraEmptyState(QStringLiteral(LUNAVEK_KEY("还没有录制")),
+                                                   QStringLiteral(LUNAVEK_KEY("从一篇文稿开始，录制完成的视频会安全保存在这里。")),
+                                                   QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
+                                                   [this] { showScripts(); }, m_emptyHolder);
+        static_cast<QVBoxLayout*>(m_emptyHolder->layout())->insertWidget(1, m_emptyState);
+    }
+    m_emptyHolder->setVisible(empty);
+    const bool noMatch = !empty && m_controller->visibleRecordings().empty();
+    m_searchUnavailable->setVisible(noMatch);
+    if (noMatch) {
+        m_searchUnavailableTitle->setText(appLocalizedString("没有“%@”的结果", {m_controller->search().trimmed()}));
+        m_searchUnavailableMessage->setText(appLocalizedString("请检查拼写或尝试新的搜索。"));
+    }
+
+    m_missingBar->setVisible(!missing.empty());
+    if (!missing.empty())
+        m_missingText->setText(
+            appLocalizedString("%lld 个视频文件已在文件管理器中移除", {QString::number(missing.size())}));
+    placeOverlays();
+}
+
+void RecordingLibraryView::updateUndoBanner()
+{
+    if (m_controller->hasPendingUndo())
+        m_undoBanner->present();
+    else
+        m_undoBanner->dismiss();
+    placeOverlays();
+}
+
+void RecordingLibraryView::placeOverlays()
+{
+    const QRect area = rect();
+    // Below the search field, which stays usable over an empty library.
+    const int top = m_search->mapTo(this, QPoint(0, m_search->height())).y() + 8;
+    m_emptyHolder->setGeometry(area.adjusted(0, top, 0, 0));
+    m_searchUnavailable->setGeometry(area.adjusted(20, top, -20, -20));
+    const bool anything = m_missingBar->isVisibleTo(this) || m_undoBanner->isPresented();
+    m_bottom->setVisible(anything);
+    if (anything) {
+        const int height = m_bottom->sizeHint().height();
+        m_bottom->setGeometry(0, area.height() - height, area.width(), height);
+        m_bottom->raise();
+    }
+    m_emptyHolder->raise();
+    if (m_bottom->isVisible())
+        m_bottom->raise();
+}
+
+void RecordingLibraryView::openRecording(const std::shared_ptr<RecordingItem>& recording)
+{
+    if (m_detailSheet && m_detailSheet->isVisible())
+        return;
+    m_detailSheet = new RecordingDetailSheet(
+        recording, detailServices(),
+        [this](const std::shared_ptr<RecordingItem>& moved) { m_controller->showUndo({moved}); }, window());
+    m_detailSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_detailSheet->open();
+}
+
+void RecordingLibraryView::renameRecording(const std::shared_ptr<RecordingItem>& recording)
+{
+    if (m_renameSheet && m_renameSheet->isVisible())
+        return;
+    m_renameSheet = new RecordingRenameView(recording, *m_services.context, window());
+    m_renameSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_renameSheet->open();
+}
+
+void RecordingLibraryView::revealInFileManager(const std::shared_ptr<RecordingItem>& recording)
+{
+    m_services.fileReveal->revealInFileManager(recording->fileURL());
+}
+
+void RecordingLibraryView::showScripts()
+{
+    if (m_selectTab)
+        m_selectTab(static_cast<int>(RootTab::scripts));
+}
+
+QList<RecordingListItem*> RecordingLibraryView::listItems() const
+{
+    QList<RecordingListItem*> items;
+    for (int i = 0; i < m_listLayout->count(); ++i)
+        items << static_cast<RecordingListItem*>(m_listLayout->itemAt(i)->widget());
+    return items;
+}
+
+VelmoraEmptyState* RecordingLibraryView::emptyState() const
+{
+    return m_emptyState;
+}
+
+bool RecordingLibraryView::isShowingEmptyState() const
+{
+    return !m_emptyHolder->isHidden() && m_emptyState;
+}
+
+bool RecordingLibraryView::isShowingSearchUnavailable() const
+{
+    return !m_searchUnavailable->isHidden();
+}
+
+QString RecordingLibraryView::emptyStateTitle() const
+{
+    if (!isShowingEmptyState())
+        return {};
+    return appLocalizedString(m_emptyForMissing ? QStringLiteral("视频文件已移除") : QStringLiteral("还没有录制"));
+}
+
+bool RecordingLibraryView::isShowingMissingBar() const
+{
+    return !m_missingBar->isHidden();
+}
+
+QString RecordingLibraryView::missingBarText() const
+{
+    return m_missingText->text();
+}
+
+void RecordingLibraryView::pageDidAppear() {}
+
+void RecordingLibraryView::pageWillDisappear()
+{
+    // Leaving the screen forfeits the undo; the takes stay deleted.
+    m_controller->dismissUndo();
+}
+
+void RecordingLibraryView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_controller->dismissUndo();
+}
+
+void RecordingLibraryView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void RecordingLibraryView::retranslate()
+{
+    setWindowTitle(appLocalizedString("我的视频"));
+    m_title->setText(windowTitle());
+    m_search->setPlaceholderText(appLocalizedString("搜索视频标题"));
+    m_removeStale->setText(appLocalizedString("移除失效记录"));
+    const QLocale locale = interfaceLocale();
+    for (RecordingListItem* item : std::as_const(m_items))
+        item->setLocale(locale);
+    updateOverlays();
+}
+
+void RecordingLibraryView::applyColors()
+{
+    const QColor background = VelmoraPalette::background().resolved();
+    const QColor surface = VelmoraPalette::surface().resolved();
+    const QColor hairline = VelmoraPalette::hairline().resolved();
+    const QColor accent = VelmoraPalette::accent().resolved();
+    setStyleSheet(QStringLiteral("#recordingLibrary, #libraryPage, QScrollArea { background: %1; }"
+                                 "#libraryList { background: %2; border: 1px solid %3; border-radius: 12px; }"
+                                 "#missingBar { background: %4; border-top: 1px solid %3; }"
+                                 "#missingBar QPushButton { color: %5; background: %6; border: 1px solid %7;"
+                                 " border-radius: 7px; padding: 4px 12px; font-weight: 600; }"
+                                 "#missingBar QPushButton:hover { background: %8; }"
+                                 "QLineEdit { border: 1px solid %3; border-radius: 8px; padding: 5px 8px;"
+                                 " background: %2; }"
+                                 "QLineEdit:focus { border: 1px solid %5; }")
+                      .arg(background.name(), surface.name(), rgba(hairline, hairline.alphaF()),
+                           rgba(surface, 0.92), accent.name(), rgba(accent, 0.08), rgba(accent, 0.35),
+                           rgba(accent, 0.14)));
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    m_missingIcon->setPixmap(recordingSymbolPixmap(QStringLiteral("folder.badge.questionmark"), 16, secondary,
+                                                   devicePixelRatioF()));
+    m_searchUnavailableIcon->setPixmap(
+        recordingSymbolPixmap(QStringLiteral("magnifyingglass"), 40, secondary, devicePixelRatioF()));
+    if (!m_searchIcon)
+        m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_searchIcon->setIcon(recordingSymbolIcon(QStringLiteral("magnifyingglass"), secondary));
+}
+
+void RecordingLibraryView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace lunavek

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "recordings/RecordingDetailSheet.h"
+#include "recordings/RecordingDetailView.h"
+#include "recordings/RecordingRenameView.h"
+#include "shell/NavigationStack.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QUuid>
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace lunavek {
+
+class DateClock;
+class RecordingFileMonitor;
+class RecordingItem;
+class RecordingLibraryController;
+class RecordingListItem;
+class VelmoraEmptyState;
+class VelmoraOperationError;
+class VelmoraUndoBanner;
+
+namespace platform {
+class FileReveal;
+class ModelContext;
+class Scheduler;
+} // namespace platform
+
+// The screen of the "视频" tab: the live takes whose movie exists, newest
+// first, searchable by title; each opens its detail sheet, and its context
+// menu renames it, shows it in the file manager or moves it to the recently
+// deleted area, with a 5-second undo. Takes whose movie was removed outside
+// the program are counted at the bottom and can be moved away in one step.
+class RecordingLibraryView : public QWidget, public NavigationPageEvents {
+    Q_OBJECT
+public:
+    struct Services {
+        platform::ModelContext* context = nullptr;
+        RecordingFileMonitor* recordingFiles = nullptr;
+        platform::Scheduler* scheduler = nullptr;  // the Qt event loop's when null
+        const DateClock* clock = nullptr;          // the system's when null
+        platform::FileReveal* fileReveal = nullptr; // the desktop's when null
+    };
+
+    static constexpr int kListMaxWidth = 1120;
+
+    // selectTab switches the window's tab (by raw value).
+    RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent = nullptr);
+    ~RecordingLibraryView() override;
+
+    RecordingLibraryController& controller() const { return *m_controller; }
+
+    void openRecording(const std::shared_ptr<RecordingItem>& recording);
+    void renameRecording(const std::shared_ptr<RecordingItem>& recording);
+    void revealInFileManager(const std::shared_ptr<RecordingItem>& recording);
+    // The empty state's action: the scripts tab.
+    void showScripts();
+
+    // What is on show, for tests.
+    QList<RecordingListItem*> listItems() const;
+    QLineEdit* searchField() const { return m_search; }
+    VelmoraEmptyState* emptyState() const;
+    bool isShowingEmptyState() const;
+    bool isShowingSearchUnavailable() const;
+    QString emptyStateTitle() const;
+    bool isShowingMissingBar() const;
+    QString missingBarText() const;
+    QPushButton* removeStaleButton() const { return m_removeStale; }
+    VelmoraUndoBanner* undoBanner() const { return m_undoBanner; }
+    VelmoraOperationError* operationErrorAlert() const { return m_operationError; }
+    RecordingDetailSheet* detailSheet() const { return m_detailSheet; }
+    RecordingRenameView* renameSheet() const { return m_renameSheet; }
+
+    void pageDidAppear() override;
+    void pageWillDisappear() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuildList();
+    void updateOverlays();
+    void updateUndoBanner();
+    void placeOverlays();
+    void retranslate();
+    void applyColors();
+    RecordingDetailView::Services detailServices() const;
+
+    Services m_services;
+    std::function<void(int)> m_selectTab;
+    RecordingLibraryController* m_controller = nullptr;
+    QLabel* m_title = nullptr;
+    QLineEdit* m_search = nullptr;
+    QAction* m_searchIcon = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_listCard = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QHash<QUuid, RecordingListItem*> m_items;
+    QWidget* m_emptyHolder = nullptr;
+    QWidget* m_searchUnavailable = nullptr;
+    QLabel* m_searchUnavailableTitle = nullptr;
+    QLabel* m_searchUnavailableMessage = nullptr;
+    QLabel* m_searchUnavailableIcon = nullptr;
+    VelmoraEmptyState* m_emptyState = nullptr;
+    bool m_emptyForMissing = false;
+    QWidget* m_bottom = nullptr;
+    QWidget* m_missingBar = nullptr;
+    QLabel* m_missingIcon = nullptr;
+    QLabel* m_missingText = nullptr;
+    QPushButton* m_removeStale = nullptr;
+    VelmoraUndoBanner* m_undoBanner = nullptr;
+    VelmoraOperationError* m_operationError = nullptr;
+    QPointer<RecordingDetailSheet> m_detailSheet;
+    QPointer<RecordingRenameView> m_renameSheet;
+};
+
+// One row of the library as a button: hover and focus highlight, a click
+// (or Return) opens the take, F2 renames it, Delete moves it to the recently
+// deleted area, and a context menu offers rename, reveal (only while the
+// movie exists) and the move.
+class RecordingListItem : public QWidget {
+    Q_OBJECT
+public:
+    RecordingListItem(std::shared_ptr<RecordingItem> recording, QLocale locale, RecordingFileMonitor* recordingFiles,
+                      QWidget* parent = nullptr);
+
+    const std::shared_ptr<RecordingItem>& recording() const { return m_recording; }
+    class RecordingRow* row() const { return m_row; }
+    void setLocale(const QLocale& locale);
+    void setSeparatorVisible(bool visible);
+    // The context menu as it would be built now.
+    QMenu* buildContextMenu(QWidget* parent);
+
+signals:
+    void activated();
+    void renameRequested();
+    void revealRequested();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::shared_ptr<RecordingItem> m_recording;
+    class RecordingRow* m_row = nullptr;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    bool m_separator = true;
+};
+
+} // namespace lunavek

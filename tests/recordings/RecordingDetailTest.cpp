@@ -1,0 +1,187 @@
+#include "recordings/RecordingDetailSheet.h"
+#include "recordings/RecordingDetailView.h"
+#include "recordings/RecordingFileMonitor.h"
+#include "recordings/RecordingFileSize.h"
+#include "recordings/RecordingLibraryController.h"
+#include "recordings/RecordingLibraryView.h"
+#include "recordings/RecordingRenameView.h"
+#include "shell/Localization.h"
+
+#include "recordings/RecordingsFixture.h"
+#include "support/FakeFileReveal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+using namespace lunavek;
+
+namespace {
+
+class RecordingDetail : public test::RecordingsTest {
+public:
+    void SetUp() override
+    {
+        test::RecordingsTest::SetUp();
+        QDir folder(RecordingItem::recordingsDirectory());
+        for (const QString& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
+    }
+
+    RecordingDetailView::Services services() { return {&context(), monitor.get(), &clock, &reveal}; }
+
+    QAbstractButton* button(QMessageBox* box, QMessageBox::ButtonRole role)
+    {
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == role)
+                return b;
+        return nullptr;
+    }
+
+    std::unique_ptr<RecordingFileMonitor> monitor;
+    test::FakeFileReveal reveal;
+};
+
+} // namespace
+
+TEST_F(RecordingDetail, PlayerOrMissingPanelFollowsTheFolderAndTheDisk)
+{
+    auto take = addTake("Keynote", true, 62 * 60 + 5.9);
+    const struct {
+        bool listed;       // the monitor has listed the folder
+        bool nameInList;   // and saw the take's name
+        bool fileOnDisk;
+        bool available;
+    } cases[] = {
+        {false, false, true, true},
+        {true, true, true, true},
+        {true, false, true, false}, // listed without the name, though the file is there
+        {true, true, false, false}, // listed with it, but the file is already gone
+        {false, false, false, false},
+    };
+    const QByteArray bytes = "0123456789";
+    const auto write = [&] {
+        QFile f(take->filePath());
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    };
+    for (const auto& c : cases) {
+        QFile::remove(take->filePath());
+        if (c.nameInList) {
+            write();
+            monitor->reload();
+            if (!c.fileOnDisk)
+                QFile::remove(take->filePath());
+        } else {
+            monitor->reload();
+            if (c.fileOnDisk)
+                write();
+        }
+        RecordingDetailView::Services s = services();
+        if (!c.listed)
+            s.recordingFiles = nullptr;
+        RecordingDetailView view(take, s, {}, {});
+        view.resize(980, 680);
+        view.show();
+        EXPECT_EQ(view.movieIsAvailable(), c.available) << c.listed << c.nameInList << c.fileOnDisk;
+        EXPECT_EQ(view.isShowingPlayer(), c.available);
+        EXPECT_EQ(view.fileSizeText(), formatFileSize(c.fileOnDisk ? bytes.size() : 0, interfaceLocale()));
+        EXPECT_EQ(view.durationText(), "62:05");
+        EXPECT_TRUE(view.moveButton()->isVisible());
+    }
+}
+
+TEST_F(RecordingDetail, LayoutIsSideBySideFrom900PointsOn)
+{
+    auto take = addTake("Wide");
+    monitor->reload();
+    RecordingDetailView view(take, services(), {}, {});
+    view.show();
+    for (const auto& [width, sideBySide] : {std::pair{980, true}, {900, true}, {899, false}, {720, false}}) {
+        view.resize(width, 600);
+        EXPECT_EQ(view.isSideBySide(), sideBySide) << width;
+    }
+}
+
+TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)
+{
+    auto take = addTake("Take");
+    monitor->reload();
+    std::vector<std::shared_ptr<RecordingItem>> moved;
+    RecordingDetailSheet sheet(take, services(), [&](const auto& r) { moved.push_back(r); });
+    sheet.show();
+    auto* detail = sheet.detailView();
+
+    // Cancel in the confirmation changes nothing.
+    detail->moveButton()->click();
+    ASSERT_NE(detail->deleteConfirmation(), nullptr);
+    EXPECT_EQ(detail->deleteConfirmation()->text(), appLocalizedString("将视频移到最近删除？"));
+    button(detail->deleteConfirmation(), QMessageBox::RejectRole)->click();
+    EXPECT_EQ(take->deletedAt(), std::nullopt);
+
+    failNextSave("disk full");
+    detail->moveButton()->click();
+    button(detail->deleteConfirmation(), QMessageBox::DestructiveRole)->click();
+    EXPECT_EQ(take->deletedAt(), std::nullopt);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(detail->operationError(), "disk full");
+    ASSERT_NE(detail->errorAlert(), nullptr);
+    EXPECT_EQ(detail->errorAlert()->text(), appLocalizedString("保存失败"));
+    detail->errorAlert()->buttons().front()->click();
+    EXPECT_EQ(detail->operationError(), std::nullopt);
+
+    // Now it goes through: the callback runs, then the sheet closes.
+    detail->confirmMoveToRecentlyDeleted();
+    EXPECT_EQ(take->deletedAt(), clock.now());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(RecordingDetail, RenameAndShareReachTheRecordAndTheDesktop)
+{
+    auto take = addTake("Draft");
+    monitor->reload();
+    RecordingDetailSheet sheet(take, services());
+    sheet.show();
+    auto* detail = sheet.detailView();
+    EXPECT_EQ(detail->titleText(), "Draft");
+
+    sheet.renameButton()->click();
+    ASSERT_NE(detail->renameSheet(), nullptr);
+    detail->renameSheet()->titleField()->setText("Final cut ");
+    detail->renameSheet()->doneButton()->click();
+    EXPECT_EQ(take->title(), "Final cut");
+    EXPECT_EQ(detail->titleText(), "Final cut");
+
+    detail->revealButton()->click();
+    detail->copyToClipboard();
+    detail->openWithDefaultApplication();
+    EXPECT_EQ(reveal.revealed, QList<QUrl>{take->fileURL()});
+    EXPECT_EQ(reveal.copied, QList<QUrl>{take->fileURL()});
+    EXPECT_EQ(reveal.opened, QList<QUrl>{take->fileURL()});
+
+    // Escape closes the sheet.
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(RecordingDetail, UndoInTheLibraryRestoresATakeMovedFromItsSheet)
+{
+    auto take = addTake("From the sheet");
+    monitor->reload();
+    RecordingLibraryView library({&context(), monitor.get(), &scheduler, &clock, &reveal}, {});
+    library.show();
+    library.openRecording(take);
+    ASSERT_NE(library.detailSheet(), nullptr);
+    library.detailSheet()->detailView()->confirmMoveToRecentlyDeleted();
+    EXPECT_NE(take->deletedAt(), std::nullopt);
+    ASSERT_TRUE(library.controller().hasPendingUndo());
+    library.controller().undoMove();
+    EXPECT_EQ(take->deletedAt(), std::nullopt);
+}

@@ -1,0 +1,286 @@
+#include "recordings/RecordingFileMonitor.h"
+#include "recordings/RecordingLibraryController.h"
+#include "recordings/RecordingLibraryView.h"
+#include "recordings/RecordingRow.h"
+#include "shell/Localization.h"
+#include "shell/VelmoraEmptyState.h"
+#include "shell/VelmoraOperationError.h"
+#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "shell/VelmoraUndoBanner.h"
+
+#include "recordings/RecordingsFixture.h"
+#include "support/FakeFileReveal.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+using namespace lunavek;
+
+namespace {
+
+class RecordingLibrary : public test::RecordingsTest {
+public:
+    void SetUp() override
+    {
+        test::RecordingsTest::SetUp();
+        // Each test starts from an empty recordings folder.
+        QDir folder(RecordingItem::recordingsDirectory());
+        for (const QString& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
+    }
+
+    std::unique_ptr<RecordingLibraryView> makeView()
+    {
+        auto view = std::make_unique<RecordingLibraryView>(
+            RecordingLibraryView::Services{&context(), monitor.get(), &scheduler, &clock, &reveal},
+            [this](int tab) { selectedTab = tab; });
+        view->resize(900, 640);
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    QStringList titles(const RecordingLibraryController::Recordings& list)
+    {
+        QStringList out;
+        for (const auto& r : list)
+            out << r->title();
+        return out;
+    }
+
+    void removeFile(const std::shared_ptr<RecordingItem>& take)
+    {
+        ASSERT_TRUE(QFile::remove(take->filePath()));
+        monitor->reload();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<RecordingFileMonitor> monitor;
+    test::FakeFileReveal reveal;
+    int selectedTab = -1;
+};
+
+} // namespace
+
+TEST_F(RecordingLibrary, ListsAvailableTakesNewestFirstAndSearchesTitles)
+{
+    addTake("Café rehearsal");
+    addTake("Keynote draft");
+    addTake("第一次排练");
+    monitor->reload();
+    RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"第一次排练", "Keynote draft", "Café rehearsal"}));
+
+    const struct {
+        const char* search;
+        QStringList expected;
+    } cases[] = {
+        {"   ", {"第一次排练", "Keynote draft", "Café rehearsal"}},
+        {" cafe ", {"Café rehearsal"}},
+        {"KEYNOTE", {"Keynote draft"}},
+        {"排练", {"第一次排练"}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        library.setSearch(QString::fromUtf8(c.search));
+        EXPECT_EQ(titles(library.visibleRecordings()), c.expected) << c.search;
+    }
+}
+
+TEST_F(RecordingLibrary, SearchThatMatchesNothingIsNotTheEmptyState)
+{
+    addTake("Keynote");
+    monitor->reload();
+    auto view = makeView();
+    view->searchField()->setText("zebra");
+    EXPECT_TRUE(view->isShowingSearchUnavailable());
+    EXPECT_FALSE(view->isShowingEmptyState());
+    view->searchField()->setText("   ");
+    EXPECT_EQ(view->listItems().size(), 1);
+    EXPECT_FALSE(view->isShowingSearchUnavailable());
+}
+
+TEST_F(RecordingLibrary, EmptyLibraryLeadsToTheScripts)
+{
+    auto view = makeView();
+    ASSERT_TRUE(view->isShowingEmptyState());
+    EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
+    EXPECT_FALSE(view->isShowingMissingBar());
+    view->emptyState()->actionButton()->click();
+    EXPECT_EQ(selectedTab, 1);
+}
+
+TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
+{
+    auto a = addTake("A");
+    auto b = addTake("B");
+    auto c = addTake("C");
+    monitor->reload();
+    auto view = makeView();
+    auto& library = view->controller();
+
+    // Nothing known yet (no listing): everything listed, nothing missing.
+    RecordingLibraryController unknown(context(), nullptr, scheduler, clock);
+    removeFile(b);
+    EXPECT_EQ(unknown.visibleRecordings().size(), 3u);
+    EXPECT_TRUE(unknown.missingRecordings().empty());
+
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"C", "A"}));
+    EXPECT_TRUE(view->isShowingMissingBar());
+    EXPECT_EQ(view->missingBarText(), appLocalizedString("%lld 个视频文件已在文件管理器中移除", {"1"}));
+
+    // The movie comes back: so does the take.
+    QFile(b->filePath()).open(QIODevice::WriteOnly);
+    monitor->reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->listItems().size(), 3);
+    EXPECT_FALSE(view->isShowingMissingBar());
+
+    for (const auto& take : {a, b, c})
+        removeFile(take);
+    ASSERT_TRUE(view->isShowingEmptyState());
+    EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("视频文件已移除"));
+    EXPECT_EQ(view->missingBarText(), appLocalizedString("%lld 个视频文件已在文件管理器中移除", {"3"}));
+
+    view->removeStaleButton()->click();
+    QCoreApplication::processEvents(); // the live query reports once per turn
+    for (const auto& take : {a, b, c})
+        EXPECT_EQ(take->deletedAt(), clock.now());
+    EXPECT_EQ(library.pendingUndoRecordings().size(), 3u);
+    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
+    view->undoBanner()->undoButton()->click();
+    for (const auto& take : {a, b, c})
+        EXPECT_EQ(take->deletedAt(), std::nullopt);
+    EXPECT_FALSE(view->undoBanner()->isPresented());
+}
+
+TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)
+{
+    auto a = addTake("A");
+    auto b = addTake("B");
+    monitor->reload();
+    RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
+
+    library.moveToRecentlyDeleted(a);
+    scheduler.advance(3);
+    library.moveToRecentlyDeleted(b);
+    EXPECT_EQ(library.pendingUndoRecordings().size(), 2u);
+    // The second move renewed the 5 seconds.
+    scheduler.advance(3);
+    EXPECT_TRUE(library.hasPendingUndo());
+    // A take offered again is listed once.
+    library.showUndo({a});
+    EXPECT_EQ(library.pendingUndoRecordings().size(), 2u);
+    scheduler.advance(4.9);
+    EXPECT_TRUE(library.hasPendingUndo());
+    scheduler.advance(0.2);
+    EXPECT_FALSE(library.hasPendingUndo());
+    // The takes stay in the recently deleted area.
+    EXPECT_NE(a->deletedAt(), std::nullopt);
+    EXPECT_NE(b->deletedAt(), std::nullopt);
+
+    library.moveToRecentlyDeleted(nullptr);
+    EXPECT_FALSE(library.hasPendingUndo());
+}
+
+TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
+{
+    auto a = addTake("A");
+    auto b = addTake("B");
+    monitor->reload();
+    auto view = makeView();
+    auto& library = view->controller();
+
+    failNextSave("disk full");
+    library.moveToRecentlyDeleted(a);
+    EXPECT_EQ(a->deletedAt(), std::nullopt);
+    EXPECT_FALSE(library.hasPendingUndo());
+    EXPECT_EQ(library.operationError(), "disk full");
+    ASSERT_NE(view->operationErrorAlert()->alert(), nullptr);
+    EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), "disk full");
+    view->operationErrorAlert()->setPresented(false);
+    EXPECT_EQ(library.operationError(), std::nullopt);
+
+    library.moveToRecentlyDeleted(a);
+    library.moveToRecentlyDeleted(b);
+    clock.advance(2);
+    failNextSave("disk full");
+    library.undoMove();
+    // Deleted again as of the failure; the offer runs out on its own.
+    EXPECT_EQ(a->deletedAt(), clock.now());
+    EXPECT_EQ(b->deletedAt(), clock.now());
+    EXPECT_EQ(library.pendingUndoRecordings().size(), 2u);
+    EXPECT_EQ(library.operationError(), "disk full");
+    scheduler.advance(5);
+    EXPECT_FALSE(library.hasPendingUndo());
+}
+
+TEST_F(RecordingLibrary, DeletingByOffsetUsesTheFilteredList)
+{
+    addTake("alpha one");
+    auto beta = addTake("beta");
+    auto alphaTwo = addTake("alpha two");
+    monitor->reload();
+    RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
+    library.setSearch("alpha");
+    library.moveToRecentlyDeleted(std::vector<int>{0, 7});
+    EXPECT_NE(alphaTwo->deletedAt(), std::nullopt);
+    EXPECT_EQ(beta->deletedAt(), std::nullopt);
+    EXPECT_EQ(library.pendingUndoRecordings().size(), 1u);
+    library.dismissUndo();
+    library.moveToRecentlyDeleted(std::vector<int>{5});
+    EXPECT_FALSE(library.hasPendingUndo());
+}
+
+TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
+{
+    auto a = addTake("A");
+    auto b = addTake("");
+    monitor->reload();
+    auto view = makeView();
+    auto items = view->listItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->row()->titleText(), appLocalizedString("未命名视频"));
+    EXPECT_EQ(items[1]->row()->durationText(), "00:12");
+
+    // The reveal item is there only while the movie is.
+    std::unique_ptr<QMenu> menu(items[1]->buildContextMenu(nullptr));
+    ASSERT_EQ(menu->actions().size(), 4);
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(reveal.revealed, QList<QUrl>{a->fileURL()});
+    QFile::remove(a->filePath());
+    menu.reset(items[1]->buildContextMenu(nullptr));
+    EXPECT_EQ(menu->actions().size(), 3);
+
+    menu->actions().front()->trigger();
+    ASSERT_NE(view->renameSheet(), nullptr);
+    EXPECT_EQ(view->renameSheet()->titleField()->text(), "A");
+    view->renameSheet()->reject();
+    items[0]->setFocus();
+    QTest::keyClick(items[0], Qt::Key_F2);
+    ASSERT_NE(view->renameSheet(), nullptr);
+    EXPECT_EQ(view->renameSheet()->titleField()->text(), "");
+    view->renameSheet()->reject();
+
+    QTest::mouseClick(items[0], Qt::LeftButton);
+    ASSERT_NE(view->detailSheet(), nullptr);
+    view->detailSheet()->reject();
+
+    // Delete on a focused row: the list's delete action.
+    items[0]->setFocus();
+    QTest::keyClick(items[0], Qt::Key_Delete);
+    EXPECT_NE(b->deletedAt(), std::nullopt);
+    EXPECT_TRUE(view->undoBanner()->isPresented());
+
+    // Leaving the screen forfeits the undo; the take stays deleted.
+    view->hide();
+    EXPECT_FALSE(view->controller().hasPendingUndo());
+    EXPECT_NE(b->deletedAt(), std::nullopt);
+}

@@ -1,0 +1,77 @@
+#include "recordings/CompactRecordingCard.h"
+#include "recordings/RecordingFileMonitor.h"
+#include "recordings/RecordingRow.h"
+#include "recordings/ThumbnailCache.h"
+#include "recordings/VideoThumbnailView.h"
+#include "shell/Localization.h"
+
+#include "recordings/RecordingsFixture.h"
+#include "support/MovieFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace lunavek;
+
+namespace {
+
+class RecordingRows : public test::RecordingsTest {
+public:
+    void SetUp() override
+    {
+        test::RecordingsTest::SetUp();
+        QDir folder(RecordingItem::recordingsDirectory());
+        for (const QString& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
+    }
+    std::unique_ptr<RecordingFileMonitor> monitor;
+};
+
+} // namespace
+
+TEST_F(RecordingRows, RowShowsTitleDateLengthAndTheMissingBadge)
+{
+    const QLocale en = localeForLanguage("en");
+    auto take = addTake(" ", true, 59.99);
+    RecordingRow row(take, en, monitor.get());
+    row.show();
+    EXPECT_EQ(row.titleText(), " "); // a title of spaces is shown as it is
+    EXPECT_EQ(row.durationText(), "00:59");
+    EXPECT_EQ(row.dateText(), relativeText(take->createdAt().toLocalTime(), en));
+    EXPECT_FALSE(row.isShowingMissingBadge());
+
+    take->setTitle("");
+    EXPECT_EQ(row.titleText(), appLocalizedString("未命名视频", en));
+
+    // The movie goes and comes back with the folder's next listings.
+    const QString hidden = take->filePath() + ".away";
+    ASSERT_TRUE(QFile::rename(take->filePath(), hidden));
+    monitor->reload();
+    EXPECT_TRUE(row.isShowingMissingBadge());
+    ASSERT_TRUE(QFile::rename(hidden, take->filePath()));
+    monitor->reload();
+    EXPECT_FALSE(row.isShowingMissingBadge());
+    EXPECT_EQ(row.thumbnail()->request().revision, monitor->revision());
+}
+
+TEST_F(RecordingRows, CardJoinsDateAndLengthAndFollowsTheFolder)
+{
+    auto take = addTake("Newest", false, 600.4);
+    ASSERT_TRUE(test::makeMovie(take->filePath(), test::MovieSpec().withColor(QColor(21, 95, 86))));
+    monitor->reload();
+    CompactRecordingCard card(take, monitor.get());
+    card.resize(420, 110);
+    card.show();
+    const QLocale locale = interfaceLocale();
+    EXPECT_EQ(card.titleText(), "Newest");
+    EXPECT_EQ(card.detailText(),
+              relativeText(take->createdAt().toLocalTime(), locale) + QString::fromUtf8(" · ") + "10:00");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.thumbnail()->thumbnail().isNull(); }, 15000));
+    // A new listing of the folder decodes the picture again.
+    const int decodings = ThumbnailCache::shared().generationCount();
+    monitor->reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.thumbnail()->thumbnail().isNull(); }, 15000));
+    EXPECT_EQ(ThumbnailCache::shared().generationCount(), decodings + 1);
+}
