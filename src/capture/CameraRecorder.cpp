@@ -108,18 +108,17 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
     std::shared_ptr<platform::CaptureSystem> system = m_system;
     platform::SerialQueue& queue = *m_sessionQueue;
 
-    // Access requests open the devices, so they run on the session queue.
-    // Each awaiter is a named local: GCC 12 mishandles non-trivial
-    // temporaries inside a co_await expression.
-    OnQueue<bool> askCamera(queue, [system] { return system->access().requestAccess(CaptureMediaType::video); });
+    // Access requests probe the devices off the main thread and answer on
+    // it. Each awaited task or awaiter is a named local: GCC 12 mishandles
+    // non-trivial temporaries inside a co_await expression.
+    platform::Task<bool> askCamera = system->permissions().requestAccess(CaptureMediaType::video);
     const bool cameraAllowed = co_await askCamera;
     if (!self)
         co_return std::unexpected(CaptureError::sessionConfiguration);
     if (!cameraAllowed)
         co_return std::unexpected(CaptureError::cameraPermission);
 
-    OnQueue<bool> askMicrophone(queue,
-                                [system] { return system->access().requestAccess(CaptureMediaType::audio); });
+    platform::Task<bool> askMicrophone = system->permissions().requestAccess(CaptureMediaType::audio);
     const bool microphoneAllowed = co_await askMicrophone;
     if (!self)
         co_return std::unexpected(CaptureError::sessionConfiguration);

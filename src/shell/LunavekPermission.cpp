@@ -9,10 +9,10 @@ namespace {
 
 platform::DevicePermissions* g_permissions = nullptr;
 
-platform::CaptureDevice deviceOf(LunavekPermission permission)
+platform::CaptureMediaType mediaTypeOf(LunavekPermission permission)
 {
-    return permission == LunavekPermission::camera ? platform::CaptureDevice::camera
-                                                   : platform::CaptureDevice::microphone;
+    return permission == LunavekPermission::camera ? platform::CaptureMediaType::video
+                                                   : platform::CaptureMediaType::audio;
 }
 
 } // namespace
@@ -31,7 +31,7 @@ bool isDenied(LunavekPermission permission, const platform::DevicePermissions& p
 {
     if (permission == LunavekPermission::speech)
         return false;
-    switch (permissions.authorization(deviceOf(permission))) {
+    switch (permissions.authorization(mediaTypeOf(permission))) {
     case platform::DeviceAuthorization::denied:
     case platform::DeviceAuthorization::restricted:
         return true;
@@ -46,7 +46,7 @@ QString statusText(LunavekPermission permission, const platform::DevicePermissio
 {
     if (permission == LunavekPermission::speech)
         return QStringLiteral(LUNAVEK_KEY("设备端识别，无需额外授权"));
-    switch (permissions.authorization(deviceOf(permission))) {
+    switch (permissions.authorization(mediaTypeOf(permission))) {
     case platform::DeviceAuthorization::notDetermined:
         return QStringLiteral(LUNAVEK_KEY("使用时询问"));
     case platform::DeviceAuthorization::restricted:

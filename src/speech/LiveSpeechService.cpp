@@ -23,13 +23,13 @@ std::unexpected<Error> cancelled()
 } // namespace
 
 LiveSpeechService::LiveSpeechService(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-    std::shared_ptr<platform::MicrophoneSource> microphone, platform::MicrophoneAccess& access,
+    std::shared_ptr<platform::MicrophoneSource> microphone, platform::DevicePermissions& permissions,
     const platform::Clock& clock, platform::Scheduler& scheduler, QObject* parent)
     : SpeechFrontEnd(std::move(recognizer), clock, scheduler, parent),
       m_microphone(microphone
               ? std::move(microphone)
               : std::shared_ptr<platform::MicrophoneSource>(platform::MicrophonePipeline::systemDefault(scheduler))),
-      m_access(access), m_audioRelay(std::make_shared<SpeechAudioBufferRelay>())
+      m_permissions(permissions), m_audioRelay(std::make_shared<SpeechAudioBufferRelay>())
 {
 }
 
@@ -74,7 +74,7 @@ Task<Expected<void>> LiveSpeechService::start(
 Task<Expected<void>> LiveSpeechService::startSteps(QUuid token, platform::CancelToken cancel)
 {
     QPointer<LiveSpeechService> self(this);
-    const bool granted = co_await m_access.requestAccess();
+    const bool granted = co_await m_permissions.requestAccess(platform::CaptureMediaType::audio);
     if (!self)
         co_return cancelled();
     if (!granted)

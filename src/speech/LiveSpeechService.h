@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
-#include "platform/media/MicrophoneAccess.h"
+#include "platform/desktop/SystemDevicePermissions.h"
 #include "platform/media/MicrophoneSource.h"
 #include "speech/SpeechFrontEnd.h"
 
@@ -23,10 +23,11 @@ class SpeechAudioBufferRelay;
 class LiveSpeechService final : public SpeechFrontEnd {
     Q_OBJECT
 public:
-    // microphone: the system's default input when none is given.
+    // microphone: the system's default input when none is given;
+    // permissions: whether it may be used (the system's unless given).
     explicit LiveSpeechService(std::shared_ptr<platform::SpeechRecognizer> recognizer,
         std::shared_ptr<platform::MicrophoneSource> microphone = nullptr,
-        platform::MicrophoneAccess& access = platform::SystemMicrophoneAccess::shared(),
+        platform::DevicePermissions& permissions = platform::SystemDevicePermissions::shared(),
         const platform::Clock& clock = platform::SystemClock::shared(),
         platform::Scheduler& scheduler = platform::QtScheduler::shared(), QObject* parent = nullptr);
     ~LiveSpeechService() override;
@@ -60,7 +61,7 @@ private:
     platform::Task<platform::Expected<void>> startAudioInput();
 
     const std::shared_ptr<platform::MicrophoneSource> m_microphone;
-    platform::MicrophoneAccess& m_access;
+    platform::DevicePermissions& m_permissions;
     // Shared with the microphone's audio thread.
     const std::shared_ptr<SpeechAudioBufferRelay> m_audioRelay;
     // Counts stops, so a start can tell whether a later one took over.

@@ -152,25 +152,6 @@ std::unique_ptr<CaptureSession> FakeCaptureSystem::makeSession()
     return session;
 }
 
-void FakeCaptureSystem::setAccess(CaptureMediaType type, bool granted)
-{
-    std::lock_guard lock(m_access.mutex);
-    (type == CaptureMediaType::video ? m_access.video : m_access.audio) = granted;
-}
-
-std::vector<CaptureMediaType> FakeCaptureSystem::accessRequests() const
-{
-    std::lock_guard lock(m_access.mutex);
-    return m_access.requests;
-}
-
-bool FakeCaptureSystem::Access::requestAccess(CaptureMediaType type)
-{
-    std::lock_guard lock(mutex);
-    requests.push_back(type);
-    return type == CaptureMediaType::video ? video : audio;
-}
-
 CaptureDevicePtr FakeCaptureSystem::camera(const QString& id)
 {
     return CaptureDevice::fromDescription(CaptureMediaType::video, id, QStringLiteral("Fake camera"),

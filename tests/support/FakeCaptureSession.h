@@ -2,6 +2,7 @@
 
 #include "platform/media/CaptureSession.h"
 #include "platform/media/CaptureSystem.h"
+#include "support/FakeDevicePermissions.h"
 
 #include <atomic>
 #include <mutex>
@@ -70,21 +71,18 @@ private:
     platform::CapturePreviewOutput m_preview;
 };
 
-// A capture system of fakes: devices from a list the test changes, access
-// the test grants or refuses, and FakeCaptureSessions (the last one made is
-// kept for the test to drive).
+// A capture system of fakes: devices from a list the test changes,
+// permissions the test grants or refuses (and that note what was asked), and
+// FakeCaptureSessions (the last one made is kept for the test to drive).
 class FakeCaptureSystem final : public platform::CaptureSystem {
 public:
     FakeCaptureSystem();
 
     platform::CaptureDeviceDiscovery& devices() override { return m_devices; }
-    platform::CaptureAccess& access() override { return m_access; }
+    FakeDevicePermissions& permissions() override { return m_permissions; }
     std::unique_ptr<platform::CaptureSession> makeSession() override;
 
     platform::CaptureDeviceList& deviceList() { return m_devices; }
-    void setAccess(platform::CaptureMediaType type, bool granted);
-    // The kinds asked for, in order.
-    std::vector<platform::CaptureMediaType> accessRequests() const;
     // The session made last (owned by whoever asked for it) and its record.
     FakeCaptureSession* session() const { return m_session; }
     std::shared_ptr<FakeCaptureSession::Record> sessionRecord() const { return m_record; }
@@ -93,17 +91,8 @@ public:
     static platform::CaptureDevicePtr microphone(const QString& id = QStringLiteral("fake-microphone"));
 
 private:
-    class Access final : public platform::CaptureAccess {
-    public:
-        bool requestAccess(platform::CaptureMediaType type) override;
-        mutable std::mutex mutex;
-        bool video = true;
-        bool audio = true;
-        std::vector<platform::CaptureMediaType> requests;
-    };
-
     platform::CaptureDeviceList m_devices;
-    Access m_access;
+    FakeDevicePermissions m_permissions;
     FakeCaptureSession* m_session = nullptr;
     std::shared_ptr<FakeCaptureSession::Record> m_record;
 };

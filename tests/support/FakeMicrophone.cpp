@@ -59,21 +59,4 @@ bool FakeMicrophone::push(const platform::PcmBuffer& buffer)
     return true;
 }
 
-Task<bool> FakeMicrophoneAccess::requestAccess()
-{
-    ++m_requests;
-    if (m_hold) {
-        SharedCompletion gate;
-        m_pending.push_back(gate);
-        co_await gate;
-    }
-    co_return m_granted;
-}
-
-void FakeMicrophoneAccess::answer()
-{
-    for (auto& gate : std::exchange(m_pending, {}))
-        gate.complete();
-}
-
 } // namespace lunavek::test

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "platform/async/Coro.h"
-#include "platform/media/MicrophoneAccess.h"
 #include "platform/media/MicrophoneSource.h"
 
 #include <atomic>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace lunavek::test {
 
@@ -41,25 +39,6 @@ private:
     std::optional<platform::SharedCompletion> m_pending;
     bool m_pendingCancelled = false;
     int m_starts = 0;
-};
-
-// Microphone access whose answer the test gives.
-class FakeMicrophoneAccess final : public platform::MicrophoneAccess {
-public:
-    platform::Task<bool> requestAccess() override;
-
-    void setGranted(bool granted) { m_granted = granted; }
-    // Requests wait until answer(), which answers all of them in order.
-    void holdAnswers(bool hold) { m_hold = hold; }
-    void answer();
-    int requestCount() const { return m_requests; }
-    int waitingCount() const { return int(m_pending.size()); }
-
-private:
-    bool m_granted = true;
-    bool m_hold = false;
-    std::vector<platform::SharedCompletion> m_pending;
-    int m_requests = 0;
 };
 
 } // namespace lunavek::test

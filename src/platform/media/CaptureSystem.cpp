@@ -1,5 +1,6 @@
 #include "platform/media/CaptureSystem.h"
 
+#include "platform/desktop/SystemDevicePermissions.h"
 #include "platform/media/CaptureDeviceMonitor.h"
 #include "platform/media/CapturePipelineSession.h"
 
@@ -9,20 +10,21 @@ namespace {
 
 class MachineCaptureSystem final : public CaptureSystem {
 public:
-    MachineCaptureSystem() : m_devices(std::make_shared<CaptureDeviceMonitor>()), m_access(m_devices) {}
+    MachineCaptureSystem() : m_devices(std::make_shared<CaptureDeviceMonitor>()) {}
 
     CaptureDeviceDiscovery& devices() override { return *m_devices; }
-    CaptureAccess& access() override { return m_access; }
+    DevicePermissions& permissions() override { return SystemDevicePermissions::shared(); }
     std::unique_ptr<CaptureSession> makeSession() override { return std::make_unique<CapturePipelineSession>(); }
 
 private:
     std::shared_ptr<CaptureDeviceMonitor> m_devices;
-    CaptureDeviceAccess m_access;
 };
 
-class AlwaysAllowed final : public CaptureAccess {
+// The synthetic sources are no devices of the machine: nothing to refuse.
+class AlwaysAllowed final : public DevicePermissions {
 public:
-    bool requestAccess(CaptureMediaType) override { return true; }
+    DeviceAuthorization authorization(CaptureMediaType) const override { return DeviceAuthorization::authorized; }
+    Task<bool> requestAccess(CaptureMediaType) override { co_return true; }
 };
 
 class SyntheticCaptureSystem final : public CaptureSystem {
@@ -30,12 +32,12 @@ public:
     SyntheticCaptureSystem() : m_devices({syntheticCamera(), syntheticMicrophone()}) {}
 
     CaptureDeviceDiscovery& devices() override { return m_devices; }
-    CaptureAccess& access() override { return m_access; }
+    DevicePermissions& permissions() override { return m_permissions; }
     std::unique_ptr<CaptureSession> makeSession() override { return std::make_unique<CapturePipelineSession>(); }
 
 private:
     CaptureDeviceList m_devices;
-    AlwaysAllowed m_access;
+    AlwaysAllowed m_permissions;
 };
 
 } // namespace

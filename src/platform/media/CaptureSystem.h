@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/CaptureAccess.h"
+#include "platform/desktop/DevicePermissions.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "platform/media/CaptureSession.h"
 
@@ -17,7 +17,7 @@ public:
     virtual ~CaptureSystem() = default;
 
     virtual CaptureDeviceDiscovery& devices() = 0;
-    virtual CaptureAccess& access() = 0;
+    virtual DevicePermissions& permissions() = 0;
     virtual std::unique_ptr<CaptureSession> makeSession() = 0;
 
     // The cameras and microphones of this machine.

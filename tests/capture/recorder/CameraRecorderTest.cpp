@@ -82,9 +82,10 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
     };
     using T = CaptureMediaType;
     const Case cases[] = {
-        {"camera refused", [](FakeCaptureSystem& s) { s.setAccess(T::video, false); }, CaptureError::cameraPermission,
-         {T::video}},
-        {"microphone refused", [](FakeCaptureSystem& s) { s.setAccess(T::audio, false); },
+        {"camera refused", [](FakeCaptureSystem& s) { s.permissions().camera = DeviceAuthorization::denied; },
+         CaptureError::cameraPermission, {T::video}},
+        {"microphone refused",
+         [](FakeCaptureSystem& s) { s.permissions().microphone = DeviceAuthorization::denied; },
          CaptureError::microphonePermission, {T::video, T::audio}},
         {"no camera", [](FakeCaptureSystem& s) { s.deviceList().setDevices({FakeCaptureSystem::microphone()}); },
          CaptureError::deviceUnavailable, {T::video, T::audio}},
@@ -103,20 +104,20 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
         const auto result = prepare(recorder);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), c.expected);
-        EXPECT_EQ(system->accessRequests(), c.asked);
+        EXPECT_EQ(system->permissions().requests(), c.asked);
         EXPECT_FALSE(recorder.isReady());
         EXPECT_FALSE(recorder.supportsSharedSpeech());
         EXPECT_EQ(recorder.videoDevice(), nullptr);
         EXPECT_EQ(ready.count(), 0);
 
         // Put right, the next prepare asks again from the start.
-        system->setAccess(T::video, true);
-        system->setAccess(T::audio, true);
+        system->permissions().camera = DeviceAuthorization::authorized;
+        system->permissions().microphone = DeviceAuthorization::authorized;
         system->deviceList().setDevices({FakeCaptureSystem::camera(), FakeCaptureSystem::microphone()});
         system->session()->configureError.reset();
         EXPECT_TRUE(prepare(recorder));
         EXPECT_TRUE(recorder.isReady());
-        EXPECT_EQ(system->accessRequests().size(), c.asked.size() + 2);
+        EXPECT_EQ(system->permissions().requests().size(), c.asked.size() + 2);
     }
 }
 
@@ -144,9 +145,9 @@ TEST(CameraRecorder, PrepareChoosesTheDefaultCameraConfiguresOffTheMainThreadAnd
     EXPECT_EQ(ready.count(), 1);
 
     // Once ready, prepare asks nothing again.
-    const size_t asked = f.system->accessRequests().size();
+    const size_t asked = f.system->permissions().requests().size();
     EXPECT_TRUE(prepare(*f.recorder));
-    EXPECT_EQ(f.system->accessRequests().size(), asked);
+    EXPECT_EQ(f.system->permissions().requests().size(), asked);
     EXPECT_EQ(f.session.configureCalls(), 1);
 }
 

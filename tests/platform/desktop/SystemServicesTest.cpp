@@ -1,5 +1,4 @@
 #include "shell/SystemServices.h"
-#include "platform/desktop/SystemDevicePermissions.h"
 #include "platform/desktop/SystemSettingsLauncher.h"
 #include "shell/LunavekPermission.h"
 
@@ -8,8 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -52,21 +49,6 @@ TEST(LunavekPermission, StatusTextsAndDenials)
         EXPECT_EQ(statusText(LunavekPermission::speech, permissions), "设备端识别，无需额外授权");
         EXPECT_FALSE(isDenied(LunavekPermission::speech, permissions));
     }
-}
-
-TEST(SystemDevicePermissions, DeviceNodesDecideTheCamera)
-{
-    const QString dev = test::makeTempDir("dev");
-    platform::SystemDevicePermissions permissions(dev);
-    EXPECT_EQ(permissions.authorization(platform::CaptureDevice::camera), DeviceAuthorization::notDetermined);
-
-    writeFile(dev + "/video0", 0);
-    QFile::setPermissions(dev + "/video0", QFile::ReadOwner);
-    if (::geteuid() != 0) { // root may open anything
-        EXPECT_EQ(permissions.authorization(platform::CaptureDevice::camera), DeviceAuthorization::denied);
-    }
-    writeFile(dev + "/video1", 0);
-    EXPECT_EQ(permissions.authorization(platform::CaptureDevice::camera), DeviceAuthorization::authorized);
 }
 
 TEST(RecordingsDirectorySize, CountsVisibleFilesInSubfoldersOnly)

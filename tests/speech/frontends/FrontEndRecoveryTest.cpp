@@ -36,8 +36,8 @@ struct Harness {
 
 struct LiveHarness : Harness {
     std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
-    FakeMicrophoneAccess access;
-    LiveSpeechService service { recognizer, microphone, access, clock, scheduler };
+    FakeDevicePermissions permissions;
+    LiveSpeechService service { recognizer, microphone, permissions, clock, scheduler };
 
     SpeechFrontEnd& frontEnd() override { return service; }
     bool start() override { return QCoro::waitFor(service.start(QStringLiteral("en-US"), {})).has_value(); }

@@ -4,6 +4,7 @@
 #include "platform/async/Scheduler.h"
 #include "platform/media/CaptureSampleBuffer.h"
 #include "platform/media/PcmBuffer.h"
+#include "support/FakeDevicePermissions.h"
 #include "support/FakeMicrophone.h"
 #include "support/FakeSpeechRecognizer.h"
 

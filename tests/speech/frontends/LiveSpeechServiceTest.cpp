@@ -22,9 +22,9 @@ public:
     platform::ManualScheduler scheduler { &clock };
     std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
     std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
-    FakeMicrophoneAccess access;
+    FakeDevicePermissions permissions;
     std::unique_ptr<LiveSpeechService> service
-        = std::make_unique<LiveSpeechService>(recognizer, microphone, access, clock, scheduler);
+        = std::make_unique<LiveSpeechService>(recognizer, microphone, permissions, clock, scheduler);
 
     Expected<void> start(const QStringList& phrases = { QStringLiteral("hello world") })
     {
@@ -134,7 +134,7 @@ TEST_F(LiveSpeechServiceTest, StartFailuresStopTheServiceAndGiveTheirOwnMessage)
         QString message;
     };
     const Case cases[] = {
-        { "access denied", [](auto& t) { t.access.setGranted(false); },
+        { "access denied", [](auto& t) { t.permissions.microphone = platform::DeviceAuthorization::denied; },
             "麦克风权限未开启。请在系统设置中允许 Lunavek 使用麦克风。" },
         { "no input device",
             [](auto& t) {
@@ -153,8 +153,8 @@ TEST_F(LiveSpeechServiceTest, StartFailuresStopTheServiceAndGiveTheirOwnMessage)
         SCOPED_TRACE(c.name);
         recognizer = std::make_shared<FakeSpeechRecognizer>();
         microphone = std::make_shared<FakeMicrophone>();
-        access.setGranted(true);
-        service = std::make_unique<LiveSpeechService>(recognizer, microphone, access, clock, scheduler);
+        permissions.microphone = platform::DeviceAuthorization::authorized;
+        service = std::make_unique<LiveSpeechService>(recognizer, microphone, permissions, clock, scheduler);
         c.arrange(*this);
         const auto result = start();
         ASSERT_FALSE(result.has_value());
@@ -168,11 +168,11 @@ TEST_F(LiveSpeechServiceTest, StartFailuresStopTheServiceAndGiveTheirOwnMessage)
 
 TEST_F(LiveSpeechServiceTest, ALaterStartOvertakesOneWaitingForMicrophoneAccess)
 {
-    access.holdAnswers(true);
+    permissions.holdAnswers(true);
     auto first = service->start(QStringLiteral("en-US"), {});
     auto second = service->start(QStringLiteral("en-GB"), {});
-    EXPECT_EQ(access.waitingCount(), 2);
-    access.answer();
+    EXPECT_EQ(permissions.waitingCount(), 2);
+    permissions.answer();
     drainEvents();
     ASSERT_TRUE(first.isReady() && second.isReady());
     const auto firstResult = QCoro::waitFor(first);
@@ -195,10 +195,10 @@ TEST_F(LiveSpeechServiceTest, AStartItsCallerCancelsLeavesNothingRunning)
         std::function<void(LiveSpeechServiceTest&)> release;
     };
     const Case cases[] = {
-        { "waiting for access", [](auto& t) { t.access.holdAnswers(true); },
+        { "waiting for access", [](auto& t) { t.permissions.holdAnswers(true); },
             [](auto& t) {
-                t.access.holdAnswers(false);
-                t.access.answer();
+                t.permissions.holdAnswers(false);
+                t.permissions.answer();
             } },
         { "recogniser preparing", [](auto& t) { t.recognizer->hold(RecognizerStep::prepare); },
             [](auto& t) { t.recognizer->release(RecognizerStep::prepare); } },
@@ -218,7 +218,7 @@ TEST_F(LiveSpeechServiceTest, AStartItsCallerCancelsLeavesNothingRunning)
         SCOPED_TRACE(c.name);
         recognizer = std::make_shared<FakeSpeechRecognizer>();
         microphone = std::make_shared<FakeMicrophone>();
-        service = std::make_unique<LiveSpeechService>(recognizer, microphone, access, clock, scheduler);
+        service = std::make_unique<LiveSpeechService>(recognizer, microphone, permissions, clock, scheduler);
         c.hold(*this);
         platform::CancelToken cancel;
         auto task = service->start(QStringLiteral("en-US"), {}, cancel);

@@ -1,6 +1,7 @@
 #include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "speech/LiveSpeechService.h"
+#include "support/FakeDevicePermissions.h"
 
 #include <QFile>
 #include <QSet>
@@ -36,8 +37,10 @@ TEST(LiveSpeechServiceWithRealPieces, FollowsARecordingOfRealSpeechPlayedAsTheMi
         "and mister john dashwood had then leisure to consider how much there might be prudently in his power to do "
         "for them");
 
+    // The recording stands in for the microphone: no device to be allowed.
+    test::FakeDevicePermissions permissions;
     auto service = std::make_unique<LiveSpeechService>(
-        std::make_shared<PocketSphinxRecognizer>(), MicrophonePipeline::wavFile(clip));
+        std::make_shared<PocketSphinxRecognizer>(), MicrophonePipeline::wavFile(clip), permissions);
     QStringList transcripts;
     QObject::connect(
         service.get(), &SpeechFrontEnd::transcriptChanged, [&](const QString& text) { transcripts << text; });

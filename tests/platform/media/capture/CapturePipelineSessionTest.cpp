@@ -1,5 +1,4 @@
 #include "platform/async/SerialQueue.h"
-#include "platform/media/CaptureAccess.h"
 #include "platform/media/CapturePipelineSession.h"
 #include "platform/media/CaptureSystem.h"
 #include "support/TestEnvironment.h"
@@ -305,26 +304,6 @@ TEST(CapturePipelineSession, ConfigurationFailsWithoutUsableDevicesAndKeepsNothi
     ASSERT_EQ(f.configure(), Expected<void>{});
     f.session.startRunning();
     EXPECT_TRUE(f.session.isRunning());
-}
-
-TEST(CaptureDeviceAccess, ACameraThatExistsButCannotBeOpenedIsRefused)
-{
-    struct Case {
-        const char* name;
-        std::vector<CaptureDevicePtr> devices;
-        bool cameraAllowed;
-    };
-    const Case cases[] = {
-        {"openable", {CaptureSystem::syntheticCamera(), CaptureSystem::syntheticMicrophone()}, true},
-        {"unopenable", {unopenableCamera(), CaptureSystem::syntheticMicrophone()}, false},
-        {"no camera at all", {CaptureSystem::syntheticMicrophone()}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CaptureDeviceAccess access(std::make_shared<CaptureDeviceList>(c.devices));
-        EXPECT_EQ(access.requestAccess(CaptureMediaType::video), c.cameraAllowed);
-        EXPECT_TRUE(access.requestAccess(CaptureMediaType::audio));
-    }
 }
 
 TEST(CaptureDeviceDiscovery, TheDefaultDeviceIsTheMarkedOneElseTheFirst)
