@@ -44,7 +44,10 @@ private:
     void runSave();
     void runGo(RootTab tab);
 
-    QPointer<QMainWindow> m_window;
+    // Held as a plain widget: the focus and action lookups need no more, and
+    // they still run while the window tears its children down, when it is no
+    // longer a main window.
+    QPointer<QWidget> m_window;
     QMenu* m_fileMenu;
     QMenu* m_goMenu;
     QAction* m_newScript;

@@ -75,7 +75,10 @@ void VelmoraOperationError::retranslate()
 
 bool VelmoraOperationError::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_alert && event->type() == QEvent::LanguageChange)
+    // The type check comes first: the filter also sees the events the watched
+    // object gets while it is being destroyed, and reading the guarded pointer
+    // as its own type then is undefined.
+    if (event->type() == QEvent::LanguageChange && watched == m_alert)
         retranslate();
     return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,10 @@
 
 #include <pthread.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace lunavek::platform {
 
 SerialQueue::SerialQueue(QString label) : m_label(std::move(label))
@@ -87,6 +91,23 @@ void postToMain(QObject* context, std::function<void()> fn)
     QObject* target = context ? context : QCoreApplication::instance();
     if (!target)
         return;
+#if defined(__SANITIZE_THREAD__)
+    // Qt hands the call over behind locks ThreadSanitizer cannot see; say
+    // that what the poster wrote before posting happens before the call
+    // runs. The call is too big to sit inside std::function, so it stays at
+    // one heap address from here to the main thread, which names it without
+    // reading it.
+    struct Handoff {
+        std::function<void()> call;
+        void operator()()
+        {
+            __tsan_acquire(this);
+            call();
+        }
+    };
+    fn = Handoff{std::move(fn)};
+    __tsan_release(fn.target<Handoff>());
+#endif
     QMetaObject::invokeMethod(target, std::move(fn), Qt::QueuedConnection);
 }
 

@@ -32,44 +32,57 @@ Error notPrepared()
 
 // One decoder kept after its analysis, for the next analysis with the same
 // model and context. Any thread; the decoder is never in use while parked.
+// A recogniser worker may still be parking its decoder while the program
+// exits, so the park is never destroyed.
 class DecoderPark {
 public:
     static std::unique_ptr<PocketSphinxDecoder> take(const QByteArray& key)
     {
+        Place& place = thePlace();
         std::unique_ptr<PocketSphinxDecoder> found;
-        std::lock_guard lock(s_mutex);
-        if (s_decoder && s_key == key && age() < PocketSphinxAnalyzer::kLingerSeconds)
-            found = std::move(s_decoder);
-        s_decoder.reset();
+        std::lock_guard lock(place.mutex);
+        if (place.decoder && place.key == key && place.age() < PocketSphinxAnalyzer::kLingerSeconds)
+            found = std::move(place.decoder);
+        place.decoder.reset();
         return found;
     }
 
     static void park(QByteArray key, std::unique_ptr<PocketSphinxDecoder> decoder)
     {
+        Place& place = thePlace();
         std::unique_ptr<PocketSphinxDecoder> previous;
-        std::lock_guard lock(s_mutex);
-        previous = std::move(s_decoder);
-        s_decoder = std::move(decoder);
-        s_key = std::move(key);
-        s_since = std::chrono::steady_clock::now();
+        std::lock_guard lock(place.mutex);
+        previous = std::move(place.decoder);
+        place.decoder = std::move(decoder);
+        place.key = std::move(key);
+        place.since = std::chrono::steady_clock::now();
     }
 
     // Lets go of a decoder that has waited its time.
     static void expire()
     {
+        Place& place = thePlace();
         std::unique_ptr<PocketSphinxDecoder> old;
-        std::lock_guard lock(s_mutex);
-        if (s_decoder && age() >= PocketSphinxAnalyzer::kLingerSeconds - 0.01)
-            old = std::move(s_decoder);
+        std::lock_guard lock(place.mutex);
+        if (place.decoder && place.age() >= PocketSphinxAnalyzer::kLingerSeconds - 0.01)
+            old = std::move(place.decoder);
     }
 
 private:
-    static double age() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_since).count(); }
+    struct Place {
+        std::mutex mutex;
+        std::unique_ptr<PocketSphinxDecoder> decoder;
+        QByteArray key;
+        std::chrono::steady_clock::time_point since;
 
-    static inline std::mutex s_mutex;
-    static inline std::unique_ptr<PocketSphinxDecoder> s_decoder;
-    static inline QByteArray s_key;
-    static inline std::chrono::steady_clock::time_point s_since;
+        double age() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); }
+    };
+
+    static Place& thePlace()
+    {
+        static Place* const place = new Place;
+        return *place;
+    }
 };
 
 } // namespace
