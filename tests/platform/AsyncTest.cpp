@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace lunavek::platform;
@@ -149,6 +151,38 @@ TEST(SerialQueue, RunsWorkInOrderOnItsOwnThreadAndPostsBack)
     EXPECT_NE(queueThread, std::this_thread::get_id());
     drainEvents();
     EXPECT_EQ(posted.load(), 1);
+}
+
+TEST(SerialQueue, FinishesItsWorkWhenDestroyedFromItsOwnThread)
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ran = false;
+    auto* queue = new SerialQueue(QStringLiteral("lunavek.test.self"));
+    queue->post([&, queue] {
+        queue->post([&] {
+            std::lock_guard lock(mutex);
+            ran = true;
+            cv.notify_one();
+        });
+        delete queue;
+    });
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return ran; }));
+}
+
+TEST(CancelToken, CancellingFromAnotherThreadSkipsContextsDeletedMeanwhile)
+{
+    CancelToken token;
+    int calls = 0;
+    auto* gone = new QObject;
+    QObject kept;
+    token.onCancel(gone, [&] { calls += 100; });
+    token.onCancel(&kept, [&] { ++calls; });
+    std::thread([token] { token.cancel(); }).join();
+    delete gone;
+    drainEvents();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(CancelToken, CopiesShareTheFlagAndCallbacksRunOnTheContextThread)

@@ -1,6 +1,8 @@
 #include "platform/async/CancelToken.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 namespace lunavek::platform {
 
@@ -21,9 +23,24 @@ void CancelToken::cancel() const
         m_state->cancelled = true;
         callbacks.swap(m_state->callbacks);
     }
+    // The cancelling thread may be any thread, and a context may be deleted
+    // on its own thread meanwhile; so never touch a context here. The
+    // application object lives as long as the program: hand each callback to
+    // the main thread, which checks that its context still exists and runs it
+    // there or passes it on to the context's own thread.
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return;
     for (auto& cb : callbacks) {
-        if (cb.context)
-            QMetaObject::invokeMethod(cb.context, std::move(cb.fn), Qt::QueuedConnection);
+        auto deliver = [context = std::move(cb.context), fn = std::move(cb.fn)]() mutable {
+            if (!context)
+                return;
+            if (context->thread() == QThread::currentThread())
+                fn();
+            else
+                QMetaObject::invokeMethod(context.data(), std::move(fn), Qt::QueuedConnection);
+        };
+        QMetaObject::invokeMethod(app, std::move(deliver), Qt::QueuedConnection);
     }
 }
 

@@ -12,18 +12,22 @@
 
 namespace lunavek::platform {
 
-SerialQueue::SerialQueue(QString label) : m_label(std::move(label))
+SerialQueue::SerialQueue(QString label) : m_label(std::move(label)), m_state(std::make_shared<State>())
 {
-    m_thread = std::thread([this] { run(); });
+    // Thread names are limited to 15 bytes; keep the tail, which is the distinctive part.
+    QByteArray name = m_label.toUtf8();
+    if (name.size() > 15)
+        name = name.right(15);
+    m_thread = std::thread(&SerialQueue::run, m_state, name);
 }
 
 SerialQueue::~SerialQueue()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
     }
-    m_wake.notify_all();
+    m_state->wake.notify_all();
     if (m_thread.joinable()) {
         if (m_thread.get_id() == std::this_thread::get_id())
             m_thread.detach();
@@ -35,10 +39,10 @@ SerialQueue::~SerialQueue()
 void SerialQueue::post(std::function<void()> work)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_work.push_back(std::move(work));
+        std::lock_guard lock(m_state->mutex);
+        m_state->work.push_back(std::move(work));
     }
-    m_wake.notify_one();
+    m_state->wake.notify_one();
 }
 
 void SerialQueue::sync(const std::function<void()>& work)
@@ -65,22 +69,18 @@ bool SerialQueue::isCurrent() const
     return std::this_thread::get_id() == m_thread.get_id();
 }
 
-void SerialQueue::run()
+void SerialQueue::run(std::shared_ptr<State> state, QByteArray name)
 {
-    // Thread names are limited to 15 bytes; keep the tail, which is the distinctive part.
-    QByteArray name = m_label.toUtf8();
-    if (name.size() > 15)
-        name = name.right(15);
     pthread_setname_np(pthread_self(), name.constData());
     for (;;) {
         std::function<void()> work;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_work.empty(); });
-            if (m_work.empty())
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stopping || !state->work.empty(); });
+            if (state->work.empty())
                 return;
-            work = std::move(m_work.front());
-            m_work.pop_front();
+            work = std::move(state->work.front());
+            state->work.pop_front();
         }
         work();
     }

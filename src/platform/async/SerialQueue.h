@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -12,7 +13,9 @@
 namespace lunavek::platform {
 
 // A named worker thread that runs posted work one item at a time, in order.
-// The destructor runs what is already queued, then joins.
+// The destructor runs what is already queued, then joins. When the last
+// owner lets go from inside the queue's own work, the thread finishes the
+// queue on its own and exits.
 class SerialQueue {
 public:
     explicit SerialQueue(QString label);
@@ -29,13 +32,18 @@ public:
     bool isCurrent() const;
 
 private:
-    void run();
+    // What the worker thread uses lives apart from the queue object, so the
+    // thread can outlive a queue destroyed from its own work.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> work;
+        bool stopping = false;
+    };
+    static void run(std::shared_ptr<State> state, QByteArray name);
 
     QString m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_work;
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
 };
 
