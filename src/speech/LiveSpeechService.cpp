@@ -13,15 +13,6 @@ using platform::Error;
 using platform::Expected;
 using platform::Task;
 
-namespace {
-
-std::unexpected<Error> cancelled()
-{
-    return std::unexpected(Error::cancelled());
-}
-
-} // namespace
-
 LiveSpeechService::LiveSpeechService(std::shared_ptr<platform::SpeechRecognizer> recognizer,
     std::shared_ptr<platform::MicrophoneSource> microphone, platform::DevicePermissions& permissions,
     const platform::Clock& clock, platform::Scheduler& scheduler, QObject* parent)
@@ -60,7 +51,7 @@ Task<Expected<void>> LiveSpeechService::start(
     const Expected<void> outcome = co_await startSteps(token, cancel);
     endWatch(watch);
     if (!self)
-        co_return cancelled();
+        co_return platform::cancellation();
     // A failed start leaves the service stopped. The microphone starts
     // after the recogniser, so a recovery of the recogniser may have renewed
     // the token meanwhile; only a later stop (or start) takes over. A start
@@ -76,21 +67,21 @@ Task<Expected<void>> LiveSpeechService::startSteps(QUuid token, platform::Cancel
     QPointer<LiveSpeechService> self(this);
     const bool granted = co_await m_permissions.requestAccess(platform::CaptureMediaType::audio);
     if (!self)
-        co_return cancelled();
+        co_return platform::cancellation();
     if (!granted)
         co_return std::unexpected(makeError(VoiceFollowError::permissionDenied));
     if (cancel.isCancelled() || !isCurrent(token))
-        co_return cancelled();
+        co_return platform::cancellation();
 
     if (auto recognition = co_await startRecognition(token); !recognition)
         co_return recognition;
     if (!self || cancel.isCancelled() || !isCurrent(token))
-        co_return cancelled();
+        co_return platform::cancellation();
 
     if (auto audio = co_await startAudioInput(); !audio)
         co_return audio;
     if (!self || cancel.isCancelled())
-        co_return cancelled();
+        co_return platform::cancellation();
     co_return {};
 }
 
@@ -103,7 +94,7 @@ Task<Expected<void>> LiveSpeechService::startRecognition(QUuid token)
 {
     QPointer<LiveSpeechService> self(this);
     if (!isCurrent(token))
-        co_return cancelled();
+        co_return platform::cancellation();
     auto starting = engine().start(localeID(), contextualPhrases());
     auto sink = co_await starting;
     if (!sink)
@@ -113,7 +104,7 @@ Task<Expected<void>> LiveSpeechService::startRecognition(QUuid token)
         co_return {};
     }
     (*sink)->finish();
-    co_return cancelled();
+    co_return platform::cancellation();
 }
 
 Task<Expected<void>> LiveSpeechService::startAudioInput()
@@ -128,12 +119,12 @@ Task<Expected<void>> LiveSpeechService::startAudioInput()
     auto starting = microphone->start(std::move(tap));
     const Expected<void> started = co_await starting;
     if (!self)
-        co_return cancelled();
+        co_return platform::cancellation();
     if (started)
         co_return {};
     switch (started.error().kind) {
     case platform::ErrorKind::cancelled:
-        co_return cancelled();
+        co_return platform::cancellation();
     case platform::ErrorKind::permission:
         co_return std::unexpected(makeError(VoiceFollowError::permissionDenied));
     default:

@@ -29,11 +29,6 @@ struct LongFormSpeechEngine::CleanupChain {
 
 namespace {
 
-std::unexpected<Error> cancelled()
-{
-    return std::unexpected(Error::cancelled());
-}
-
 std::unexpected<Error> speechFailure(LongFormSpeechError error)
 {
     return std::unexpected(makeSpeechError(error));
@@ -168,10 +163,10 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
     //    this stop made.
     stop();
     if (!self)
-        co_return cancelled();
+        co_return platform::cancellation();
     report(SpeechPipelinePhase::preparing);
     if (!self)
-        co_return cancelled();
+        co_return platform::cancellation();
     const QUuid generation = m_generation;
     auto current = [&] { return self && !token.isCancelled() && self->m_generation == generation; };
 
@@ -179,14 +174,14 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
     const SharedCompletion previousCleanup = cleanup->last;
     co_await previousCleanup;
     if (!current())
-        co_return cancelled();
+        co_return platform::cancellation();
 
     // 3. The transcriber.
     auto transcriber = co_await makeTranscriber(recognizer, localeID);
     if (!transcriber)
         co_return std::unexpected(transcriber.error());
     if (!current())
-        co_return cancelled();
+        co_return platform::cancellation();
     const SpeechModules modules{*transcriber};
 
     // 4. The language's speech model.
@@ -209,7 +204,7 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
             co_return speechFailure(LongFormSpeechError::modelUnavailable);
     }
     if (!current())
-        co_return cancelled();
+        co_return platform::cancellation();
 
     // 5. The format the analyzer wants.
     const std::optional<AudioFormat> format = co_await recognizer->bestAvailableAudioFormat(modules);
@@ -243,7 +238,7 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
         sink->finish();
         const SharedCompletion finished = cleanup->append(analyzer);
         co_await finished;
-        co_return cancelled();
+        co_return platform::cancellation();
     }
 
     // 11. Commit.
@@ -257,7 +252,7 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
     if (!current()) {
         // The ready report itself stopped the engine; that stop finished
         // this run.
-        co_return cancelled();
+        co_return platform::cancellation();
     }
     engine->m_resultsTask = CancelToken();
     engine->m_analysisTask = CancelToken();

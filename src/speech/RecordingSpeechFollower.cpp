@@ -12,15 +12,6 @@ using platform::Error;
 using platform::Expected;
 using platform::Task;
 
-namespace {
-
-std::unexpected<Error> cancelled()
-{
-    return std::unexpected(Error::cancelled());
-}
-
-} // namespace
-
 RecordingSpeechFollower::RecordingSpeechFollower(std::shared_ptr<platform::SpeechRecognizer> recognizer,
     const platform::Clock& clock, platform::Scheduler& scheduler, QObject* parent)
     : SpeechFrontEnd(std::move(recognizer), clock, scheduler, parent)
@@ -42,7 +33,7 @@ Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::share
     QPointer<RecordingSpeechFollower> self(this);
     stop();
     if (cancel.isCancelled())
-        co_return cancelled();
+        co_return platform::cancellation();
     beginListening(localeID, contextualPhrases);
     m_relay = relay;
     relay.reset(); // held weakly from here on, like the field
@@ -53,7 +44,7 @@ Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::share
     const Expected<void> outcome = co_await starting;
     endWatch(watch);
     if (!self)
-        co_return cancelled();
+        co_return platform::cancellation();
     if (!outcome && generation() == token)
         stop();
     co_return outcome;
@@ -63,21 +54,21 @@ Task<Expected<void>> RecordingSpeechFollower::startPipeline(QUuid token)
 {
     QPointer<RecordingSpeechFollower> self(this);
     if (!isCurrent(token) || m_relay.expired())
-        co_return cancelled();
+        co_return platform::cancellation();
     auto starting = engine().start(localeID(), contextualPhrases());
     auto sink = co_await starting;
     if (!sink)
         co_return std::unexpected(sink.error());
     if (!self || !isCurrent(token)) {
         (*sink)->finish();
-        co_return cancelled();
+        co_return platform::cancellation();
     }
     // The camera recorder may have let go of its relay while the recogniser
     // was getting ready; listening then would hear nothing.
     const auto relay = m_relay.lock();
     if (!relay) {
         (*sink)->finish();
-        co_return cancelled();
+        co_return platform::cancellation();
     }
     m_sink = *sink;
     relay->attach(m_sink);

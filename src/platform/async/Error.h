@@ -32,6 +32,12 @@ struct Error {
 template <typename T>
 using Expected = std::expected<T, Error>;
 
+// The error value of work that was cancelled or overtaken.
+inline std::unexpected<Error> cancellation()
+{
+    return std::unexpected<Error>(Error::cancelled());
+}
+
 inline std::unexpected<Error> fail(ErrorKind kind, QString message)
 {
     return std::unexpected<Error>(Error{kind, std::move(message)});
