@@ -1,6 +1,8 @@
 #include "shell/PrompterSessionPlaceholder.h"
 
+#include "platform/settings/Preferences.h"
 #include "shell/Localization.h"
+#include "shell/PrompterActivity.h"
 #include "shell/VelmoraDrawing.h"
 #include "shell/VelmoraFonts.h"
 #include "shell/VelmoraPalette.h"
@@ -30,7 +32,33 @@ PrompterSessionPlaceholder::PrompterSessionPlaceholder(
     layout->addWidget(m_dismiss, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     connect(m_dismiss, &QPushButton::clicked, this, &PrompterSessionPlaceholder::dismiss);
+    connect(&platform::Preferences::shared(), &platform::Preferences::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(platform::Preferences::keepScreenAwakeKey) && isVisible())
+            updateKeepAwake();
+    });
     refresh();
+}
+
+PrompterSessionPlaceholder::~PrompterSessionPlaceholder()
+{
+    PrompterActivity::setSessionActive(false, m_sessionId);
+}
+
+void PrompterSessionPlaceholder::updateKeepAwake()
+{
+    PrompterActivity::setSessionActive(platform::Preferences::shared().keepScreenAwake(), m_sessionId);
+}
+
+void PrompterSessionPlaceholder::showEvent(QShowEvent* event)
+{
+    VelmoraWidget::showEvent(event);
+    updateKeepAwake();
+}
+
+void PrompterSessionPlaceholder::hideEvent(QHideEvent* event)
+{
+    VelmoraWidget::hideEvent(event);
+    PrompterActivity::setSessionActive(false, m_sessionId);
 }
 
 void PrompterSessionPlaceholder::dismiss()

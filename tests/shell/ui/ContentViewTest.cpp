@@ -8,6 +8,7 @@
 #include "shell/EnvironmentValues.h"
 #include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/PrompterActivity.h"
 #include "shell/PrompterSessionPlaceholder.h"
 #include "shell/RootSidebar.h"
 #include "shell/ScriptEditorPlaceholder.h"
@@ -186,6 +187,10 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
     VelmoraCommands& commands = *window.commands;
     ASSERT_TRUE(commands.newScriptAction()->isEnabled());
 
+    auto& prefs = platform::Preferences::shared();
+    prefs.setKeepScreenAwake(true);
+    EXPECT_FALSE(PrompterActivity::shared().isHeld());
+
     // Any view below the window asks through its environment.
     const auto script = storedScript(QStringLiteral("开场"), QStringLiteral("大家好"));
     EnvironmentValues::of(view.navigationStack()->root()).presentPrompterSession(script);
@@ -206,7 +211,16 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
 
     auto* session = qobject_cast<PrompterSessionPlaceholder*>(view.sessionOverlay());
     ASSERT_TRUE(session);
+    // The session keeps the display awake while it is on screen, following
+    // the setting live.
+    EXPECT_TRUE(PrompterActivity::shared().isHeld());
+    prefs.setKeepScreenAwake(false);
+    EXPECT_FALSE(PrompterActivity::shared().isHeld());
+    prefs.setKeepScreenAwake(true);
+    EXPECT_TRUE(PrompterActivity::shared().isHeld());
+
     session->dismissButton()->click();
+    EXPECT_FALSE(PrompterActivity::shared().isHeld());
     EXPECT_FALSE(view.isSessionActive());
     EXPECT_TRUE(view.splitView()->isEnabled());
     EXPECT_TRUE(view.splitView()->isVisible());
