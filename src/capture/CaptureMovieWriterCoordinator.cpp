@@ -245,15 +245,13 @@ void CaptureMovieWriterCoordinator::appendAudio(const CaptureAudioSample& sample
 void CaptureMovieWriterCoordinator::failToStart(std::optional<platform::Error> error)
 {
     const std::optional<QString> path = m_outputPath;
-    const std::optional<QLocale> locale = m_locale;
     resetState();
     // The failed writer may have created the file; a take that ends here
-    // leaves nothing behind, and says why.
-    if (path) {
+    // leaves nothing behind. It ends as an empty take, carrying the
+    // writer's own error when it gave one (a full disk, say) so the reader
+    // learns the cause.
+    if (path)
         QFile::remove(*path);
-        if (!error)
-            error = movieNotStartedError(locale);
-    }
     if (m_onDidFinishRecording)
         m_onDidFinishRecording(path.value_or(placeholderPath), 0, 0, false, path ? error : std::nullopt);
 }

@@ -27,9 +27,4 @@ platform::Error movieNotCompletedError(const std::optional<QLocale>& locale)
     return { platform::ErrorKind::io, localized(QString::fromUtf8(LUNAVEK_KEY("视频文件未能完整写入。")), locale) };
 }
 
-platform::Error movieNotStartedError(const std::optional<QLocale>& locale)
-{
-    return { platform::ErrorKind::io, localized(QString::fromUtf8(LUNAVEK_KEY("无法开始写入视频文件。")), locale) };
-}
-
 } // namespace lunavek

@@ -15,7 +15,5 @@ std::optional<QLocale> movieWriterMessageLocale();
 
 // A take whose writer did not complete and gave no reason of its own.
 platform::Error movieNotCompletedError(const std::optional<QLocale>& locale);
-// A take whose writer could not be started and gave no reason of its own.
-platform::Error movieNotStartedError(const std::optional<QLocale>& locale);
 
 } // namespace lunavek

@@ -7,9 +7,5 @@
         <source>视频文件未能完整写入。</source>
         <translation>The movie file couldn’t be written completely.</translation>
     </message>
-    <message>
-        <source>无法开始写入视频文件。</source>
-        <translation>Couldn’t start writing the movie file.</translation>
-    </message>
 </context>
 </TS>

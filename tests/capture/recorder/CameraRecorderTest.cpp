@@ -300,6 +300,27 @@ TEST(CameraRecorder, StoppingBeforeTheFirstFrameEndsTheTake)
     }
 }
 
+TEST(CameraRecorder, AWriterThatCannotStartEndsTheTakeAsAnEmptyOne)
+{
+    RecorderFixture f;
+    f.previewing();
+    ASSERT_TRUE(f.recorder->startRecording());
+    // A picture wider than the encoder takes: no video track can be made.
+    f.session.deliverVideo(10.0, 20000, 16);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.resultApplied(); }, kWaitMs));
+    EXPECT_FALSE(f.recorder->isRecording());
+    EXPECT_EQ(f.recorder->failureMessage(), appLocalizedString(QStringLiteral("录制结束，但未生成可用视频文件。")));
+    EXPECT_FALSE(f.recorder->finalizedRecording());
+    EXPECT_FALSE(f.recorder->savedMovie());
+    EXPECT_EQ(f.recorder->duration(), 0);
+    EXPECT_TRUE(moviesOnDisk().isEmpty());
+    // The take is over: later frames start nothing, and a new take can begin.
+    f.session.deliverVideo(10.0 + kFrame);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.recorder->isRecording());
+    EXPECT_TRUE(f.recorder->startRecording());
+}
+
 TEST(CameraRecorder, DiscardingARunningTakeLeavesNoMovieAndNoMessage)
 {
     RecorderFixture f;

@@ -406,7 +406,8 @@ TEST_F(CoordinatorTest, TakeThatCannotBeWrittenIsNeverKept)
         CaptureMovieWriterCoordinator::AssetWriterFactory factory;
         bool describedFrames;
         bool starts;
-        const char* errorText; // nullptr: any message
+        // The writer's own error; nullptr: none, the take ends empty.
+        const char* errorText;
     };
     auto full = [](int64_t bytes) {
         auto options = offline();
@@ -441,12 +442,17 @@ TEST_F(CoordinatorTest, TakeThatCannotBeWrittenIsNeverKept)
         EXPECT_EQ(reports->starts(), c.starts ? 1 : 0);
         EXPECT_EQ(report->path, moviePath);
         EXPECT_FALSE(report->discarded);
-        ASSERT_TRUE(report->error);
+        if (!c.starts) {
+            EXPECT_EQ(report->size, 0);
+        }
         if (c.errorText) {
+            ASSERT_TRUE(report->error);
             EXPECT_TRUE(report->error->message.contains(QLatin1String(c.errorText)))
                 << report->error->message.toStdString();
+        } else {
+            EXPECT_FALSE(report->error) << "a writer that gave no reason reports an empty take";
+            EXPECT_EQ(report->duration, 0);
         }
-        EXPECT_FALSE(report->error->message.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(moviePath)) << "the partial file is removed";
     }
 }
