@@ -206,7 +206,9 @@ QString relativeText(const QDateTime& date, const std::optional<QLocale>& locale
     const double sign = seconds < 0 ? -1.0 : 1.0;
     double value = 0;
     URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    const qint64 dayDelta = now.date().daysTo(date.date());
+    // Days count in the user's own calendar, whatever zone each date is kept
+    // in (records keep theirs in UTC).
+    const qint64 dayDelta = now.toLocalTime().date().daysTo(date.toLocalTime().date());
     if (magnitude < 60) {
         value = std::trunc(seconds);
         unit = UDAT_REL_UNIT_SECOND;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace lunavek;
 
 namespace {
@@ -93,6 +95,24 @@ TEST(DateTexts, RelativeAndAbsoluteInBothLanguages)
     EXPECT_TRUE(english.contains("9:05")) << english.toStdString();
     EXPECT_TRUE(chinese.contains("2026/3/7")) << chinese.toStdString();
     EXPECT_TRUE(chinese.contains("09:05")) << chinese.toStdString();
+}
+
+TEST(DateTexts, DaysCountInTheLocalCalendarWhateverZoneADateIsKeptIn)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+    const QDateTime now(QDate(2026, 12, 20), QTime(9, 0));
+    // 07:00 yesterday in Shanghai, still the day before in UTC, as a record keeps it.
+    const QDateTime stored = now.addSecs(-26 * 3600).toUTC();
+    EXPECT_EQ(relativeText(stored, en, now), "yesterday");
+    EXPECT_EQ(relativeText(stored, en, now.toUTC()), "yesterday");
+    EXPECT_EQ(relativeText(stored.toLocalTime(), zh, now), "昨天");
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
 }
 
 // Every key the code uses must have a finished English text.

@@ -112,18 +112,25 @@ void LiveQuery::refresh()
     auto before = [this](const std::shared_ptr<PersistentObject>& a, const std::shared_ptr<PersistentObject>& b) {
         return m_fetch->lessThan(*a, *b);
     };
+    // Every changed record leaves the list before any goes back in: a record
+    // still standing at its old place could be out of order by its new
+    // values and mislead the search for the others' places.
+    std::vector<std::shared_ptr<PersistentObject>> unique;
     for (const auto& object : changed) {
         if (!seen.insert(object.get()).second)
             continue;
+        unique.push_back(object);
         auto it = std::find(m_results.begin(), m_results.end(), object);
-        const bool wasListed = it != m_results.end();
-        if (wasListed)
+        if (it != m_results.end()) {
             m_results.erase(it);
-        const bool listed = qualifies(*object);
-        if (listed)
-            m_results.insert(std::upper_bound(m_results.begin(), m_results.end(), object, before), object);
-        if (wasListed || listed)
             m_signalPending = true;
+        }
+    }
+    for (const auto& object : unique) {
+        if (qualifies(*object)) {
+            m_results.insert(std::upper_bound(m_results.begin(), m_results.end(), object, before), object);
+            m_signalPending = true;
+        }
     }
 }
 

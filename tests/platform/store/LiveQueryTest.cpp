@@ -75,6 +75,19 @@ TEST_F(LiveNotes, FollowsUnsavedInsertsDeletionsAndEveryWrite)
     EXPECT_EQ(storedTexts(), (QStringList{"a2", "b2"}));
 }
 
+TEST_F(LiveNotes, SeveralSortKeysChangedAtOnceComeOutInOrder)
+{
+    context().insert(Note::make("d", 0));
+    ASSERT_TRUE(context().save());
+    NoteQuery query(context(), liveByWeight);
+    EXPECT_EQ(texts(query.results()), (QStringList{"a", "b", "c", "d"}));
+    // While "a" finds its new place, "c" still stands at its old one.
+    note("a")->setWeight(2.5);
+    note("c")->setWeight(4);
+    EXPECT_EQ(texts(query.results()), (QStringList{"c", "a", "b", "d"}));
+    EXPECT_EQ(texts(query.results()), texts(*context().fetch<Note>(liveByWeight)));
+}
+
 TEST_F(LiveNotes, ABurstOfWritesSignalsOnceAndReadingCatchesUpAtOnce)
 {
     NoteQuery query(context(), liveByWeight);
