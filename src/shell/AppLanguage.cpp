@@ -18,7 +18,7 @@ AppLanguage::AppLanguage(platform::Preferences& preferences, QObject* parent)
     : QObject(parent), m_preferences(preferences)
 {
     g_instance = this;
-    m_language = interfaceLanguage();
+    m_language = resolveAppLanguage(m_preferences.appLanguage(), systemPreferredLanguages());
     connect(&m_preferences, &platform::Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(platform::Preferences::appLanguageKey))
             refresh();
@@ -48,7 +48,7 @@ QLocale AppLanguage::locale() const
 
 void AppLanguage::refresh()
 {
-    const QString language = interfaceLanguage();
+    const QString language = resolveAppLanguage(m_preferences.appLanguage(), systemPreferredLanguages());
     if (language == m_language)
         return;
     m_language = language;
