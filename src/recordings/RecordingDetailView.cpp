@@ -233,7 +233,6 @@ QWidget* RecordingDetailView::buildInformationColumn()
     m_title->setFont(velmoraFont(VelmoraTextStyle::title2, QFont::Bold));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     header->addWidget(m_title, 1, Qt::AlignTop);
     header->addWidget(new VelmoraBadge(QStringLiteral(LUNAVEK_KEY("本机保存")), QStringLiteral("laptopcomputer"),
                                        VelmoraPalette::accent(), info),
@@ -296,7 +295,7 @@ bool RecordingDetailView::isShowingPlayer() const
 
 QString RecordingDetailView::titleText() const
 {
-    return m_title->text();
+    return recordingDisplayTitle(*m_recording, interfaceLocale());
 }
 
 QString RecordingDetailView::durationText() const
@@ -315,7 +314,7 @@ void RecordingDetailView::refresh()
     const bool available = movieIsAvailable();
     m_playerPanel->setVisible(available);
     m_missingPanel->setVisible(!available);
-    m_title->setText(recordingDisplayTitle(*m_recording, locale));
+    m_title->setText(wrappableTitle(recordingDisplayTitle(*m_recording, locale)));
     m_recordedValue->setText(dateTimeText(m_recording->createdAt().toLocalTime(), locale));
     m_durationValue->setText(formatRecordingDuration(m_recording->duration()));
     m_sizeValue->setText(fileSizeText());

@@ -6,6 +6,7 @@
 #include "shell/Localization.h"
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 namespace lunavek {
 
@@ -13,6 +14,39 @@ QString recordingDisplayTitle(const RecordingItem& recording, const QLocale& loc
 {
     const QString title = recording.title();
     return title.isEmpty() ? appLocalizedString("未命名视频", locale) : title;
+}
+
+QString wrappableTitle(const QString& title)
+{
+    constexpr qsizetype kLongRun = 12;
+    // Whole characters (grapheme clusters), so no break lands inside one.
+    QStringList characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        characters << title.mid(start, finder.position() - start);
+        start = finder.position();
+    }
+    QString shown;
+    shown.reserve(title.size());
+    qsizetype i = 0;
+    while (i < characters.size()) {
+        if (characters[i].front().isSpace()) {
+            shown += characters[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < characters.size() && !characters[end].front().isSpace())
+            ++end;
+        const bool longRun = end - i > kLongRun;
+        for (qsizetype k = i; k < end; ++k) {
+            if (longRun && k > i)
+                shown += QChar(0x200B);
+            shown += characters[k];
+        }
+        i = end;
+    }
+    return shown;
 }
 
 QString trimmedRecordingTitle(const QString& draft)

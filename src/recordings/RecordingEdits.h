@@ -23,6 +23,12 @@ class ModelContext;
 // count), else the untitled text in locale.
 QString recordingDisplayTitle(const RecordingItem& recording, const QLocale& locale);
 
+// The title as a label shows it: a run of more than a dozen characters
+// without a space (a title typed as one long word) gets zero-width break
+// opportunities between its characters, so it wraps inside its row instead
+// of widening the whole list. Other titles come back unchanged.
+QString wrappableTitle(const QString& title);
+
 // A rename draft as it is stored: white space and newlines cut from both ends.
 QString trimmedRecordingTitle(const QString& draft);
 // Whether a draft can be saved (something is left after trimming).

@@ -44,10 +44,14 @@ void VideoThumbnailView::setRequest(VideoThumbnailRequest request)
     if (m_request == request)
         return;
     m_request = std::move(request);
-    if (m_taskRunning)
-        startLoadTask();
-    else
-        update();
+    if (m_shown) {
+        // The placeholder shows at once; the picture is generated again as
+        // soon as the view is painted on screen.
+        cancelLoadTask();
+        setThumbnail(QImage());
+        m_needsLoad = true;
+    }
+    update();
 }
 
 void VideoThumbnailView::setCornerRadius(qreal radius)
@@ -59,7 +63,7 @@ void VideoThumbnailView::setCornerRadius(qreal radius)
 void VideoThumbnailView::startLoadTask()
 {
     cancelLoadTask();
-    m_taskRunning = true;
+    m_needsLoad = false;
     m_token = platform::CancelToken();
     loadThumbnail(m_request, m_token);
 }
@@ -67,7 +71,6 @@ void VideoThumbnailView::startLoadTask()
 void VideoThumbnailView::cancelLoadTask()
 {
     m_token.cancel();
-    m_taskRunning = false;
 }
 
 platform::Task<> VideoThumbnailView::loadThumbnail(VideoThumbnailRequest request, platform::CancelToken token)
@@ -102,19 +105,30 @@ void VideoThumbnailView::setThumbnail(QImage image)
 void VideoThumbnailView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !m_taskRunning)
-        startLoadTask();
+    if (event->spontaneous() || m_shown)
+        return;
+    // The picture is generated at the first paint: a row scrolled out of
+    // sight in a long list is shown but never painted, and decodes nothing
+    // until it comes into view.
+    m_shown = true;
+    m_needsLoad = true;
+    update();
 }
 
 void VideoThumbnailView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        cancelLoadTask();
+    if (event->spontaneous())
+        return;
+    m_shown = false;
+    m_needsLoad = false;
+    cancelLoadTask();
 }
 
 void VideoThumbnailView::paintEvent(QPaintEvent*)
 {
+    if (m_shown && m_needsLoad)
+        startLoadTask();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -21,8 +21,9 @@ struct VideoThumbnailRequest {
 // A take's first frame, filling the view (cropped, aspect kept) on the dark
 // ink backdrop, clipped to rounded corners. Until the picture is there it
 // shows a play symbol, or a warning symbol when the movie file is missing.
-// The picture is generated while the view is shown and again at every new
-// revision of the recordings folder.
+// The picture is generated once the shown view is painted on screen (so a
+// long list decodes only the rows in sight) and again at every new revision
+// of the recordings folder.
 class VideoThumbnailView : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +57,11 @@ private:
     QImage m_thumbnail;
     qreal m_cornerRadius = 0;
     platform::CancelToken m_token;
-    bool m_taskRunning = false;
+    // Shown (between a show and a hide of the view itself or a parent).
+    bool m_shown = false;
+    // The current request still waits for its generation, which starts at
+    // the next paint.
+    bool m_needsLoad = false;
 };
 
 } // namespace lunavek

@@ -106,6 +106,21 @@ TEST_F(RecordingDetail, LayoutIsSideBySideFrom900PointsOn)
         view.resize(width, 600);
         EXPECT_EQ(view.isSideBySide(), sideBySide) << width;
     }
+
+    // A title typed as one long word wraps; nothing is pushed past the edge.
+    auto long_ = addTake(QString("Presentation_final_version_take_three").repeated(4));
+    monitor->reload();
+    RecordingDetailView wide(long_, services(), {}, {});
+    wide.show();
+    for (int width : {980, 720}) {
+        wide.resize(width, 600);
+        QCoreApplication::processEvents();
+        for (auto* child : wide.findChildren<QWidget*>()) {
+            if (child->isVisibleTo(&wide) && !child->inherits("QScrollBar")) {
+                EXPECT_LE(child->mapTo(&wide, QPoint(child->width(), 0)).x(), width) << width;
+            }
+        }
+    }
 }
 
 TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)

@@ -1,6 +1,7 @@
 #include "recordings/CompactRecordingCard.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingRow.h"
+#include "recordings/RecordingEdits.h"
 #include "recordings/ThumbnailCache.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/Localization.h"
@@ -74,4 +75,26 @@ TEST_F(RecordingRows, CardJoinsDateAndLengthAndFollowsTheFolder)
     monitor->reload();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card.thumbnail()->thumbnail().isNull(); }, 15000));
     EXPECT_EQ(ThumbnailCache::shared().generationCount(), decodings + 1);
+}
+
+TEST_F(RecordingRows, ALongTitleWithoutSpacesWrapsInsideItsRowAndNeverWidensIt)
+{
+    const QString title = QString("Presentation_final_version_take_three").repeated(4);
+    auto take = addTake(title);
+    RecordingRow row(take, interfaceLocale(), monitor.get());
+    row.resize(420, 90);
+    row.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(row.minimumSizeHint().width(), 420);
+    EXPECT_EQ(row.titleText(), title);
+    for (auto* child : row.findChildren<QWidget*>())
+        EXPECT_LE(child->geometry().right(), row.width());
+
+    // Ordinary titles, Latin or Chinese, are shown exactly as typed.
+    for (const QString& plain : {QString("Weekly update"), QString("产品发布会开场"), QString(" "), QString()})
+        EXPECT_EQ(wrappableTitle(plain), plain);
+    // Accented letters stay whole: breaks fall only between characters.
+    const QString accented = QString("e\u0301").repeated(20);
+    EXPECT_EQ(wrappableTitle(accented).remove(QChar(0x200B)), accented);
+    EXPECT_EQ(wrappableTitle(accented).count(QChar(0x200B)), 19);
 }

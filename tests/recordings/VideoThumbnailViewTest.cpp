@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace lunavek;
@@ -59,14 +62,53 @@ TEST(VideoThumbnailView, HiddenViewDropsALatePicture)
     const QString path = test::makeTempDir("thumb-hidden") + "/take.mov";
     ASSERT_TRUE(test::makeMovie(path));
     ThumbnailCache::shared().clear();
+    const int before = ThumbnailCache::shared().generationCount();
 
     VideoThumbnailView view(QUrl::fromLocalFile(path));
     view.setRevision(7);
     view.show();
+    // Generation starts with the first paint.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ThumbnailCache::shared().generationCount() > before; }, kDecodeTimeoutMs));
     view.hide();
     // The shared decoding still finishes; the hidden view takes nothing.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ThumbnailCache::shared().cached(QUrl::fromLocalFile(path), 7).has_value(); },
                                 kDecodeTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.thumbnail().isNull());
+}
+
+TEST(VideoThumbnailView, ARowOutOfSightDecodesOnlyWhenScrolledIntoView)
+{
+    const QString dir = test::makeTempDir("thumb-scroll");
+    const QString near = dir + "/near.mov";
+    const QString far = dir + "/far.mov";
+    ASSERT_TRUE(test::makeMovie(near));
+    ASSERT_TRUE(test::makeMovie(far));
+    ThumbnailCache::shared().clear();
+    const int before = ThumbnailCache::shared().generationCount();
+
+    QScrollArea scroll;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* first = new VideoThumbnailView(QUrl::fromLocalFile(near));
+    auto* last = new VideoThumbnailView(QUrl::fromLocalFile(far));
+    for (auto* view : {first, last}) {
+        view->setFixedSize(88, 64);
+        view->setRevision(1);
+    }
+    column->addWidget(first);
+    column->addSpacing(2000);
+    column->addWidget(last);
+    scroll.setWidget(page);
+    scroll.resize(200, 200);
+    scroll.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->thumbnail().isNull(); }, kDecodeTimeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ThumbnailCache::shared().generationCount(), before + 1);
+    EXPECT_FALSE(ThumbnailCache::shared().cached(QUrl::fromLocalFile(far), 1).has_value());
+
+    scroll.ensureWidgetVisible(last);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->thumbnail().isNull(); }, kDecodeTimeoutMs));
+    EXPECT_EQ(ThumbnailCache::shared().generationCount(), before + 2);
 }
