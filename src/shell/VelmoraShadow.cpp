@@ -45,21 +45,21 @@ VelmoraShadow* VelmoraShadow::of(const QWidget* target)
     return target ? target->property("lunavekShadow").value<VelmoraShadow*>() : nullptr;
 }
 
-VelmoraShadow* VelmoraShadow::attach(QWidget* target, const Spec& spec)
+VelmoraShadow* VelmoraShadow::attach(QWidget* target, const ShadowStyle& shadowStyle)
 {
     if (!target)
         return nullptr;
     if (VelmoraShadow* existing = of(target)) {
-        existing->setSpec(spec);
+        existing->setShadowStyle(shadowStyle);
         return existing;
     }
-    auto* shadow = new VelmoraShadow(target, spec);
+    auto* shadow = new VelmoraShadow(target, shadowStyle);
     target->setProperty("lunavekShadow", QVariant::fromValue(shadow));
     return shadow;
 }
 
-VelmoraShadow::VelmoraShadow(QWidget* target, const Spec& spec)
-    : QWidget(target->parentWidget()), m_target(target), m_spec(spec)
+VelmoraShadow::VelmoraShadow(QWidget* target, const ShadowStyle& shadowStyle)
+    : QWidget(target->parentWidget()), m_target(target), m_shadowStyle(shadowStyle)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -70,9 +70,9 @@ VelmoraShadow::VelmoraShadow(QWidget* target, const Spec& spec)
     follow();
 }
 
-void VelmoraShadow::setSpec(const Spec& spec)
+void VelmoraShadow::setShadowStyle(const ShadowStyle& shadowStyle)
 {
-    m_spec = spec;
+    m_shadowStyle = shadowStyle;
     m_cache = QImage();
     follow();
     update();
@@ -89,7 +89,7 @@ void VelmoraShadow::setShapeRect(const QRect& rect)
 
 int VelmoraShadow::margin() const
 {
-    return int(std::ceil(m_spec.radius * 1.5)) + 1;
+    return int(std::ceil(m_shadowStyle.radius * 1.5)) + 1;
 }
 
 QRect VelmoraShadow::shape() const
@@ -112,8 +112,8 @@ void VelmoraShadow::follow()
         setParent(m_target->parentWidget());
     const QRect shapeRect = shape().translated(m_target->pos());
     const int m = margin();
-    setGeometry(shapeRect.adjusted(-m, -m, m, m).translated(qRound(m_spec.dx), qRound(m_spec.dy)));
-    setVisible(m_target->isVisibleTo(parentWidget()) && m_spec.opacity > 0);
+    setGeometry(shapeRect.adjusted(-m, -m, m, m).translated(qRound(m_shadowStyle.dx), qRound(m_shadowStyle.dy)));
+    setVisible(m_target->isVisibleTo(parentWidget()) && m_shadowStyle.opacity > 0);
     stackUnder(m_target);
 }
 
@@ -138,9 +138,9 @@ bool VelmoraShadow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QImage VelmoraShadow::render(const QSize& size, const Spec& spec)
+QImage VelmoraShadow::render(const QSize& size, const ShadowStyle& shadowStyle)
 {
-    const int m = int(std::ceil(spec.radius * 1.5)) + 1;
+    const int m = int(std::ceil(shadowStyle.radius * 1.5)) + 1;
     const int w = size.width() + 2 * m, h = size.height() + 2 * m;
     if (w <= 0 || h <= 0 || size.isEmpty())
         return {};
@@ -151,7 +151,7 @@ QImage VelmoraShadow::render(const QSize& size, const Spec& spec)
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         const QRectF r(m, m, size.width(), size.height());
-        const qreal corner = qMin(spec.cornerRadius, qMin(r.width(), r.height()) / 2.0);
+        const qreal corner = qMin(shadowStyle.cornerRadius, qMin(r.width(), r.height()) / 2.0);
         path.addRoundedRect(r, corner, corner);
         p.fillPath(path, Qt::black);
     }
@@ -162,7 +162,7 @@ QImage VelmoraShadow::render(const QSize& size, const Spec& spec)
             alpha[size_t(y * w + x)] = float(qAlpha(line[x])) / 255.0f;
     }
     // Three box passes come close to a Gaussian of the blur radius.
-    const int half = qMax(0, int(std::lround(spec.radius / 2.0)));
+    const int half = qMax(0, int(std::lround(shadowStyle.radius / 2.0)));
     if (half > 0) {
         for (int pass = 0; pass < 3; ++pass) {
             boxBlur(alpha, w, h, half, true);
@@ -173,7 +173,7 @@ QImage VelmoraShadow::render(const QSize& size, const Spec& spec)
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int a = qBound(0, int(std::lround(alpha[size_t(y * w + x)] * spec.opacity * 255.0)), 255);
+            const int a = qBound(0, int(std::lround(alpha[size_t(y * w + x)] * shadowStyle.opacity * 255.0)), 255);
             line[x] = qRgba(0, 0, 0, a);
         }
     }
@@ -182,11 +182,11 @@ QImage VelmoraShadow::render(const QSize& size, const Spec& spec)
 
 void VelmoraShadow::paintEvent(QPaintEvent*)
 {
-    if (!m_target || m_spec.opacity <= 0)
+    if (!m_target || m_shadowStyle.opacity <= 0)
         return;
     const QSize size = shape().size();
     if (m_cache.isNull() || m_cache.size() != size + QSize(2 * margin(), 2 * margin()))
-        m_cache = render(size, m_spec);
+        m_cache = render(size, m_shadowStyle);
     QPainter painter(this);
     painter.drawImage(0, 0, m_cache);
 }

@@ -16,7 +16,7 @@ namespace lunavek {
 class VelmoraShadow : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct ShadowStyle {
         qreal opacity = 0; // of black
         qreal radius = 0; // blur radius
         qreal dx = 0;
@@ -25,31 +25,31 @@ public:
     };
 
     // The shadow of target, created on first use and kept for its lifetime.
-    static VelmoraShadow* attach(QWidget* target, const Spec& spec);
+    static VelmoraShadow* attach(QWidget* target, const ShadowStyle& shadowStyle);
     static VelmoraShadow* of(const QWidget* target);
 
-    const Spec& spec() const { return m_spec; }
-    void setSpec(const Spec& spec);
+    const ShadowStyle& shadowStyle() const { return m_shadowStyle; }
+    void setShadowStyle(const ShadowStyle& shadowStyle);
     // The shape the shadow is cast by, in the target's coordinates (its whole
     // rectangle unless set).
     void setShapeRect(const QRect& rect);
 
     // The blurred shadow of a rounded rectangle of size, with the blur margin
     // on every side.
-    static QImage render(const QSize& size, const Spec& spec);
+    static QImage render(const QSize& size, const ShadowStyle& shadowStyle);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    VelmoraShadow(QWidget* target, const Spec& spec);
+    VelmoraShadow(QWidget* target, const ShadowStyle& shadowStyle);
     void follow();
     QRect shape() const;
     int margin() const;
 
     QPointer<QWidget> m_target;
-    Spec m_spec;
+    ShadowStyle m_shadowStyle;
     QRect m_shapeRect;
     QImage m_cache;
 };

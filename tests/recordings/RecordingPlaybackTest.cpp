@@ -36,7 +36,7 @@ protected:
     {
         dir = test::makeTempDir("playback");
         movie = dir + "/take.mov";
-        ASSERT_TRUE(test::makeMovie(movie, test::MovieSpec().withSeconds(2)));
+        ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withSeconds(2)));
     }
 
     std::unique_ptr<RecordingPlaybackView> showView(const QString& path)
@@ -134,7 +134,7 @@ TEST_F(PlaybackTest, FilesWithoutAPlayablePictureAreInvalidMedia)
     const QString audio = dir + "/audio.mov";
     ASSERT_TRUE(test::makeJunkFile(junk));
     ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
-    ASSERT_TRUE(test::makeMovie(audio, test::MovieSpec().withoutVideo().withSeconds(1)));
+    ASSERT_TRUE(test::makeMovie(audio, test::MovieRecipe().withoutVideo().withSeconds(1)));
     for (const QString& path : {junk, empty, audio}) {
         auto view = showView(path);
         auto& controller = view->controller();
@@ -167,7 +167,7 @@ TEST_F(PlaybackTest, RetryAlwaysOpensAfresh)
 TEST_F(PlaybackTest, SupersededAndClosedLoadsAreDropped)
 {
     const QString second = dir + "/second.mov";
-    ASSERT_TRUE(test::makeMovie(second, test::MovieSpec().withColor(Qt::blue).withSeconds(1)));
+    ASSERT_TRUE(test::makeMovie(second, test::MovieRecipe().withColor(Qt::blue).withSeconds(1)));
 
     // Switching the URL while the first movie opens: only the second shows.
     auto view = showView(movie);

@@ -60,7 +60,7 @@ TEST_F(RecordingRows, RowShowsTitleDateLengthAndTheMissingBadge)
 TEST_F(RecordingRows, CardJoinsDateAndLengthAndFollowsTheFolder)
 {
     auto take = addTake("Newest", false, 600.4);
-    ASSERT_TRUE(test::makeMovie(take->filePath(), test::MovieSpec().withColor(QColor(21, 95, 86))));
+    ASSERT_TRUE(test::makeMovie(take->filePath(), test::MovieRecipe().withColor(QColor(21, 95, 86))));
     monitor->reload();
     CompactRecordingCard card(take, monitor.get());
     card.resize(420, 110);

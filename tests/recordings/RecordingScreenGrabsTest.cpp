@@ -63,10 +63,10 @@ protected:
     std::shared_ptr<RecordingItem> addMovie(const QString& title, QColor color, double seconds, QColor lower = {})
     {
         auto take = addTake(title, false, seconds);
-        test::MovieSpec spec = test::MovieSpec().withColor(color).withSize({640, 360}).withSeconds(1);
+        test::MovieRecipe recipe = test::MovieRecipe().withColor(color).withSize({640, 360}).withSeconds(1);
         if (lower.isValid())
-            spec.withLowerColor(lower);
-        EXPECT_TRUE(test::makeMovie(take->filePath(), spec));
+            recipe.withLowerColor(lower);
+        EXPECT_TRUE(test::makeMovie(take->filePath(), recipe));
         return take;
     }
 
@@ -80,7 +80,7 @@ TEST_P(ScreenGrabs, PlaybackStates)
 {
     const QString dir = test::makeTempDir("grab-playback");
     const QString movie = dir + "/take.mov";
-    ASSERT_TRUE(test::makeMovie(movie, test::MovieSpec().withColor(QColor(21, 95, 86)).withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withColor(QColor(21, 95, 86)).withSize({640, 360})));
 
     RecordingPlaybackView missing(QUrl::fromLocalFile(dir + "/gone.mov"));
     missing.resize(540, 304);

@@ -24,7 +24,7 @@ TEST(ThumbnailCache, OneDecodingPerMovieAndRevision)
     const QString dir = test::makeTempDir("thumbs");
     const QUrl url = QUrl::fromLocalFile(dir + "/take.mov");
     const QColor colour(200, 40, 160);
-    ASSERT_TRUE(test::makeMovie(url.toLocalFile(), test::MovieSpec().withColor(colour).withSize({640, 480})));
+    ASSERT_TRUE(test::makeMovie(url.toLocalFile(), test::MovieRecipe().withColor(colour).withSize({640, 480})));
 
     // Two views of the take at once share one decoding.
     QImage first, second;

@@ -24,7 +24,7 @@ TEST(VideoThumbnailView, ShowsTheFirstFrameAndRegeneratesAtEachRevision)
     const QString dir = test::makeTempDir("thumb-view");
     const QString path = dir + "/take.mov";
     const QColor colour(40, 90, 220);
-    ASSERT_TRUE(test::makeMovie(path, test::MovieSpec().withColor(colour).withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(path, test::MovieRecipe().withColor(colour).withSize({640, 360})));
 
     VideoThumbnailView view(QUrl::fromLocalFile(path));
     view.setRevision(1);

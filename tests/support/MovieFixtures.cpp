@@ -30,36 +30,36 @@ QString colorText(QColor c)
 
 } // namespace
 
-bool makeMovie(const QString& path, const MovieSpec& spec)
+bool makeMovie(const QString& path, const MovieRecipe& recipe)
 {
-    const QString seconds = QString::number(spec.seconds);
+    const QString seconds = QString::number(recipe.seconds);
     QStringList args;
-    if (spec.video) {
+    if (recipe.video) {
         QString source = QStringLiteral("color=c=%1:s=%2x%3:d=%4:r=30")
-                             .arg(colorText(spec.color))
-                             .arg(spec.size.width())
-                             .arg(spec.size.height())
+                             .arg(colorText(recipe.color))
+                             .arg(recipe.size.width())
+                             .arg(recipe.size.height())
                              .arg(seconds);
-        if (spec.lowerColor.isValid())
+        if (recipe.lowerColor.isValid())
             source += QStringLiteral(",drawbox=x=0:y=%1:w=%2:h=%1:color=%3:t=fill")
-                          .arg(spec.size.height() / 2)
-                          .arg(spec.size.width())
-                          .arg(colorText(spec.lowerColor));
+                          .arg(recipe.size.height() / 2)
+                          .arg(recipe.size.width())
+                          .arg(colorText(recipe.lowerColor));
         args << "-f" << "lavfi" << "-i" << source;
     }
-    if (spec.audio)
+    if (recipe.audio)
         args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
-    if (spec.video)
+    if (recipe.video)
         args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
-    if (spec.audio)
+    if (recipe.audio)
         args << "-c:a" << "aac";
     args << "-t" << seconds << "-f" << "mov";
-    if (!spec.video || spec.rotation == 0)
+    if (!recipe.video || recipe.rotation == 0)
         return runFfmpeg(args << path);
     // The rotation tag reaches the track's matrix only on a stream copy.
     const QString plain = path + QStringLiteral(".plain.mov");
     const bool ok = runFfmpeg(args << plain) &&
-                    runFfmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(spec.rotation),
+                    runFfmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(recipe.rotation),
                                "-f", "mov", path});
     QFile::remove(plain);
     return ok;

@@ -8,7 +8,7 @@ namespace lunavek::test {
 
 // A movie to make with the ffmpeg command line, in the format that the
 // recorder writes (H.264 video, AAC audio, QuickTime container).
-struct MovieSpec {
+struct MovieRecipe {
     QColor color = Qt::red;
     // When valid, the lower half of the picture has this colour.
     QColor lowerColor;
@@ -19,17 +19,17 @@ struct MovieSpec {
     // Display rotation stored in the track's matrix (degrees).
     int rotation = 0;
 
-    MovieSpec& withColor(QColor c) { color = c; return *this; }
-    MovieSpec& withLowerColor(QColor c) { lowerColor = c; return *this; }
-    MovieSpec& withSize(QSize s) { size = s; return *this; }
-    MovieSpec& withSeconds(double s) { seconds = s; return *this; }
-    MovieSpec& withoutVideo() { video = false; return *this; }
-    MovieSpec& withoutAudio() { audio = false; return *this; }
-    MovieSpec& withRotation(int degrees) { rotation = degrees; return *this; }
+    MovieRecipe& withColor(QColor c) { color = c; return *this; }
+    MovieRecipe& withLowerColor(QColor c) { lowerColor = c; return *this; }
+    MovieRecipe& withSize(QSize s) { size = s; return *this; }
+    MovieRecipe& withSeconds(double s) { seconds = s; return *this; }
+    MovieRecipe& withoutVideo() { video = false; return *this; }
+    MovieRecipe& withoutAudio() { audio = false; return *this; }
+    MovieRecipe& withRotation(int degrees) { rotation = degrees; return *this; }
 };
 
 // Writes the movie to path (overwriting) and returns whether ffmpeg succeeded.
-bool makeMovie(const QString& path, const MovieSpec& spec = {});
+bool makeMovie(const QString& path, const MovieRecipe& recipe = {});
 // Writes bytes that are no movie at all.
 bool makeJunkFile(const QString& path, int bytes = 4096);
 

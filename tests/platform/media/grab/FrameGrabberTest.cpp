@@ -40,7 +40,7 @@ TEST(FrameGrabber, FirstFrameKeepsColourAndFitsTheBox)
     const QString dir = test::makeTempDir("grab");
     for (const Case& c : cases) {
         const QString path = dir + QStringLiteral("/%1x%2.mov").arg(c.size.width()).arg(c.size.height());
-        ASSERT_TRUE(test::makeMovie(path, test::MovieSpec().withColor(c.color).withSize(c.size)));
+        ASSERT_TRUE(test::makeMovie(path, test::MovieRecipe().withColor(c.color).withSize(c.size)));
         const auto image = FrameGrabber::firstFrameNow(path, kThumbBox);
         ASSERT_TRUE(image.has_value()) << image.error().message.toStdString();
         EXPECT_EQ(image->size(), c.expected);
@@ -53,7 +53,7 @@ TEST(FrameGrabber, RotatedMovieIsUprightLikeFfmpegShowsIt)
 {
     const QString dir = test::makeTempDir("grab-rotated");
     const QString path = dir + "/rotated.mov";
-    ASSERT_TRUE(test::makeMovie(path, test::MovieSpec().withLowerColor(Qt::blue).withRotation(90)));
+    ASSERT_TRUE(test::makeMovie(path, test::MovieRecipe().withLowerColor(Qt::blue).withRotation(90)));
     const QString referencePath = dir + "/reference.png";
     ASSERT_TRUE(test::referenceFrame(path, referencePath));
     const QImage reference(referencePath);
@@ -78,8 +78,8 @@ TEST(FrameGrabber, InspectTellsMoviesFromOtherFiles)
     const QString audioOnly = dir + "/audio.mov";
     const QString junk = dir + "/junk.mov";
     const QString empty = dir + "/empty.mov";
-    ASSERT_TRUE(test::makeMovie(movie, test::MovieSpec().withSize({640, 360})));
-    ASSERT_TRUE(test::makeMovie(audioOnly, test::MovieSpec().withSeconds(1).withoutVideo()));
+    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(audioOnly, test::MovieRecipe().withSeconds(1).withoutVideo()));
     ASSERT_TRUE(test::makeJunkFile(junk));
     QFile(empty).open(QIODevice::WriteOnly);
 
@@ -114,7 +114,7 @@ Task<Expected<QImage>> grabAndNoteThread(QString path, CancelToken token, QThrea
 TEST(FrameGrabber, AsyncGrabResumesOnTheMainThreadAndHonoursCancel)
 {
     const QString path = test::makeTempDir("grab-async") + "/green.mov";
-    ASSERT_TRUE(test::makeMovie(path, test::MovieSpec().withColor(Qt::green)));
+    ASSERT_TRUE(test::makeMovie(path, test::MovieRecipe().withColor(Qt::green)));
 
     QThread* resumedOn = nullptr;
     const auto image = QCoro::waitFor(grabAndNoteThread(path, CancelToken::none(), &resumedOn));
