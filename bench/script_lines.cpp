@@ -22,9 +22,9 @@ QString body(bool chinese)
     return out;
 }
 
-void segmentLatinMegabyte(benchmark::State& state)
+// Splits one body again and again; reports its size and how many lines it made.
+void segmentMegabyte(benchmark::State& state, const QString& text)
 {
-    const QString text = body(false);
     qsizetype lines = 0;
     for (auto _ : state) {
         const QStringList result = lunavek::segmentScriptLines(text);
@@ -33,34 +33,15 @@ void segmentLatinMegabyte(benchmark::State& state)
     }
     state.counters["utf8_bytes"] = static_cast<double>(text.toUtf8().size());
     state.counters["lines"] = static_cast<double>(lines);
-}
-
-void segmentChineseMegabyte(benchmark::State& state)
-{
-    const QString text = body(true);
-    qsizetype lines = 0;
-    for (auto _ : state) {
-        const QStringList result = lunavek::segmentScriptLines(text);
-        lines = result.size();
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["utf8_bytes"] = static_cast<double>(text.toUtf8().size());
-    state.counters["lines"] = static_cast<double>(lines);
-}
-
-// A body with one emoji sequence and accents, so the whole text goes through
-// the break iterator.
-void segmentMixedMegabyte(benchmark::State& state)
-{
-    const QString text = body(false) + QString::fromUtf16(u"Cafe\u0301 \U0001F468\u200D\U0001F469.");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lunavek::segmentScriptLines(text));
-    state.counters["utf8_bytes"] = static_cast<double>(text.toUtf8().size());
 }
 
 } // namespace
 
-BENCHMARK(segmentLatinMegabyte)->Unit(benchmark::kMillisecond);
-BENCHMARK(segmentChineseMegabyte)->Unit(benchmark::kMillisecond);
-BENCHMARK(segmentMixedMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(segmentMegabyte, Latin, body(false))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(segmentMegabyte, Chinese, body(true))->Unit(benchmark::kMillisecond);
+// A body with one emoji sequence and accents, so the whole text goes through
+// the break iterator.
+BENCHMARK_CAPTURE(segmentMegabyte, Mixed, body(false) + QString::fromUtf16(u"Cafe\u0301 \U0001F468\u200D\U0001F469."))
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -24,15 +24,6 @@ namespace {
 
 class RecordingDetail : public test::RecordingsTest {
 public:
-    void SetUp() override
-    {
-        test::RecordingsTest::SetUp();
-        QDir folder(RecordingItem::recordingsDirectory());
-        for (const QString& name : folder.entryList(QDir::Files))
-            folder.remove(name);
-        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
-    }
-
     RecordingDetailView::Services services() { return {&context(), monitor.get(), &clock, &reveal}; }
 
     QAbstractButton* button(QMessageBox* box, QMessageBox::ButtonRole role)
@@ -43,7 +34,6 @@ public:
         return nullptr;
     }
 
-    std::unique_ptr<RecordingFileMonitor> monitor;
     test::FakeFileReveal reveal;
 };
 

@@ -25,16 +25,6 @@ namespace {
 
 class RecordingLibrary : public test::RecordingsTest {
 public:
-    void SetUp() override
-    {
-        test::RecordingsTest::SetUp();
-        // Each test starts from an empty recordings folder.
-        QDir folder(RecordingItem::recordingsDirectory());
-        for (const QString& name : folder.entryList(QDir::Files))
-            folder.remove(name);
-        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
-    }
-
     std::unique_ptr<RecordingLibraryView> makeView()
     {
         auto view = std::make_unique<RecordingLibraryView>(
@@ -61,7 +51,6 @@ public:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<RecordingFileMonitor> monitor;
     test::FakeFileReveal reveal;
     int selectedTab = -1;
 };

@@ -17,18 +17,7 @@ using namespace lunavek;
 
 namespace {
 
-class RecordingRows : public test::RecordingsTest {
-public:
-    void SetUp() override
-    {
-        test::RecordingsTest::SetUp();
-        QDir folder(RecordingItem::recordingsDirectory());
-        for (const QString& name : folder.entryList(QDir::Files))
-            folder.remove(name);
-        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
-    }
-    std::unique_ptr<RecordingFileMonitor> monitor;
-};
+using RecordingRows = test::RecordingsTest;
 
 } // namespace
 

@@ -52,10 +52,6 @@ protected:
         test::RecordingsTest::SetUp();
         // Takes of the last few hours read naturally in the list.
         clock.set(QDateTime::currentDateTimeUtc().addSecs(-6 * 3600));
-        QDir folder(RecordingItem::recordingsDirectory());
-        for (const QString& name : folder.entryList(QDir::Files))
-            folder.remove(name);
-        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
     }
     void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
     QString suffix() const { return QString::fromLatin1(GetParam()); }
@@ -70,7 +66,6 @@ protected:
         return take;
     }
 
-    std::unique_ptr<RecordingFileMonitor> monitor;
     test::FakeFileReveal reveal;
 };
 

@@ -4,12 +4,14 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "recordings/RecordingFileMonitor.h"
 #include "platform/async/Scheduler.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 
@@ -18,7 +20,8 @@
 namespace lunavek::test {
 
 // A library in a fresh file per test with manual timers and a manual
-// calendar clock, and takes whose movies lie in the recordings folder.
+// calendar clock, an emptied recordings folder with its monitor, and takes
+// whose movies lie in that folder.
 class RecordingsTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -28,6 +31,10 @@ public:
         container = std::move(*opened);
         ASSERT_TRUE(RecordingItem::createRecordingsDirectory().has_value());
         script = ScriptItem::make(QStringLiteral("Keynote"), QStringLiteral("Hello"), clock);
+        QDir folder(RecordingItem::recordingsDirectory());
+        for (const QString& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        monitor = std::make_unique<RecordingFileMonitor>(RecordingItem::recordingsDirectory());
     }
 
     platform::ModelContext& context() { return container->mainContext(); }
@@ -60,6 +67,7 @@ public:
     ManualDateClock clock;
     std::unique_ptr<platform::ModelContainer> container;
     std::shared_ptr<ScriptItem> script;
+    std::unique_ptr<RecordingFileMonitor> monitor;
 };
 
 } // namespace lunavek::test

@@ -1,5 +1,7 @@
 #include "platform/media/FrameGrabber.h"
 
+#include "platform/media/FfmpegLog.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFuture>
@@ -55,19 +57,11 @@ struct ScaleFreer {
 
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 
-// The program keeps no log: FFmpeg's own messages about damaged files would
-// only reach a terminal nobody reads.
-void silenceLibraryLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
 // An opened container with its stream layout read. The token must outlive it:
 // libavformat polls it while reading.
 Expected<FormatPtr> openContainer(const QString& path, const CancelToken& token)
 {
-    silenceLibraryLog();
+    silenceFfmpegLog();
     if (token.isCancelled())
         return std::unexpected(Error::cancelled());
     AVFormatContext* raw = avformat_alloc_context();

@@ -1,5 +1,7 @@
 #include "platform/media/MovieAssetWriterEncoder.h"
 
+#include "platform/media/FfmpegLog.h"
+
 #include <QFile>
 
 extern "C" {
@@ -199,10 +201,7 @@ struct MovieAssetWriterEncoder::AudioTrack {
 
 MovieAssetWriterEncoder::MovieAssetWriterEncoder()
 {
-    // The application writes no log: FFmpeg's own messages are silenced,
-    // failures come back as values.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    silenceFfmpegLog();
 }
 
 MovieAssetWriterEncoder::~MovieAssetWriterEncoder()

@@ -2,6 +2,7 @@
 #include "platform/async/SerialQueue.h"
 #include "platform/media/CaptureSystem.h"
 
+#include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -35,18 +36,6 @@ void makeNode(const QString& path, bool usable)
 bool modesRefuse()
 {
     return ::geteuid() != 0;
-}
-
-CaptureDevicePtr unopenableCamera()
-{
-    // A plain file is no video device: the camera source cannot open it.
-    const QString path = test::makeTempDir(QStringLiteral("camera")) + QStringLiteral("/video0");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a camera");
-    file.close();
-    return CaptureDevice::fromDescription(
-        CaptureMediaType::video, path, QStringLiteral("Broken camera"), QStringLiteral("v4l2src device=%1").arg(path));
 }
 
 // An audio server that turns every client away: it accepts the connection
@@ -162,7 +151,7 @@ TEST(SystemDevicePermissions, ACameraThatExistsButCannotBeOpenedIsRefused)
     const Case cases[] = {
         { "openable", { CaptureSystem::syntheticCamera(), CaptureSystem::syntheticMicrophone() }, std::nullopt, true,
             false },
-        { "unopenable", { unopenableCamera(), CaptureSystem::syntheticMicrophone() }, std::nullopt, false, false },
+        { "unopenable", { test::unopenableCamera(), CaptureSystem::syntheticMicrophone() }, std::nullopt, false, false },
         { "no camera at all", { CaptureSystem::syntheticMicrophone() }, std::nullopt, true, false },
         { "openable, usable node", { CaptureSystem::syntheticCamera() }, true, true, false },
         { "openable, but the nodes refuse this user", { CaptureSystem::syntheticCamera() }, false, false, true },

@@ -2,6 +2,7 @@
 #include "platform/recognizer/SpeechModelInventory.h"
 
 #include "support/LibriVoxClips.h"
+#include "support/SpeechModelFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,33 +108,6 @@ struct Pipeline {
     }
 };
 
-SpeechModel englishModel()
-{
-    return *SpeechModelInventory::model(QStringLiteral("en-US"));
-}
-
-// Installs the packaged English files as the user's zh-CN model (the
-// recogniser cannot tell), optionally without the language model and with
-// one acoustic file replaced.
-void installUserModel(bool withLanguageModel, const QString& damagedFile = {})
-{
-    const SpeechModel english = englishModel();
-    const QString root = SpeechModelInventory::userModelsFolder() + QStringLiteral("/zh-CN");
-    QDir(root).removeRecursively();
-    QDir().mkpath(root + QStringLiteral("/acoustic-model"));
-    const QDir source(english.acousticModel);
-    for (const QString& f : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(f), root + QStringLiteral("/acoustic-model/") + f);
-    QFile::copy(english.dictionary, root + QStringLiteral("/dictionary.dict"));
-    if (withLanguageModel)
-        QFile::copy(english.languageModel, root + QStringLiteral("/language-model.lm.bin"));
-    if (!damagedFile.isEmpty()) {
-        QFile f(root + QStringLiteral("/acoustic-model/") + damagedFile);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("damaged\n");
-    }
-}
-
 AssetStatus statusOf(PocketSphinxRecognizer& recognizer, const QString& locale)
 {
     auto transcriber = recognizer.makeTranscriber(TranscriberKind::dictation, SpeechLocale::fromIdentifier(locale));
@@ -231,12 +205,12 @@ TEST(PocketSphinxRecognizer, UserModelsAreInstalledOnlyWhenCompleteAndLoadable)
     ASSERT_TRUE(request);
     EXPECT_EQ(*request, nullptr) << "nothing is downloaded";
 
-    installUserModel(true, QStringLiteral("mdef"));
+    lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), true, QStringLiteral("mdef"));
     EXPECT_EQ(statusOf(recognizer, QStringLiteral("zh-CN")), AssetStatus::supported);
-    installUserModel(true);
+    lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), true);
     QFile::remove(root + QStringLiteral("/dictionary.dict"));
     EXPECT_EQ(statusOf(recognizer, QStringLiteral("zh-CN")), AssetStatus::supported);
-    installUserModel(true);
+    lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), true);
     EXPECT_EQ(statusOf(recognizer, QStringLiteral("zh-CN")), AssetStatus::installed);
     QDir(root).removeRecursively();
 }
@@ -245,7 +219,7 @@ TEST(PocketSphinxRecognizer, ModelWithoutLanguageModelRunsOnTheScriptAlone)
 {
     const auto clips = lunavek::test::loadLibriVoxClips();
     ASSERT_TRUE(clips);
-    installUserModel(false);
+    lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), false);
     {
         Pipeline p;
         const auto prepared = p.prepare(QStringLiteral("zh-CN"), { QStringLiteral("zorblax") });

@@ -6,6 +6,7 @@
 #include "speech/SpeechErrors.h"
 
 #include "support/LibriVoxClips.h"
+#include "support/SpeechModelFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,21 +93,6 @@ std::vector<int16_t> withSilenceAfter(std::vector<int16_t> samples, double secon
     return samples;
 }
 
-void installDamagedUserModel(const QString& locale)
-{
-    const SpeechModel english = *SpeechModelInventory::model(QStringLiteral("en-US"));
-    const QString root = SpeechModelInventory::userModelsFolder() + u'/' + locale;
-    QDir(root).removeRecursively();
-    QDir().mkpath(root + QStringLiteral("/acoustic-model"));
-    const QDir source(english.acousticModel);
-    for (const QString& f : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(f), root + QStringLiteral("/acoustic-model/") + f);
-    QFile::copy(english.dictionary, root + QStringLiteral("/dictionary.dict"));
-    QFile mdef(root + QStringLiteral("/acoustic-model/mdef"));
-    ASSERT_TRUE(mdef.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    mdef.write("not a model definition\n");
-}
-
 } // namespace
 
 TEST(VoiceFollowing, ReadingTheLibriVoxPassageMovesForwardToTheLastLine)
@@ -185,7 +171,7 @@ TEST(VoiceFollowing, MissingOrDamagedModelsFailTheStartWithTheirError)
     for (const auto& c : cases) {
         QDir(root).removeRecursively();
         if (c.damagedModel)
-            installDamagedUserModel(QStringLiteral("zh-CN"));
+            lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), false, QStringLiteral("mdef"), "not a model definition\n");
         VoiceFollowing follow({ QStringLiteral("你好") });
         const auto sink = follow.start(QString::fromLatin1(c.locale), follow.lines);
         ASSERT_FALSE(sink) << c.locale;

@@ -1,6 +1,7 @@
 #include "platform/async/SerialQueue.h"
 #include "platform/media/CapturePipelineSession.h"
 #include "platform/media/CaptureSystem.h"
+#include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -87,18 +88,6 @@ struct SessionFixture {
         return session.configure({std::move(camera), std::move(microphone), video, audio});
     }
 };
-
-CaptureDevicePtr unopenableCamera()
-{
-    // A plain file is no video device: the camera source cannot open it.
-    const QString path = test::makeTempDir(QStringLiteral("camera")) + QStringLiteral("/video0");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a camera");
-    file.close();
-    return CaptureDevice::fromDescription(CaptureMediaType::video, path, QStringLiteral("Broken camera"),
-                                          QStringLiteral("v4l2src device=%1").arg(path));
-}
 
 } // namespace
 
@@ -296,7 +285,7 @@ TEST(CapturePipelineSession, ACameraThatFailsWhileRunningInterruptsTheSession)
 TEST(CapturePipelineSession, ConfigurationFailsWithoutUsableDevicesAndKeepsNothing)
 {
     SessionFixture f;
-    EXPECT_FALSE(f.configure(unopenableCamera()));
+    EXPECT_FALSE(f.configure(test::unopenableCamera()));
     EXPECT_FALSE(f.configure(CaptureSystem::syntheticCamera(), nullptr));
     f.session.startRunning();
     EXPECT_FALSE(f.session.isRunning());
