@@ -1,11 +1,11 @@
 #include "recordings/RecordingLibraryController.h"
 
 #include "model/DateClock.h"
+#include "model/LocalizedSearch.h"
 #include "model/RecordingItem.h"
 #include "platform/store/ModelContext.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
-#include "recordings/RecordingSearch.h"
 
 #include <algorithm>
 

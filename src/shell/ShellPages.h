@@ -23,6 +23,8 @@ QWidget* makeRootPage(int selectedTab, ContentView& window);
 // into context.
 QWidget* makeScriptEditorPage(
     const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context);
+// The preparation screen of a script, pushed over its editor.
+QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script);
 // The prompter session over the whole window; onDismiss removes it.
 QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss);
 // The settings screen, also the root of the Settings window.

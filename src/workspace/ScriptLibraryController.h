@@ -1,0 +1,149 @@
+#pragma once
+
+#include "model/LibrarySchema.h"
+#include "platform/async/Scheduler.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace lunavek {
+
+class DateClock;
+class ScriptItem;
+
+namespace platform {
+class ModelContext;
+class Preferences;
+} // namespace platform
+
+// What the script library lists and does, apart from drawing it: the live
+// scripts that are not blank, most recently edited first (equal times in a
+// fixed order), the ones the search finds, sorted by date or by title (the
+// choice kept in "scriptSortByTitle"), soft deletion with one undo for every
+// script moved in the last 5 seconds, and the error of the last failed save.
+//
+// The search ignores case, accents and width in titles and bodies; the title
+// order is the interface language's natural order (numbers by value). Both
+// keep per-script work (search forms, sort keys) until the text changes, so
+// a keystroke in the search field or a change of order does not start over.
+// Main thread only.
+class ScriptLibraryController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(bool sortByTitle READ sortByTitle WRITE setSortByTitle NOTIFY sortByTitleChanged)
+    Q_PROPERTY(bool hasPendingUndo READ hasPendingUndo NOTIFY pendingUndoChanged)
+public:
+    using Scripts = std::vector<std::shared_ptr<ScriptItem>>;
+    // How long the undo stays offered after the latest move, in seconds.
+    static constexpr double undoSeconds = 5.0;
+
+    // What the list shows instead of rows.
+    enum class EmptyState {
+        none,
+        // No script that is neither deleted nor blank.
+        noScripts,
+        // Scripts exist, the search finds none.
+        noResults,
+    };
+
+    ScriptLibraryController(platform::ModelContext& context, platform::Scheduler& scheduler, const DateClock& clock,
+                            platform::Preferences& preferences, const QLocale& locale, QObject* parent = nullptr);
+    ~ScriptLibraryController() override;
+
+    // The live scripts that are not blank, in the store's order.
+    const Scripts& visibleScripts();
+    // The visible scripts the trimmed search finds, in the chosen order.
+    const Scripts& displayedScripts();
+    EmptyState emptyState();
+    // Whether a comes before b in the title order.
+    bool titleOrder(const ScriptItem& a, const ScriptItem& b);
+
+    QString search() const { return m_search; }
+    void setSearch(const QString& search);
+    bool sortByTitle() const { return m_sortByTitle; }
+    // Writes the setting at once.
+    void setSortByTitle(bool byTitle);
+    // The language whose title order applies.
+    void setLocale(const QLocale& locale);
+
+    // Moves one script to the recently deleted area.
+    void moveToRecentlyDeleted(const std::shared_ptr<ScriptItem>& script);
+    // The list's delete command: the scripts at these offsets of the
+    // displayed list (offsets past its end are skipped), in one save.
+    void deleteScripts(std::vector<int> offsets);
+    // Offers scripts for undo, joining those already offered, and gives the
+    // offer a fresh 5 seconds.
+    void showUndo(const Scripts& scripts);
+    void mergePendingScripts(const Scripts& scripts);
+    void dismissUndo();
+    // Puts every offered script back; when that cannot be saved they are
+    // deleted again as of now and the offer stays until its time runs out.
+    void undoDelete();
+
+    const Scripts& pendingUndoScripts() const { return m_pending; }
+    bool hasPendingUndo() const { return !m_pending.empty(); }
+
+    const std::optional<QString>& operationError() const { return m_operationError; }
+    void setOperationError(std::optional<QString> message);
+
+    // Works out the search forms of every visible script now, so the first
+    // search keystroke finds them ready.
+    void prepareSearch();
+
+    platform::ModelContext& context() const { return m_context; }
+
+signals:
+    // The displayed list may read differently.
+    void listChanged();
+    void searchChanged();
+    void sortByTitleChanged();
+    void pendingUndoChanged();
+    void operationErrorChanged();
+
+private:
+    // What is kept per script while its texts stay the same. The copies of
+    // title and body share the record's characters; they tell whether the
+    // record still holds the texts the rest was worked out from.
+    struct Entry {
+        QString title;
+        QString body;
+        QString foldedTitle;
+        QString foldedBody;
+        bool folded = false;
+        std::optional<QCollatorSortKey> titleKey;
+    };
+
+    void invalidate();
+    void storeChanged();
+    Entry& entryFor(const ScriptItem& script);
+    void fold(Entry& entry, const ScriptItem& script);
+    const QCollatorSortKey& titleKey(const ScriptItem& script);
+    void forgetGoneScripts();
+    bool move(const Scripts& scripts);
+
+    platform::ModelContext& m_context;
+    platform::Scheduler& m_scheduler;
+    const DateClock& m_clock;
+    platform::Preferences& m_preferences;
+    std::unique_ptr<ScriptQuery> m_query;
+    QCollator m_collator;
+    QString m_search;
+    bool m_sortByTitle = false;
+    Scripts m_visible;
+    Scripts m_displayed;
+    bool m_visibleValid = false;
+    bool m_displayedValid = false;
+    std::unordered_map<const ScriptItem*, Entry> m_entries;
+    Scripts m_pending;
+    platform::TimerHandle m_undoDismissTask;
+    std::optional<QString> m_operationError;
+};
+
+} // namespace lunavek
