@@ -78,6 +78,38 @@ inline bool foldsToItself(char32_t c)
     return (c < 0x80 && !(c >= u'A' && c <= u'Z')) || (c >= 0x4E00 && c <= 0x9FFF);
 }
 
+// The one-unit search form of every UTF-16 unit, or notOneUnit.
+constexpr char16_t notOneUnit = 0xFFFF;
+
+struct UnitTable {
+    std::vector<char16_t> units;
+
+    UnitTable() : units(0x10000, notOneUnit)
+    {
+        const FoldTable& table = FoldTable::shared();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (foldsToItself(c)) {
+                units[c] = char16_t(c);
+            } else if (c >= u'A' && c <= u'Z') {
+                units[c] = char16_t(c + (u'a' - u'A'));
+            } else if (QChar::isSurrogate(c) || c == notOneUnit) {
+                continue;
+            } else {
+                const QString* known = table.find(c);
+                const QString folded = known ? *known : foldCodePoint(c);
+                if (folded.size() == 1 && !folded.at(0).isSurrogate())
+                    units[c] = folded.at(0).unicode();
+            }
+        }
+    }
+
+    static const char16_t* shared()
+    {
+        static const UnitTable table;
+        return table.units.data();
+    }
+};
+
 } // namespace
 
 QString searchForm(const QString& text)
@@ -122,6 +154,52 @@ QString searchForm(const QString& text)
         return text;
     folded.squeeze();
     return folded;
+}
+
+bool foldsUnitByUnit(QStringView text)
+{
+    const char16_t* units = UnitTable::shared();
+    for (const QChar c : text) {
+        if (units[c.unicode()] == notOneUnit)
+            return false;
+    }
+    return true;
+}
+
+SearchPattern::SearchPattern(const QString& query) : m_folded(searchForm(query))
+{
+    // Horspool's shifts, on the low byte of each unit.
+    const qsizetype m = m_folded.size();
+    for (qsizetype& shift : m_shift)
+        shift = m;
+    for (qsizetype k = 0; k + 1 < m; ++k)
+        m_shift[m_folded.at(k).unicode() & 0xFF] = m - 1 - k;
+}
+
+bool SearchPattern::foundInUnitByUnit(QStringView text) const
+{
+    const qsizetype m = m_folded.size();
+    const qsizetype n = text.size();
+    if (m == 0)
+        return true;
+    if (n < m)
+        return false;
+    const char16_t* units = UnitTable::shared();
+    const auto* t = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto* p = reinterpret_cast<const char16_t*>(m_folded.utf16());
+    const char16_t lastOfPattern = p[m - 1];
+    for (qsizetype i = 0; i <= n - m;) {
+        const char16_t last = units[t[i + m - 1]];
+        if (last == lastOfPattern) {
+            qsizetype j = m - 2;
+            while (j >= 0 && units[t[i + j]] == p[j])
+                --j;
+            if (j < 0)
+                return true;
+        }
+        i += m_shift[last & 0xFF];
+    }
+    return false;
 }
 
 bool localizedStandardContains(const QString& text, const QString& query)

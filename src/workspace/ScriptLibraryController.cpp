@@ -109,8 +109,12 @@ void ScriptLibraryController::fold(Entry& entry, const ScriptItem& script)
     Q_UNUSED(script);
     if (entry.folded)
         return;
-    entry.foldedTitle = searchForm(entry.title);
-    entry.foldedBody = searchForm(entry.body);
+    auto prepare = [](const QString& text, SearchText& form) {
+        form.unitByUnit = foldsUnitByUnit(text);
+        form.folded = form.unitByUnit ? QString() : searchForm(text);
+    };
+    prepare(entry.title, entry.titleForm);
+    prepare(entry.body, entry.bodyForm);
     entry.folded = true;
 }
 
@@ -138,7 +142,10 @@ const ScriptLibraryController::Scripts& ScriptLibraryController::displayedScript
     if (m_displayedValid)
         return m_displayed;
     const Scripts& visible = visibleScripts();
-    const QString query = searchForm(m_search.trimmed());
+    const SearchPattern query(m_search.trimmed());
+    auto found = [&query](const QString& text, const SearchText& form) {
+        return form.unitByUnit ? query.foundInUnitByUnit(text) : query.foundInSearchForm(form.folded);
+    };
     if (query.isEmpty()) {
         m_displayed = visible;
     } else {
@@ -146,7 +153,7 @@ const ScriptLibraryController::Scripts& ScriptLibraryController::displayedScript
         for (const auto& script : visible) {
             Entry& entry = entryFor(*script);
             fold(entry, *script);
-            if (searchFormContains(entry.foldedTitle, query) || searchFormContains(entry.foldedBody, query))
+            if (found(entry.title, entry.titleForm) || found(entry.body, entry.bodyForm))
                 m_displayed.push_back(script);
         }
     }

@@ -111,11 +111,17 @@ private:
     // What is kept per script while its texts stay the same. The copies of
     // title and body share the record's characters; they tell whether the
     // record still holds the texts the rest was worked out from.
+    // A text searched as it stands (most texts: every unit has a one-unit
+    // search form) keeps no search form of its own.
+    struct SearchText {
+        bool unitByUnit = false;
+        QString folded;
+    };
     struct Entry {
         QString title;
         QString body;
-        QString foldedTitle;
-        QString foldedBody;
+        SearchText titleForm;
+        SearchText bodyForm;
         bool folded = false;
         std::optional<QCollatorSortKey> titleKey;
     };
