@@ -133,12 +133,16 @@ platform::Expected<void> SoftDeleteUndoController<Record>::moveToRecentlyDeleted
         setOperationError(saved.error().message);
         return saved;
     }
+    bool grew = false;
     for (const auto& record : moving) {
-        if (std::none_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->id() == record->id(); }))
+        if (std::none_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->id() == record->id(); })) {
             m_pending.push_back(record);
+            grew = true;
+        }
     }
     restartTimer();
-    emit pendingUndoChanged();
+    if (grew)
+        emit pendingUndoChanged();
     return {};
 }
 

@@ -62,6 +62,11 @@ TEST_F(SoftDeleteUndoTest, TheOfferCoversEveryMoveSinceItAppearedAndEndsFiveSeco
     ASSERT_TRUE(undo->moveToRecentlyDeleted({ second, first, nullptr }));
     EXPECT_EQ(second->deletedAt(), clock.now());
     EXPECT_EQ(titles(undo->pendingUndoRecords()), (std::vector<QString> { "First", "Second" })) << "joined, each once";
+    EXPECT_EQ(offer.count(), 2);
+    scheduler.advance(1);
+    clock.advance(1);
+    ASSERT_TRUE(undo->moveToRecentlyDeleted(second));
+    EXPECT_EQ(offer.count(), 2) << "moving it again offers nothing new";
 
     scheduler.advance(4.9);
     EXPECT_TRUE(undo->hasPendingUndo()) << "5 s after the latest move, not the first";
