@@ -6,6 +6,8 @@
 #include "shell/VelmoraPalette.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <QtWidgets/QStyle>
@@ -104,7 +106,7 @@ void SwitchToggle::paintEvent(QPaintEvent*)
     painter.setBrush(enabled ? QColor(Qt::white) : QColor(245, 245, 245));
     painter.drawEllipse(knob);
 
-    if (hasFocus()) {
+    if (hasFocus() && m_focusRing) {
         QColor ring = VelmoraPalette::accent().resolved();
         ring.setAlphaF(0.6f);
         painter.setPen(QPen(ring, 2));
@@ -120,6 +122,27 @@ void SwitchToggle::changeEvent(QEvent* event)
     else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
         update();
     QCheckBox::changeEvent(event);
+}
+
+void SwitchToggle::focusInEvent(QFocusEvent* event)
+{
+    m_focusRing = event->reason() != Qt::MouseFocusReason;
+    QCheckBox::focusInEvent(event);
+    update();
+}
+
+void SwitchToggle::focusOutEvent(QFocusEvent* event)
+{
+    m_focusRing = false;
+    QCheckBox::focusOutEvent(event);
+    update();
+}
+
+void SwitchToggle::keyPressEvent(QKeyEvent* event)
+{
+    m_focusRing = true;
+    update();
+    QCheckBox::keyPressEvent(event);
 }
 
 } // namespace lunavek
