@@ -103,7 +103,7 @@ void SwitchToggle::paintEvent(QPaintEvent*)
     const int knobX = knobRight ? track.right() + 1 - kKnobInset - knobSize : track.left() + kKnobInset;
     const QRectF knob(knobX, track.top() + kKnobInset, knobSize, knobSize);
     painter.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
-    painter.setBrush(enabled ? QColor(Qt::white) : QColor(245, 245, 245));
+    painter.setBrush(enabled ? QColor(Qt::white) : QColor(255, 255, 255, 150));
     painter.drawEllipse(knob);
 
     if (hasFocus() && m_focusRing) {
