@@ -178,6 +178,26 @@ QVBoxLayout* stack(QWidget* owner, int spacing)
     return layout;
 }
 
+// A slider's two rows: its name and value text, then the slider.
+struct SliderRows {
+    QLabel* title;
+    QLabel* value;
+    SteppedSlider* slider;
+};
+
+SliderRows addSliderRows(QVBoxLayout* layout, QWidget* owner, double minimum, double maximum, double step)
+{
+    auto* row = new QHBoxLayout;
+    SliderRows rows { makeLabel(VelmoraTextStyle::body, QFont::Normal, owner),
+        makeLabel(VelmoraTextStyle::body, QFont::Normal, owner), new SteppedSlider(minimum, maximum, step, owner) };
+    row->addWidget(rows.title);
+    row->addStretch(1);
+    row->addWidget(rows.value);
+    layout->addLayout(row);
+    layout->addWidget(rows.slider);
+    return rows;
+}
+
 // A label with a symbol before it, the symbol at the text's height.
 void setSymbol(QLabel* icon, const QString& symbol, const QLabel* text, const QColor& color)
 {
@@ -350,18 +370,12 @@ QWidget* PreparationView::buildScrollingSection()
     layout->addWidget(m_languageBlock);
 
     m_speedBlock = new QWidget(content);
-    auto* speed = stack(m_speedBlock, 8);
-    auto* row = new QHBoxLayout;
-    m_speedTitle = makeLabel(VelmoraTextStyle::body, QFont::Normal, m_speedBlock);
-    m_speedValue = makeLabel(VelmoraTextStyle::body, QFont::Normal, m_speedBlock);
-    row->addWidget(m_speedTitle);
-    row->addStretch(1);
-    row->addWidget(m_speedValue);
-    speed->addLayout(row);
-    m_speedSlider = new SteppedSlider(
-        PreparationModel::minimumSpeed, PreparationModel::maximumSpeed, PreparationModel::speedStep, m_speedBlock);
+    const SliderRows speed = addSliderRows(stack(m_speedBlock, 8), m_speedBlock, PreparationModel::minimumSpeed,
+        PreparationModel::maximumSpeed, PreparationModel::speedStep);
+    m_speedTitle = speed.title;
+    m_speedValue = speed.value;
+    m_speedSlider = speed.slider;
     connect(m_speedSlider, &SteppedSlider::moved, this, [this](double value) { script()->setScrollSpeed(value); });
-    speed->addWidget(m_speedSlider);
     layout->addWidget(m_speedBlock);
     return new VelmoraCardModifier(content, 18);
 }
@@ -404,18 +418,12 @@ QWidget* PreparationView::buildLanguageBlock()
 QWidget* PreparationView::buildSizeSection()
 {
     auto* content = new QWidget;
-    auto* layout = stack(content, 12);
-    auto* row = new QHBoxLayout;
-    m_fontSizeTitle = makeLabel(VelmoraTextStyle::body, QFont::Normal, content);
-    m_fontSizeValue = makeLabel(VelmoraTextStyle::body, QFont::Normal, content);
-    row->addWidget(m_fontSizeTitle);
-    row->addStretch(1);
-    row->addWidget(m_fontSizeValue);
-    layout->addLayout(row);
-    m_fontSizeSlider = new SteppedSlider(PreparationModel::minimumFontSize, PreparationModel::maximumFontSize,
-        PreparationModel::fontSizeStep, content);
+    const SliderRows size = addSliderRows(stack(content, 12), content, PreparationModel::minimumFontSize,
+        PreparationModel::maximumFontSize, PreparationModel::fontSizeStep);
+    m_fontSizeTitle = size.title;
+    m_fontSizeValue = size.value;
+    m_fontSizeSlider = size.slider;
     connect(m_fontSizeSlider, &SteppedSlider::moved, this, [this](double value) { script()->setFontSize(value); });
-    layout->addWidget(m_fontSizeSlider);
     return new VelmoraCardModifier(content, 18);
 }
 

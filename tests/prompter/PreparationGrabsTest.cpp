@@ -11,6 +11,7 @@
 #include "shell/NavigationStack.h"
 #include "shell/ShellPages.h"
 #include "shell/VelmoraSymbols.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeDevicePermissions.h"
 
 #include <QDir>
@@ -28,20 +29,6 @@ namespace {
 
 const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/preparation");
 
-// A dark desktop palette, as a dark theme would install it.
-QPalette darkDesktopPalette()
-{
-    QPalette p(QColor(53, 53, 53), QColor(36, 36, 36));
-    const QColor text(242, 242, 242);
-    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText })
-        p.setColor(role, text);
-    p.setColor(QPalette::Base, QColor(30, 30, 30));
-    p.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
-    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-        p.setColor(QPalette::Disabled, role, QColor(255, 255, 255, 100));
-    return p;
-}
 
 void saveGrab(QWidget& widget, const QString& name)
 {
@@ -134,7 +121,7 @@ TEST_P(PreparationGrabs, BothLayoutsBothModes)
 {
     grabAll(QStringLiteral("desktop"));
     const QPalette saved = QApplication::palette();
-    QApplication::setPalette(darkDesktopPalette());
+    QApplication::setPalette(test::darkDesktopPalette());
     grabAll(QStringLiteral("dark"));
     QApplication::setPalette(saved);
 }
