@@ -395,12 +395,17 @@ void PrompterStage::paintStage(QPainter& painter, const QRect& exposed) const
     if (!m_cameraShown) {
         painter.fillRect(exposed, stageColors::backdrop());
     } else {
-        painter.fillRect(exposed, stageColors::black(cameraVeilOpacity));
+        // The veil (black at 0.16) and the gradient over it (black from 0.54
+        // through clear to 0.68) are both black, so one gradient of their
+        // combined opacity, 1 - (1 - 0.16)(1 - g), draws the two at once.
+        auto combined = [](double gradientOpacity) {
+            return stageColors::black(1 - (1 - cameraVeilOpacity) * (1 - gradientOpacity));
+        };
         QLinearGradient gradient(stage.topLeft(), stage.bottomLeft());
-        gradient.setColorAt(0, stageColors::black(0.54));
-        gradient.setColorAt(1.0 / 3, stageColors::black(0));
-        gradient.setColorAt(2.0 / 3, stageColors::black(0));
-        gradient.setColorAt(1, stageColors::black(0.68));
+        gradient.setColorAt(0, combined(0.54));
+        gradient.setColorAt(1.0 / 3, combined(0));
+        gradient.setColorAt(2.0 / 3, combined(0));
+        gradient.setColorAt(1, combined(0.68));
         painter.fillRect(exposed, gradient);
     }
 
