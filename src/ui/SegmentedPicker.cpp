@@ -5,10 +5,12 @@
 #include "shell/VelmoraFonts.h"
 #include "shell/VelmoraPalette.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
 
@@ -62,11 +64,59 @@ protected:
     }
 };
 
+// Screen readers see a segment as one of a group of exclusive choices.
+class SegmentAccessible : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::RadioButton)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* segmentFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QAbstractButton") && dynamic_cast<Segment*>(object))
+        return new SegmentAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 SegmentedPicker::SegmentedPicker(std::vector<SegmentedOption> options, QWidget* parent)
     : VelmoraWidget(parent), m_options(std::move(options)), m_group(new QButtonGroup(this))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(segmentFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -179,8 +229,24 @@ void SegmentedPicker::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+    m_focusRing = true;
+    update();
     if (target >= 0 && target < count)
         pick(target);
+}
+
+void SegmentedPicker::focusInEvent(QFocusEvent* event)
+{
+    m_focusRing = event->reason() != Qt::MouseFocusReason;
+    update();
+    VelmoraWidget::focusInEvent(event);
+}
+
+void SegmentedPicker::focusOutEvent(QFocusEvent* event)
+{
+    m_focusRing = false;
+    update();
+    VelmoraWidget::focusOutEvent(event);
 }
 
 void SegmentedPicker::paintEvent(QPaintEvent*)
@@ -189,7 +255,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*)
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     paintShape(painter, roundedRectPath(track, kCornerRadius), VelmoraPalette::hairline().resolved(),
         VelmoraPalette::hairline().resolved());
-    if (hasFocus()) {
+    if (hasFocus() && m_focusRing) {
         QColor ring = VelmoraPalette::accent().resolved();
         ring.setAlphaF(0.6f);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -27,8 +27,8 @@ struct SegmentedOption {
 // End on the focused picker) emits picked() so the screen can write its
 // model. A value that matches no option selects nothing and is kept.
 // The labels are keys, looked up again when the interface language changes.
-// Each segment is a checkable button, so screen readers see a group of
-// exclusive choices named after the picker's accessible name.
+// Screen readers see each segment as a radio button named by its label,
+// inside the picker named by its accessible name.
 class SegmentedPicker : public VelmoraWidget {
     Q_OBJECT
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
@@ -65,6 +65,8 @@ protected:
     void applyColors() override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void pick(int index);
@@ -74,6 +76,7 @@ private:
     QVariant m_value;
     QString m_accessibleNameKey;
     QButtonGroup* m_group;
+    bool m_focusRing = false; // focus that came from the keyboard
 };
 
 } // namespace lunavek

@@ -1,5 +1,9 @@
 #include "ui/SteppedSlider.h"
 
+#include "shell/Localization.h"
+
+#include <QEvent>
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QSlider>
 
@@ -67,6 +71,25 @@ void SteppedSlider::setValue(double value)
     m_showing = false;
     if (changed)
         emit valueChanged(m_value);
+}
+
+void SteppedSlider::setAccessibleNameKey(const QString& key)
+{
+    m_accessibleNameKey = key;
+    retranslate();
+}
+
+void SteppedSlider::retranslate()
+{
+    if (!m_accessibleNameKey.isEmpty())
+        m_slider->setAccessibleName(appLocalizedString(m_accessibleNameKey));
+}
+
+void SteppedSlider::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void SteppedSlider::sliderChanged(int position)

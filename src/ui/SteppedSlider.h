@@ -34,6 +34,10 @@ public:
     // The value of a step, rounded to the step's precision (3 × 0.01 is 0.03).
     double valueAtStep(int index) const;
 
+    // The localisation key of the accessible name (the label of the row,
+    // such as "滚动速度"), looked up again when the interface language changes.
+    void setAccessibleNameKey(const QString& key);
+
     QSlider* slider() const { return m_slider; }
 
 signals:
@@ -42,8 +46,12 @@ signals:
     // The user moved the knob to a new step; value is on the grid.
     void moved(double value);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void sliderChanged(int position);
+    void retranslate();
 
     double m_minimum;
     double m_maximum;
@@ -51,6 +59,7 @@ private:
     double m_value;
     QSlider* m_slider;
     bool m_showing = false;
+    QString m_accessibleNameKey;
 };
 
 } // namespace lunavek

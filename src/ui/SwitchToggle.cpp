@@ -6,6 +6,8 @@
 #include "shell/VelmoraPalette.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <QtWidgets/QStyle>
@@ -101,10 +103,10 @@ void SwitchToggle::paintEvent(QPaintEvent*)
     const int knobX = knobRight ? track.right() + 1 - kKnobInset - knobSize : track.left() + kKnobInset;
     const QRectF knob(knobX, track.top() + kKnobInset, knobSize, knobSize);
     painter.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
-    painter.setBrush(enabled ? QColor(Qt::white) : QColor(245, 245, 245));
+    painter.setBrush(enabled ? QColor(Qt::white) : QColor(255, 255, 255, 150));
     painter.drawEllipse(knob);
 
-    if (hasFocus()) {
+    if (hasFocus() && m_focusRing) {
         QColor ring = VelmoraPalette::accent().resolved();
         ring.setAlphaF(0.6f);
         painter.setPen(QPen(ring, 2));
@@ -120,6 +122,27 @@ void SwitchToggle::changeEvent(QEvent* event)
     else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
         update();
     QCheckBox::changeEvent(event);
+}
+
+void SwitchToggle::focusInEvent(QFocusEvent* event)
+{
+    m_focusRing = event->reason() != Qt::MouseFocusReason;
+    QCheckBox::focusInEvent(event);
+    update();
+}
+
+void SwitchToggle::focusOutEvent(QFocusEvent* event)
+{
+    m_focusRing = false;
+    QCheckBox::focusOutEvent(event);
+    update();
+}
+
+void SwitchToggle::keyPressEvent(QKeyEvent* event)
+{
+    m_focusRing = true;
+    update();
+    QCheckBox::keyPressEvent(event);
 }
 
 } // namespace lunavek

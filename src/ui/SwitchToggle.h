@@ -34,12 +34,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void retranslate();
     QRect trackRect() const;
 
     QString m_labelKey;
+    bool m_focusRing = false; // focus that came from the keyboard
 };
 
 } // namespace lunavek

@@ -2,6 +2,7 @@
 
 #include "ui/UiFixture.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,4 +110,21 @@ TEST(SegmentedPicker, LabelsFollowTheInterfaceLanguage)
         EXPECT_GE(segment->width(), segment->fontMetrics().horizontalAdvance(segment->text())) << i;
     }
     EXPECT_EQ(picker.segment(0)->width(), picker.segment(2)->width());
+}
+
+TEST(SegmentedPicker, ScreenReadersSeeExclusiveChoicesTheyCanPress)
+{
+    test::InterfaceLanguageScope language(QStringLiteral("zh-Hans"));
+    SegmentedPicker picker(tabs());
+    picker.setValue(QStringLiteral("home"));
+    QSignalSpy picked(&picker, &SegmentedPicker::picked);
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(picker.segment(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->role(), QAccessible::RadioButton);
+    EXPECT_EQ(second->text(QAccessible::Name), "文稿");
+    EXPECT_FALSE(second->state().checked);
+    ASSERT_TRUE(second->actionInterface());
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(picked.count(), 1) << "pressed by an assistive tool counts as the user's pick";
+    EXPECT_TRUE(second->state().checked);
 }

@@ -1,5 +1,7 @@
 #include "ui/SteppedSlider.h"
 
+#include "ui/UiFixture.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -100,4 +102,15 @@ TEST(SteppedSlider, DraggingTheKnobWritesGridValues)
         EXPECT_EQ(value, slider.valueAtStep(int(std::round(value / 0.01)))) << value;
     }
     EXPECT_EQ(slider.value(), 0.46);
+}
+
+TEST(SteppedSlider, TheAccessibleNameFollowsTheInterfaceLanguage)
+{
+    test::InterfaceLanguageScope language(QStringLiteral("zh-Hans"));
+    SteppedSlider slider(20, 64, 2);
+    slider.setAccessibleNameKey(QStringLiteral("设置"));
+    EXPECT_EQ(slider.slider()->accessibleName(), "设置");
+    language.set(QStringLiteral("en"));
+    test::sendLanguageChange(slider);
+    EXPECT_EQ(slider.slider()->accessibleName(), "Settings");
 }
