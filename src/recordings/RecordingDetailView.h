@@ -19,6 +19,7 @@ class QScrollArea;
 namespace lunavek {
 
 class DateClock;
+class DetailColumns;
 class RecordingFileMonitor;
 class RecordingItem;
 class RecordingPlaybackView;
@@ -77,6 +78,12 @@ public:
     QPushButton* moveButton() const { return m_move; }
     VelmoraPrimaryButton* shareButton() const { return m_share; }
     QPushButton* revealButton() const { return m_reveal; }
+    QWidget* mediaSlot() const { return m_mediaSlot; }
+    QWidget* informationColumn() const { return m_infoColumn; }
+    QWidget* informationCard() const { return m_infoCard; }
+    QLabel* titleLabel() const { return m_title; }
+    // The labels and values of the recording time, length and size rows.
+    QList<QLabel*> informationRows() const;
 
     // Reads the record and the folder again.
     void refresh();
@@ -101,11 +108,12 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    QBoxLayout* m_columns = nullptr;
+    DetailColumns* m_columns = nullptr;
     QWidget* m_playerPanel = nullptr;
     QWidget* m_missingPanel = nullptr;
     QWidget* m_mediaSlot = nullptr;
     QWidget* m_infoColumn = nullptr;
+    QWidget* m_infoCard = nullptr;
     RecordingPlaybackView* m_playback = nullptr;
     VelmoraPrimaryButton* m_share = nullptr;
     QPushButton* m_reveal = nullptr;

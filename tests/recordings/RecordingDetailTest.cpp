@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -109,6 +110,37 @@ TEST_F(RecordingDetail, LayoutIsSideBySideFrom900PointsOn)
             if (child->isVisibleTo(&wide) && !child->inherits("QScrollBar")) {
                 EXPECT_LE(child->mapTo(&wide, QPoint(child->width(), 0)).x(), width) << width;
             }
+        }
+    }
+}
+
+TEST_F(RecordingDetail, ColumnsStartAtThePaddingAndTheCardHoldsAWrappedTitle)
+{
+    auto take = addTake("Product launch opening, second rehearsal with the whole team and the questions");
+    monitor->reload();
+    for (const QSize size : {RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize}) {
+        RecordingDetailSheet sheet(take, services());
+        sheet.resize(size);
+        sheet.show();
+        QCoreApplication::processEvents();
+        auto* view = sheet.detailView();
+        QWidget* media = view->mediaSlot();
+        QWidget* info = view->informationColumn();
+        QWidget* card = view->informationCard();
+        const QPoint mediaAt = media->mapTo(view, QPoint());
+        const QPoint infoAt = info->mapTo(view, QPoint());
+        // 20 of padding above the first child, 20 between stacked children.
+        EXPECT_EQ(mediaAt.y(), 20) << size.width();
+        EXPECT_EQ(infoAt.y(), view->isSideBySide() ? 20 : mediaAt.y() + media->height() + 20) << size.width();
+        // The title wraps, and the card is tall enough for it and for every
+        // row below it, its padding of 18 included.
+        EXPECT_GE(view->titleLabel()->height(), 2 * view->titleLabel()->fontMetrics().lineSpacing()) << size.width();
+        EXPECT_GE(view->titleLabel()->height(), view->titleLabel()->heightForWidth(view->titleLabel()->width()));
+        EXPECT_GE(card->height(), card->heightForWidth(card->width())) << size.width();
+        for (QLabel* row : view->informationRows()) {
+            const QRect inCard(row->mapTo(card, QPoint()), row->size());
+            EXPECT_GE(row->height(), row->sizeHint().height()) << row->text().toStdString();
+            EXPECT_LE(inCard.bottom(), card->height() - 18) << row->text().toStdString() << " " << size.width();
         }
     }
 }
