@@ -12,6 +12,7 @@
 #include "recordings/RecordingRenameView.h"
 #include "recordings/RecordingSymbols.h"
 #include "shell/Localization.h"
+#include "shell/VelmoraAlert.h"
 #include "shell/VelmoraAppearanceWatcher.h"
 #include "shell/VelmoraBadge.h"
 #include "shell/VelmoraCardModifier.h"
@@ -481,7 +482,7 @@ void RecordingDetailView::setOperationError(std::optional<QString> message)
 
 void RecordingDetailView::revealInFileManager()
 {
-    m_services.fileReveal->revealInFileManager(m_recording->fileURL());
+    revealRecordingFile(*m_services.fileReveal, m_recording->fileURL(), this);
 }
 
 void RecordingDetailView::copyToClipboard()
@@ -491,7 +492,7 @@ void RecordingDetailView::copyToClipboard()
 
 void RecordingDetailView::openWithDefaultApplication()
 {
-    m_services.fileReveal->openWithDefaultApplication(m_recording->fileURL());
+    openRecordingFile(*m_services.fileReveal, m_recording->fileURL(), this);
 }
 
 void RecordingDetailView::retranslate()

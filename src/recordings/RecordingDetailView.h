@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/VelmoraAlert.h"
+
 #include <QPointer>
 
 #include "recordings/RecordingRenameView.h"
@@ -23,6 +25,7 @@ class DetailColumns;
 class RecordingFileMonitor;
 class RecordingItem;
 class RecordingPlaybackView;
+class VelmoraAlert;
 class VelmoraPrimaryButton;
 
 namespace platform {
@@ -69,7 +72,7 @@ public:
     // Shown parts, for the sheet and for tests.
     RecordingPlaybackView* playbackView() const { return m_playback; }
     RecordingRenameView* renameSheet() const { return m_renameSheet; }
-    QMessageBox* deleteConfirmation() const { return m_confirmation; }
+    VelmoraAlert* deleteConfirmation() const { return m_confirmation; }
     QMessageBox* errorAlert() const { return m_alert; }
     const std::optional<QString>& operationError() const { return m_operationError; }
     QString titleText() const;
@@ -129,7 +132,7 @@ private:
     QLabel* m_sizeValue = nullptr;
     QPushButton* m_move = nullptr;
     QPointer<RecordingRenameView> m_renameSheet;
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<VelmoraAlert> m_confirmation;
     QPointer<QMessageBox> m_alert;
     std::optional<QString> m_operationError;
     bool m_sideBySide = false;

@@ -4,6 +4,7 @@
 #include "model/RecordingItem.h"
 #include "platform/async/Scheduler.h"
 #include "platform/desktop/FileReveal.h"
+#include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryController.h"
@@ -440,7 +441,7 @@ void RecordingLibraryView::renameRecording(const std::shared_ptr<RecordingItem>&
 
 void RecordingLibraryView::revealInFileManager(const std::shared_ptr<RecordingItem>& recording)
 {
-    m_services.fileReveal->revealInFileManager(recording->fileURL());
+    revealRecordingFile(*m_services.fileReveal, recording->fileURL(), this);
 }
 
 void RecordingLibraryView::showScripts()
