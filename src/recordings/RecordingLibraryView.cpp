@@ -248,6 +248,8 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_searchUnavailableTitle->setAlignment(Qt::AlignCenter);
     m_searchUnavailableTitle->setFont(velmoraFont(VelmoraTextStyle::title3, QFont::Bold));
     m_searchUnavailableTitle->setWordWrap(true);
+    // It quotes the search as typed: never read as markup.
+    m_searchUnavailableTitle->setTextFormat(Qt::PlainText);
     unavailable->addWidget(m_searchUnavailableTitle);
     m_searchUnavailableMessage = new QLabel(m_searchUnavailable);
     m_searchUnavailableMessage->setAlignment(Qt::AlignCenter);

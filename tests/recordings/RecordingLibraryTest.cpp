@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
@@ -93,6 +94,27 @@ TEST_F(RecordingLibrary, SearchThatMatchesNothingIsNotTheEmptyState)
     view->searchField()->setText("   ");
     EXPECT_EQ(view->listItems().size(), 1);
     EXPECT_FALSE(view->isShowingSearchUnavailable());
+}
+
+TEST_F(RecordingLibrary, SearchAndTitlesShowAsTypedNeverAsMarkup)
+{
+    addTake("<font color=red size=7>BIG</font><img src=\"/etc/passwd\">");
+    monitor->reload();
+    auto view = makeView();
+    const auto expectPlain = [&](const char* when) {
+        int quoted = 0;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(view.get()) && label->text().contains(QLatin1Char('<'))) {
+                ++quoted;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << when << ": " << label->text().toStdString();
+            }
+        }
+        EXPECT_GE(quoted, 1) << when;
+    };
+    expectPlain("the row's title");
+    view->searchField()->setText("<font color=red size=7>zebra</font>");
+    ASSERT_TRUE(view->isShowingSearchUnavailable());
+    expectPlain("the search notice");
 }
 
 TEST_F(RecordingLibrary, EmptyLibraryLeadsToTheScripts)
