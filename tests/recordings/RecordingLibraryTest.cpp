@@ -3,6 +3,7 @@
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRow.h"
 #include "shell/Localization.h"
+#include "shell/PlaceholderPage.h"
 #include "shell/VelmoraEmptyState.h"
 #include "shell/VelmoraOperationError.h"
 #include "shell/VelmoraPrimaryButtonStyle.h"
@@ -12,7 +13,9 @@
 #include "support/FakeFileReveal.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -170,6 +173,69 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), std::nullopt);
     EXPECT_FALSE(view->undoBanner()->isPresented());
+}
+
+TEST_F(RecordingLibrary, MissingBarShowsAsSoonAsTheFolderLosesAMovie)
+{
+    auto a = addTake("A");
+    auto b = addTake("B");
+    monitor->reload();
+    auto view = makeView();
+    ASSERT_FALSE(view->isShowingMissingBar());
+    // Deleted outside the program while the screen is on show: the folder's
+    // own event reloads the monitor, and that one reload shows the bar.
+    for (const auto& [take, count] : {std::pair{a, 1}, {b, 2}}) {
+        QSignalSpy reloads(monitor.get(), &RecordingFileMonitor::revisionChanged);
+        ASSERT_TRUE(QFile::remove(take->filePath()));
+        ASSERT_TRUE(reloads.wait(5000));
+        EXPECT_TRUE(view->isShowingMissingBar()) << count;
+        EXPECT_EQ(view->missingBarText(),
+                  appLocalizedString("%lld 个视频文件已在文件管理器中移除", {QString::number(count)}));
+        // Alone at the bottom, the bar reaches the screen's bottom edge.
+        EXPECT_EQ(view->missingBar()->mapTo(view.get(), QPoint(0, view->missingBar()->height())).y(), view->height());
+    }
+}
+
+TEST_F(RecordingLibrary, MissingBarKeepsItsHeightWhenTheUndoBannerLeaves)
+{
+    auto stale = addTake("Stale");
+    auto a = addTake("A");
+    auto b = addTake("B");
+    removeFile(stale);
+    auto view = makeView();
+    ASSERT_TRUE(view->isShowingMissingBar());
+    const int barHeight = view->missingBar()->height();
+    QWidget* inset = view->missingBar()->parentWidget();
+    ASSERT_EQ(inset->height(), barHeight);
+    const auto leaveBy = [&](const std::function<void()>& leave) {
+        view->undoBanner()->transition()->setCurrentTime(view->undoBanner()->transition()->duration());
+        ASSERT_GT(inset->height(), barHeight);
+        leave();
+        // The banner's exit runs to its end.
+        auto* exit = view->undoBanner()->transition();
+        exit->setCurrentTime(exit->duration());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->undoBanner()->isHidden());
+        EXPECT_EQ(inset->height(), barHeight);
+        EXPECT_EQ(inset->mapTo(view.get(), QPoint(0, inset->height())).y(), view->height());
+    };
+    view->controller().moveToRecentlyDeleted(a);
+    leaveBy([&] { scheduler.advance(RecordingLibraryController::kUndoSeconds); });
+    view->controller().moveToRecentlyDeleted(b);
+    leaveBy([&] { view->undoBanner()->undoButton()->click(); });
+}
+
+TEST_F(RecordingLibrary, TitleSitsWhereEveryRootPageHasIt)
+{
+    auto view = makeView();
+    PlaceholderPage other(QStringLiteral("首页"));
+    other.resize(view->size());
+    other.show();
+    QCoreApplication::processEvents();
+    auto* otherTitle = other.findChild<QLabel*>();
+    ASSERT_NE(otherTitle, nullptr);
+    EXPECT_EQ(view->titleLabel()->mapTo(view.get(), QPoint()), otherTitle->mapTo(&other, QPoint()));
+    EXPECT_EQ(view->titleLabel()->font(), otherTitle->font());
 }
 
 TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)
