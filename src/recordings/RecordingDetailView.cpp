@@ -418,7 +418,7 @@ void RecordingDetailView::refresh()
     const bool available = movieIsAvailable();
     m_playerPanel->setVisible(available);
     m_missingPanel->setVisible(!available);
-    m_title->setText(wrappableTitle(recordingDisplayTitle(*m_recording, locale)));
+    m_title->setText(wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kDetailTitleCharacters)));
     m_recordedValue->setText(dateTimeText(m_recording->createdAt().toLocalTime(), locale));
     m_durationValue->setText(formatRecordingDuration(m_recording->duration()));
     m_sizeValue->setText(fileSizeText());

@@ -7,6 +7,9 @@
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingSearch.h"
 
+#include <QSet>
+#include <QUuid>
+
 #include <algorithm>
 
 namespace lunavek {
@@ -31,7 +34,17 @@ RecordingLibraryController::~RecordingLibraryController()
 
 RecordingLibraryController::Recordings RecordingLibraryController::recordings()
 {
-    return m_query->results();
+    Recordings all = m_query->results();
+    // A damaged store may hold one take twice; it is one take, listed once.
+    QSet<QUuid> seen;
+    seen.reserve(qsizetype(all.size()));
+    std::erase_if(all, [&](const auto& r) {
+        if (seen.contains(r->id()))
+            return true;
+        seen.insert(r->id());
+        return false;
+    });
+    return all;
 }
 
 RecordingLibraryController::Recordings RecordingLibraryController::availableRecordings()

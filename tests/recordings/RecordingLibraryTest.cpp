@@ -1,5 +1,6 @@
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryController.h"
+#include "recordings/RecordingFileSize.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRow.h"
 #include "shell/Localization.h"
@@ -11,6 +12,7 @@
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
+#include "support/SqliteProbe.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -22,6 +24,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+
+#include <unistd.h>
 
 using namespace lunavek;
 
@@ -236,6 +240,36 @@ TEST_F(RecordingLibrary, TitleSitsWhereEveryRootPageHasIt)
     ASSERT_NE(otherTitle, nullptr);
     EXPECT_EQ(view->titleLabel()->mapTo(view.get(), QPoint()), otherTitle->mapTo(&other, QPoint()));
     EXPECT_EQ(view->titleLabel()->font(), otherTitle->font());
+}
+
+TEST_F(RecordingLibrary, OnlyPlayableFilesCountAndADamagedStoreListsEachTakeOnce)
+{
+    auto real = addTake("Real");
+    auto folder = addTake("A folder");
+    auto loop = addTake("A loop");
+    QFile::remove(folder->filePath());
+    QDir().mkpath(folder->filePath());
+    QFile::remove(loop->filePath());
+    ASSERT_EQ(::symlink(loop->filePath().toLocal8Bit().constData(), loop->filePath().toLocal8Bit().constData()), 0);
+    monitor->reload();
+    RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"Real"}));
+    EXPECT_EQ(titles(library.missingRecordings()), QStringList({"A loop", "A folder"}));
+    EXPECT_EQ(fileSizeAt(folder->filePath()), 0);
+    EXPECT_EQ(fileSizeAt(loop->filePath()), 0);
+
+    // A damaged store holds the one take twice: it is listed once, also
+    // after the folder changes.
+    ASSERT_TRUE(test::sqliteExecute(libraryPath, "INSERT INTO RecordingItem SELECT * FROM RecordingItem WHERE title = 'Real'"));
+    auto reopened = openLibrary(libraryPath, &scheduler);
+    ASSERT_TRUE(reopened.has_value());
+    RecordingLibraryView view({&(*reopened)->mainContext(), monitor.get(), &scheduler, &clock, &reveal}, {});
+    view.show();
+    EXPECT_EQ(view.controller().recordings().size(), 3u);
+    EXPECT_EQ(titles(view.controller().visibleRecordings()), QStringList({"Real"}));
+    monitor->reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.listItems().size(), 1);
 }
 
 TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)
