@@ -1,5 +1,6 @@
 #include "shell/ShellPages.h"
 
+#include "prompter/PreparationView.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/Localization.h"
@@ -49,22 +50,24 @@ QWidget* makeScriptEditorPage(
     // The window's save command reaches the editor while the focus is inside it.
     FocusedValues::instance().publishSaveAction(editor, [editor] { editor->saveNow(); });
     editor->setOpenPreparation([editor = QPointer<ScriptEditorView>(editor)](const std::shared_ptr<ScriptItem>& s) {
-        if (!editor)
-            return;
-        for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget()) {
-            if (auto* stack = qobject_cast<NavigationStack*>(w)) {
-                stack->push(makePreparationPage(s));
-                return;
-            }
-        }
+        // The preparation screen goes over the editor in the editor's window.
+        auto* window = editor ? qobject_cast<ContentView*>(editor->window()) : nullptr;
+        if (window)
+            window->navigationStack()->push(makePreparationPage(s, *window));
     });
     return editor;
 }
 
-QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script)
+QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)
 {
-    Q_UNUSED(script);
-    return new PlaceholderPage(QStringLiteral(LUNAVEK_KEY("预览提词")));
+    PreparationView::Services services;
+    services.context = &window.modelContext();
+    services.presentPrompterSession = [window = QPointer<ContentView>(&window)](
+                                          const std::shared_ptr<ScriptItem>& shown) {
+        if (window)
+            window->presentPrompterSession(shown);
+    };
+    return new PreparationView(script, std::move(services));
 }
 
 QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss)

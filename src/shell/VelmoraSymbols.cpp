@@ -43,6 +43,8 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("emblem-synchronizing-symbolic") },
         { QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-symbolic") },
         { QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-error-symbolic") },
+        { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
+        { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
     };
     return table;
 }

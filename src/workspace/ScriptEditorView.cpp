@@ -10,6 +10,7 @@
 #include "shell/VelmoraPalette.h"
 #include "shell/VelmoraPrimaryButtonStyle.h"
 #include "shell/VelmoraSymbols.h"
+#include "ui/ReadableWidth.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -102,8 +103,8 @@ ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool dele
                                               clock, this);
     setObjectName(QStringLiteral("scriptEditor"));
 
-    m_card = new EditorCard(this);
-    m_card->setMaximumWidth(readableWidth - 2 * 24);
+    auto* cardArea = new QWidget;
+    m_card = new EditorCard(cardArea);
     auto* fields = new QVBoxLayout(m_card);
     fields->setContentsMargins(28, 28, 28, 28);
     fields->setSpacing(18);
@@ -135,12 +136,11 @@ ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool dele
     m_body->setBackgroundVisible(false);
     fields->addWidget(m_body, 1);
 
-    // The card, centred in at most the readable width.
-    auto* centring = new QHBoxLayout;
-    centring->setContentsMargins(24, 24, 24, 24);
-    centring->addStretch(1);
-    centring->addWidget(m_card, 1000);
-    centring->addStretch(1);
+    // The card with 24 pixels around it, centred in at most the readable width.
+    auto* around = new QVBoxLayout(cardArea);
+    around->setContentsMargins(24, 24, 24, 24);
+    around->addWidget(m_card);
+    auto* readable = velmoraReadableWidth(cardArea, readable_width::editor);
 
     m_statusBar = new StatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
@@ -180,7 +180,7 @@ ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool dele
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addLayout(centring, 1);
+    column->addWidget(readable, 1);
     column->addWidget(m_statusBar);
 
     // Keyboard: Return or Tab in the title goes on to the body, and the

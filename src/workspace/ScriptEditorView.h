@@ -49,8 +49,6 @@ public:
     // Opens the preparation screen of a script (pushes it over the editor).
     using OpenPreparation = std::function<void(const std::shared_ptr<ScriptItem>&)>;
 
-    static constexpr int readableWidth = 900;
-
     ScriptEditorView(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services,
                      QWidget* parent = nullptr);
     ~ScriptEditorView() override;

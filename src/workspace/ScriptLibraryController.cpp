@@ -1,13 +1,9 @@
 #include "workspace/ScriptLibraryController.h"
 
-#include "model/DateClock.h"
 #include "model/LocalizedSearch.h"
 #include "model/ScriptItem.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContext.h"
-
-#include <QSet>
-#include <QUuid>
 
 #include <algorithm>
 #include <unordered_set>
@@ -27,9 +23,11 @@ bool sameText(const QString& a, const QString& b)
 ScriptLibraryController::ScriptLibraryController(platform::ModelContext& context, platform::Scheduler& scheduler,
                                                  const DateClock& clock, platform::Preferences& preferences,
                                                  const QLocale& locale, QObject* parent)
-    : QObject(parent), m_context(context), m_scheduler(scheduler), m_clock(clock), m_preferences(preferences),
-      m_collator(locale)
+    : QObject(parent), m_context(context), m_preferences(preferences), m_collator(locale),
+      m_undo(context, scheduler, clock)
 {
+    connect(&m_undo, &SoftDeleteUndo::pendingUndoChanged, this, &ScriptLibraryController::pendingUndoChanged);
+    connect(&m_undo, &SoftDeleteUndo::operationErrorChanged, this, &ScriptLibraryController::operationErrorChanged);
     m_collator.setNumericMode(true);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_sortByTitle = m_preferences.scriptSortByTitle();
@@ -41,10 +39,7 @@ ScriptLibraryController::ScriptLibraryController(platform::ModelContext& context
     });
 }
 
-ScriptLibraryController::~ScriptLibraryController()
-{
-    m_undoDismissTask.cancel();
-}
+ScriptLibraryController::~ScriptLibraryController() = default;
 
 void ScriptLibraryController::invalidate()
 {
@@ -216,23 +211,9 @@ void ScriptLibraryController::setLocale(const QLocale& locale)
         invalidate();
 }
 
-bool ScriptLibraryController::move(const Scripts& scripts)
-{
-    for (const auto& script : scripts)
-        script->setDeletedAt(m_clock.now());
-    if (auto saved = m_context.save(); !saved) {
-        for (const auto& script : scripts)
-            script->setDeletedAt(std::nullopt);
-        setOperationError(saved.error().message);
-        return false;
-    }
-    return true;
-}
-
 void ScriptLibraryController::moveToRecentlyDeleted(const std::shared_ptr<ScriptItem>& script)
 {
-    if (script && move({script}))
-        showUndo({script});
+    (void)m_undo.moveToRecentlyDeleted(script);
 }
 
 void ScriptLibraryController::deleteScripts(std::vector<int> offsets)
@@ -245,66 +226,12 @@ void ScriptLibraryController::deleteScripts(std::vector<int> offsets)
         if (offset >= 0 && size_t(offset) < displayed.size())
             chosen.push_back(displayed[size_t(offset)]);
     }
-    if (!chosen.empty() && move(chosen))
-        showUndo(chosen);
-}
-
-void ScriptLibraryController::showUndo(const Scripts& scripts)
-{
-    m_undoDismissTask.cancel();
-    mergePendingScripts(scripts);
-    m_undoDismissTask = m_scheduler.singleShot(undoSeconds, [this] { dismissUndo(); });
-}
-
-void ScriptLibraryController::mergePendingScripts(const Scripts& scripts)
-{
-    QSet<QUuid> pending;
-    for (const auto& script : m_pending)
-        pending.insert(script->id());
-    bool grew = false;
-    for (const auto& script : scripts) {
-        if (!pending.contains(script->id())) {
-            pending.insert(script->id());
-            m_pending.push_back(script);
-            grew = true;
-        }
-    }
-    if (grew)
-        emit pendingUndoChanged();
-}
-
-void ScriptLibraryController::dismissUndo()
-{
-    m_undoDismissTask.cancel();
-    m_undoDismissTask = {};
-    if (m_pending.empty())
-        return;
-    m_pending.clear();
-    emit pendingUndoChanged();
+    (void)m_undo.moveToRecentlyDeleted(chosen);
 }
 
 void ScriptLibraryController::undoDelete()
 {
-    if (m_pending.empty())
-        return;
-    for (const auto& script : m_pending)
-        script->setDeletedAt(std::nullopt);
-    if (auto saved = m_context.save(); !saved) {
-        // Deleted again, as of now; the offer stays until its time runs out.
-        for (const auto& script : m_pending)
-            script->setDeletedAt(m_clock.now());
-        setOperationError(saved.error().message);
-        return;
-    }
-    dismissUndo();
-}
-
-void ScriptLibraryController::setOperationError(std::optional<QString> message)
-{
-    if (m_operationError == message)
-        return;
-    m_operationError = std::move(message);
-    emit operationErrorChanged();
+    (void)m_undo.undoMove();
 }
 
 } // namespace lunavek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LibrarySchema.h"
+#include "model/SoftDeleteUndoController.h"
 #include "platform/async/Scheduler.h"
 
 #include <QCollator>
@@ -41,8 +42,6 @@ class ScriptLibraryController : public QObject {
     Q_PROPERTY(bool hasPendingUndo READ hasPendingUndo NOTIFY pendingUndoChanged)
 public:
     using Scripts = std::vector<std::shared_ptr<ScriptItem>>;
-    // How long the undo stays offered after the latest move, in seconds.
-    static constexpr double undoSeconds = 5.0;
 
     // What the list shows instead of rows.
     enum class EmptyState {
@@ -78,20 +77,21 @@ public:
     // The list's delete command: the scripts at these offsets of the
     // displayed list (offsets past its end are skipped), in one save.
     void deleteScripts(std::vector<int> offsets);
-    // Offers scripts for undo, joining those already offered, and gives the
-    // offer a fresh 5 seconds.
-    void showUndo(const Scripts& scripts);
-    void mergePendingScripts(const Scripts& scripts);
-    void dismissUndo();
+    // Withdraws the undo offer (the screen goes away); the scripts stay in
+    // the recently deleted area.
+    void dismissUndo() { m_undo.dismissUndo(); }
     // Puts every offered script back; when that cannot be saved they are
     // deleted again as of now and the offer stays until its time runs out.
     void undoDelete();
 
-    const Scripts& pendingUndoScripts() const { return m_pending; }
-    bool hasPendingUndo() const { return !m_pending.empty(); }
+    // The undo offer: every script moved since it appeared, for 5 seconds
+    // after the latest move.
+    const SoftDeleteUndoController<ScriptItem>& undo() const { return m_undo; }
+    const Scripts& pendingUndoScripts() const { return m_undo.pendingUndoRecords(); }
+    bool hasPendingUndo() const { return m_undo.hasPendingUndo(); }
 
-    const std::optional<QString>& operationError() const { return m_operationError; }
-    void setOperationError(std::optional<QString> message);
+    const std::optional<QString>& operationError() const { return m_undo.operationError(); }
+    void setOperationError(std::optional<QString> message) { m_undo.setOperationError(std::move(message)); }
 
     // Works out the search forms of every visible script now, so the first
     // search keystroke finds them ready.
@@ -132,11 +132,8 @@ private:
     void fold(Entry& entry, const ScriptItem& script);
     const QCollatorSortKey& titleKey(const ScriptItem& script);
     void forgetGoneScripts();
-    bool move(const Scripts& scripts);
 
     platform::ModelContext& m_context;
-    platform::Scheduler& m_scheduler;
-    const DateClock& m_clock;
     platform::Preferences& m_preferences;
     std::unique_ptr<ScriptQuery> m_query;
     QCollator m_collator;
@@ -147,9 +144,7 @@ private:
     bool m_visibleValid = false;
     bool m_displayedValid = false;
     std::unordered_map<const ScriptItem*, Entry> m_entries;
-    Scripts m_pending;
-    platform::TimerHandle m_undoDismissTask;
-    std::optional<QString> m_operationError;
+    SoftDeleteUndoController<ScriptItem> m_undo;
 };
 
 } // namespace lunavek

@@ -13,6 +13,7 @@
 #include "shell/VelmoraPalette.h"
 #include "shell/VelmoraSymbols.h"
 #include "shell/VelmoraUndoBanner.h"
+#include "ui/ReadableWidth.h"
 #include "workspace/ScriptListModel.h"
 #include "workspace/ScriptRow.h"
 
@@ -159,18 +160,16 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListView::customContextMenuRequested, this, &ScriptLibraryView::showContextMenu);
 
-    m_column = new QWidget(this);
-    m_column->setMaximumWidth(readableWidth);
+    m_column = new QWidget;
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(20, 14, 20, 20);
     column->setSpacing(12);
     column->addLayout(header);
     column->addWidget(m_list, 1);
-    auto* centring = new QHBoxLayout(this);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addStretch(1);
-    centring->addWidget(m_column, 1000);
-    centring->addStretch(1);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_readable = velmoraReadableWidth(m_column, readable_width::dashboard);
+    page->addWidget(m_readable);
 
     // Overlays over the list: the empty library, or the search that finds nothing.
     m_emptyHolder = new QWidget(this);
@@ -274,7 +273,7 @@ void ScriptLibraryView::updateUndoBanner()
 void ScriptLibraryView::placeOverlays()
 {
     // Over the list's place, below the header, which stays usable.
-    const QRect column = m_column->geometry();
+    const QRect column(m_column->mapTo(this, QPoint(0, 0)), m_column->size());
     const int top = m_list->geometry().top() + column.top();
     const QRect area(column.left(), top, column.width(), qMax(0, height() - top));
     m_emptyHolder->setGeometry(area);

@@ -69,8 +69,6 @@ public:
         std::function<void()> newScript;
     };
 
-    static constexpr int readableWidth = 1120;
-
     ScriptLibraryView(Services services, Actions actions, QWidget* parent = nullptr);
     ~ScriptLibraryView() override;
 
@@ -128,6 +126,7 @@ private:
     QActionGroup* m_sortGroup = nullptr;
     QAction* m_byDate = nullptr;
     QAction* m_byTitle = nullptr;
+    QWidget* m_readable = nullptr;
     QWidget* m_column = nullptr;
     QListView* m_list = nullptr;
     QWidget* m_emptyHolder = nullptr;

@@ -12,6 +12,8 @@
 #include "shell/PrompterSessionPlaceholder.h"
 #include "shell/RootSidebar.h"
 #include "shell/VelmoraEmptyState.h"
+#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "prompter/PreparationView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
@@ -410,4 +412,20 @@ TEST_F(ContentViewTest, ClosingTheWindowRightAfterAKeystrokeKeepsIt)
     view.close();
     ASSERT_EQ(scriptsOnDisk().size(), 1u) << "the new draft is stored as the window closes";
     EXPECT_EQ(scriptsOnDisk().front()->title(), "Last words");
+}
+
+TEST_F(ContentViewTest, ThePreviewButtonOpensThePreparationScreenOverTheEditor)
+{
+    Window window(store());
+    ContentView& view = window.view;
+    view.createScript();
+    auto* editor = qobject_cast<ScriptEditorView*>(view.draftPage());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    QTest::keyClicks(editor->bodyEditor(), QStringLiteral("Ready"));
+    ASSERT_TRUE(editor->previewButton()->isEnabled());
+    QTest::mouseClick(editor->previewButton(), Qt::LeftButton);
+    EXPECT_TRUE(qobject_cast<PreparationView*>(view.navigationStack()->currentPage()));
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted)
+        << "covering the editor is leaving it: the draft is saved";
 }
