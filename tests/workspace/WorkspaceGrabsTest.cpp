@@ -9,6 +9,7 @@
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 
+#include "support/DesktopPalettes.h"
 #include "workspace/WorkspaceFixture.h"
 
 #include <QDir>
@@ -23,20 +24,6 @@ using namespace lunavek;
 namespace {
 
 const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/workspace");
-
-// A dark desktop theme as the platform would install it.
-QPalette darkDesktopPalette()
-{
-    QPalette p(QColor(53, 53, 53), QColor(36, 36, 36));
-    const QColor text(242, 242, 242);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
-        p.setColor(role, text);
-    p.setColor(QPalette::Base, QColor(30, 30, 30));
-    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(255, 255, 255, 100));
-    return p;
-}
 
 void saveGrab(QWidget& widget, const QString& name)
 {
@@ -67,7 +54,7 @@ protected:
         desktop.setPointSize(10);
         QApplication::setFont(desktop);
         if (dark())
-            QApplication::setPalette(darkDesktopPalette());
+            QApplication::setPalette(test::darkDesktopPalette());
         test::WorkspaceTest::SetUp();
         clock.set(QDateTime::currentDateTimeUtc().addDays(-3));
     }
@@ -166,4 +153,9 @@ TEST_P(WorkspaceGrabs, WindowAtItsMinimumSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndAppearances, WorkspaceGrabs,
-                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param);
+                             std::erase(name, '-');
+                             return name + (std::get<1>(info.param) ? "_dark" : "_light");
+                         });
