@@ -67,18 +67,8 @@ TEST(LibraryStartup, AnUnusableLibraryStopsTheProgramBeforeAnyWindow)
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         const QByteArray before = original.readAll();
         original.close();
-        QDir().mkpath(home + "/runtime");
-        QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home);
-        environment.insert("XDG_DATA_HOME", data);
-        environment.insert("XDG_CONFIG_HOME", home + "/config");
-        environment.insert("XDG_CACHE_HOME", home + "/cache");
-        environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess lunavek;
-        lunavek.setProcessEnvironment(environment);
+        lunavek.setProcessEnvironment(test::childProgramEnvironment(home));
         lunavek.start(program, QStringList{});
         ASSERT_TRUE(lunavek.waitForStarted()) << c.name;
         if (!lunavek.waitForFinished(30000)) {

@@ -51,7 +51,9 @@ struct SavedChanges {
 class ModelContext : public QObject {
     Q_OBJECT
 public:
-    // The delay of an automatic save after the first unsaved change, seconds.
+    // The delay of an automatic save after the first unsaved change, seconds:
+    // at most this much of the latest work is lost when the program dies
+    // without leaving (a display connection that breaks ends it at once).
     static constexpr double autosaveDelay = 1.0;
 
     // A further context on the container, for work kept apart from the main
