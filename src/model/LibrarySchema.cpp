@@ -13,7 +13,8 @@ using platform::SortDescriptor;
 
 const platform::Schema& librarySchema()
 {
-    static const platform::Schema schema{&ScriptItem::entityDescription(), &RecordingItem::entityDescription()};
+    static const platform::Schema schema{{&ScriptItem::entityDescription(), &RecordingItem::entityDescription()},
+                                         libraryApplicationID};
     return schema;
 }
 

@@ -19,6 +19,8 @@ class RecordingItem;
 // The library's store holds exactly these two record types, in this order:
 // ScriptItem, RecordingItem.
 const platform::Schema& librarySchema();
+// The SQLite application id of a library file: "LNVK".
+inline constexpr qint32 libraryApplicationID = 0x4C4E564B;
 
 // <AppDataLocation>/Lunavek.sqlite
 QString defaultLibraryPath();

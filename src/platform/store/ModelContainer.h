@@ -30,7 +30,11 @@ public:
     // Opens the store at path, creating the file and its folders when absent.
     // An empty file becomes an empty store. Fails, with SQLite's own text
     // where it has one, when the file cannot be opened or written, is not a
-    // database, or holds tables that differ from the schema. The main
+    // database, holds tables that differ from the schema, or belongs to
+    // another program: it carries another application id, or it has no
+    // tables yet but a user version set. A file that fails is left exactly
+    // as it was. A store of the schema's tables without an application id
+    // (made before the schema had one) opens and gets the id. The main
     // context's automatic saving runs on scheduler (the Qt event loop when
     // none is given).
     static Expected<std::unique_ptr<ModelContainer>> open(const Schema& schema, const QString& path,
