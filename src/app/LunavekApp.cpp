@@ -123,7 +123,7 @@ void LunavekApp::savePendingEdits()
     if (!context.hasChanges())
         return;
     if (auto saved = context.save(); !saved) {
-        const QByteArray line = "Lunavek: the last changes could not be saved: " + saved.error().message.toUtf8() + '\n';
+        const QByteArray line = "Lunavek: the last changes could not be saved: " + saved.error().logText().toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,12 @@ public:
     ModelContext& mainContext() { return *m_mainContext; }
     Scheduler& scheduler() const { return *m_scheduler; }
 
+    // How a failed save reads for the user: given the store's error (SQLite's
+    // own text), returns the error to hand to the caller. Unset, the
+    // store's error is handed on as it is.
+    using ErrorWording = std::function<Error(const Error&)>;
+    void setErrorWording(ErrorWording wording) { m_errorWording = std::move(wording); }
+
     // Test seams: the next save (of any context on this container) fails with
     // error after writing its changes and rolls them back; the next fetch
     // fails with error before reading anything.
@@ -65,6 +72,7 @@ private:
     SqliteConnection& connection() { return *m_connection; }
     std::optional<Error> takeSaveFailure() { return std::exchange(m_saveFailure, std::nullopt); }
     std::optional<Error> takeFetchFailure() { return std::exchange(m_fetchFailure, std::nullopt); }
+    Error worded(const Error& error) const { return m_errorWording ? m_errorWording(error) : error; }
     void attach(ModelContext* context);
     void detach(ModelContext* context);
     // Hands what one context saved to every other context.
@@ -78,6 +86,7 @@ private:
     std::unique_ptr<ModelContext> m_mainContext;
     std::optional<Error> m_saveFailure;
     std::optional<Error> m_fetchFailure;
+    ErrorWording m_errorWording;
 };
 
 } // namespace lunavek::platform
