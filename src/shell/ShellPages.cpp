@@ -1,5 +1,6 @@
 #include "shell/ShellPages.h"
 
+#include "prompter/PreparationView.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/Localization.h"
@@ -34,6 +35,18 @@ QWidget* makeScriptEditorPage(
     const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
 {
     return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit, context);
+}
+
+QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)
+{
+    PreparationView::Services services;
+    services.context = &window.modelContext();
+    services.presentPrompterSession = [window = QPointer<ContentView>(&window)](
+                                          const std::shared_ptr<ScriptItem>& shown) {
+        if (window)
+            window->presentPrompterSession(shown);
+    };
+    return new PreparationView(script, std::move(services));
 }
 
 QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss)
