@@ -452,6 +452,8 @@ TEST_F(CoordinatorTest, ATakeNeverReplacesWhatIsNotARegularFile)
         EXPECT_EQ(report->error->message.toStdString(),
             "The movie couldn’t be written: something that isn’t a regular file is already in its place.");
         EXPECT_EQ(reports->starts(), 0);
+        // The frames after the first are still queued for this coordinator.
+        settle();
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << "it is still there";
         EXPECT_EQ(info.st_mode & S_IFMT, c.type);
