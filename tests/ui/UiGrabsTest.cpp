@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace lunavek;
 
 namespace {
@@ -171,5 +173,9 @@ TEST_P(UiGrabs, Gallery)
     EXPECT_GE(on->width(), on->minimumSizeHint().width());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LanguagesAndAppearances, UiGrabs, ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndAppearances, UiGrabs,
+    ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()), [](const auto& info) {
+        std::string name = std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_dark" : "_light");
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
