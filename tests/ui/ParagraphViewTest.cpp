@@ -2,10 +2,14 @@
 
 #include "ui/UiFixture.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -119,4 +123,38 @@ TEST(ParagraphView, AKeyIsLookedUpAgainWhenTheLanguageChanges)
     view.setText(QStringLiteral("literal"));
     test::sendLanguageChange(view);
     EXPECT_EQ(view.text(), "literal") << "a literal is not a key";
+}
+
+TEST(ParagraphView, TheContextMenuCopiesTheSelection)
+{
+    test::InterfaceLanguageScope language(QStringLiteral("en"));
+    ParagraphView view(QStringLiteral("alpha beta gamma"));
+    view.resize(300, 40);
+    view.show();
+    QGuiApplication::clipboard()->clear();
+
+    // Picks an entry of the menu once it is open.
+    QStringList entries;
+    auto choose = [&](const QString& entry) {
+        QTimer::singleShot(0, [&, entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            entries.clear();
+            for (QAction* action : menu->actions()) {
+                entries << action->text() + (action->isEnabled() ? "" : " (off)");
+                if (action->text() == entry)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, { 5, 5 }, view.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&view, &event);
+    };
+
+    choose(QStringLiteral("Copy"));
+    EXPECT_EQ(entries, (QStringList { "Copy (off)", "Select All" })) << "nothing selected yet";
+    choose(QStringLiteral("Select All"));
+    EXPECT_EQ(view.selectedText(), "alpha beta gamma");
+    choose(QStringLiteral("Copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "alpha beta gamma");
 }
