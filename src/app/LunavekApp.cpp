@@ -3,11 +3,11 @@
 #include "app/LibraryStartup.h"
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
+#include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"
-#include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
-#include "shell/VelmoraSymbols.h"
+#include "ui/VelmoraSymbols.h"
 
 #include <QtWidgets/QApplication>
 

@@ -3,8 +3,8 @@
 #include "capture/CaptureMovieWriterCoordinator.h"
 #include "model/RecordingItem.h"
 #include "platform/async/SerialQueue.h"
-#include "shell/Localization.h"
-#include "speech/CaptureAudioSampleRelay.h"
+#include "platform/i18n/Localization.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 
 #include <QFile>
 #include <QPointer>
@@ -46,7 +46,7 @@ private:
 
 CameraRecorder::CameraRecorder(std::shared_ptr<platform::CaptureSystem> system, QObject* parent)
     : QObject(parent), m_system(std::move(system)), m_session(m_system->makeSession()),
-      m_audioRelay(std::make_shared<CaptureAudioSampleRelay>()),
+      m_audioRelay(std::make_shared<platform::CaptureAudioSampleRelay>()),
       m_videoDataOutput(platform::CaptureDataOutput::make(CaptureMediaType::video)),
       m_audioDataOutput(platform::CaptureDataOutput::make(CaptureMediaType::audio)),
       m_sessionQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("lunavek.camera.session")))
@@ -206,7 +206,6 @@ void CameraRecorder::pauseRecording()
 {
     if (!m_isRecording || m_isPaused)
         return;
-    m_audioRelay->setEnabled(false);
     m_writerCoordinator->performOnQueue([](CaptureMovieWriterCoordinator& writer) { writer.pauseOnQueue(); });
     setPaused(true);
 }
@@ -221,7 +220,6 @@ void CameraRecorder::resumeRecording()
 
 void CameraRecorder::stopRecording()
 {
-    m_audioRelay->setEnabled(false);
     // Also a take whose first frame has not come yet: the writer then ends
     // it as an empty take, instead of leaving it open for a later frame.
     if (m_takeOpen)

@@ -4,7 +4,7 @@
 #include "capture/FinalizedRecording.h"
 #include "platform/async/Coro.h"
 #include "platform/async/Error.h"
-#include "platform/media/CaptureSystem.h"
+#include "platform/desktop/CaptureSystem.h"
 
 #include <QObject>
 #include <QString>
@@ -17,9 +17,9 @@
 namespace lunavek {
 
 namespace platform {
+class CaptureAudioSampleRelay;
 class SerialQueue;
 }
-class CaptureAudioSampleRelay;
 class CaptureMovieWriterCoordinator;
 
 // Films the user (camera and microphone) while a script is read in record
@@ -72,7 +72,7 @@ public:
     platform::CaptureSession* session() const { return m_session.get(); }
     const platform::CaptureDevicePtr& videoDevice() const { return m_videoDevice; }
     // Lent to the recording speech follower.
-    const std::shared_ptr<CaptureAudioSampleRelay>& audioRelay() const { return m_audioRelay; }
+    const std::shared_ptr<platform::CaptureAudioSampleRelay>& audioRelay() const { return m_audioRelay; }
 
     // Access, devices and session configuration; nothing when already
     // ready. The argument changes nothing: audio is shared with speech
@@ -132,7 +132,7 @@ private:
     bool m_isReady = false;
     bool m_isPreviewRunning = false;
     bool m_supportsSharedSpeech = false;
-    std::shared_ptr<CaptureAudioSampleRelay> m_audioRelay;
+    std::shared_ptr<platform::CaptureAudioSampleRelay> m_audioRelay;
     bool m_isRecording = false;
     bool m_isPaused = false;
     std::optional<QUrl> m_savedMovie;

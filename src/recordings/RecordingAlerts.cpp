@@ -1,6 +1,6 @@
 #include "recordings/RecordingAlerts.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>

@@ -3,6 +3,7 @@
 #include "model/DateClock.h"
 #include "model/RecordingItem.h"
 #include "platform/desktop/FileReveal.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingEdits.h"
@@ -11,13 +12,12 @@
 #include "recordings/RecordingPlaybackView.h"
 #include "recordings/RecordingRenameView.h"
 #include "recordings/RecordingSymbols.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/VelmoraBadge.h"
-#include "shell/VelmoraCardModifier.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraBadge.h"
+#include "ui/VelmoraCardModifier.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 
 #include <QEvent>
 #include <QPainterPath>

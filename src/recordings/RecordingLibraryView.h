@@ -3,7 +3,7 @@
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingRenameView.h"
-#include "shell/NavigationStack.h"
+#include "ui/NavigationStack.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,12 +1,12 @@
 #include "shell/ScriptEditorPlaceholder.h"
 
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/store/ModelContext.h"
 #include "shell/FocusedValues.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

@@ -1,12 +1,12 @@
 #include "shell/ShellPages.h"
 
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
-#include "shell/Localization.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterSessionPlaceholder.h"
-#include "shell/RootTab.h"
 #include "shell/ScriptEditorPlaceholder.h"
+#include "ui/RootTab.h"
 
 #include <QtWidgets/QWidget>
 

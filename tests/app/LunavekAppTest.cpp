@@ -6,8 +6,8 @@
 #include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
-#include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
+#include "ui/NavigationStack.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,8 +1,8 @@
 #include "model/RecognitionLanguage.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
 
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

@@ -1,3 +1,4 @@
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingFileMonitor.h"
@@ -5,7 +6,6 @@
 #include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRenameView.h"
-#include "shell/Localization.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"

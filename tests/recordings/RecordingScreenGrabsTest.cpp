@@ -12,9 +12,9 @@
 #include "recordings/RecordingRow.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/ContentView.h"
-#include "shell/NavigationStack.h"
-#include "shell/RootTab.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/NavigationStack.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"

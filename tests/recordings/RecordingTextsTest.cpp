@@ -1,6 +1,6 @@
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingFileSize.h"
 #include "recordings/RecordingSearch.h"
-#include "shell/Localization.h"
 
 #include <gtest/gtest.h>
 

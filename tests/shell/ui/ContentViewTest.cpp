@@ -1,17 +1,17 @@
-#include "shell/ContentView.h"
 #include "app/VelmoraCommands.h"
 #include "model/LibraryFixture.h"
+#include "platform/desktop/PrompterActivity.h"
+#include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryView.h"
-#include "shell/AppLanguage.h"
+#include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
-#include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PrompterActivity.h"
 #include "shell/PrompterSessionPlaceholder.h"
 #include "shell/RootSidebar.h"
 #include "shell/ScriptEditorPlaceholder.h"
+#include "ui/NavigationStack.h"
 
 #include <QAction>
 #include <QFile>

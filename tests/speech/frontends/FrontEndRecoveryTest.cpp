@@ -1,6 +1,6 @@
 #include "FrontEndTestKit.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/settings/Preferences.h"
-#include "speech/CaptureAudioSampleRelay.h"
 #include "speech/LiveSpeechService.h"
 #include "speech/RecordingSpeechFollower.h"
 
@@ -46,7 +46,7 @@ struct LiveHarness : Harness {
 };
 
 struct FollowerHarness : Harness {
-    std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay = std::make_shared<platform::CaptureAudioSampleRelay>();
     RecordingSpeechFollower follower { recognizer, clock, scheduler };
 
     SpeechFrontEnd& frontEnd() override { return follower; }

@@ -1,6 +1,6 @@
 #include "platform/async/SerialQueue.h"
+#include "platform/desktop/CaptureSystem.h"
 #include "platform/media/CapturePipelineSession.h"
-#include "platform/media/CaptureSystem.h"
 #include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"
 
