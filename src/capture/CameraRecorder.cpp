@@ -139,10 +139,15 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
 
     m_writerCoordinator->attachOutputs(std::weak_ptr<const void>(m_videoDataOutput),
                                        std::weak_ptr<const void>(m_audioDataOutput));
-    OnQueue<bool> configure(queue, [this, devices] { return configureSession(devices); });
-    const bool configured = co_await configure;
-    if (!self || !configured)
+    OnQueue<platform::Expected<void>> configure(queue, [this, devices] { return configureSession(devices); });
+    const platform::Expected<void> configured = co_await configure;
+    if (!self)
         co_return std::unexpected(CaptureError::sessionConfiguration);
+    if (!configured) {
+        m_sessionFailureReason = configured.error().message;
+        co_return std::unexpected(CaptureError::sessionConfiguration);
+    }
+    m_sessionFailureReason.clear();
 
     setSupportsSharedSpeech(true);
     m_videoDevice = devices.camera;
@@ -150,7 +155,7 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
     co_return std::expected<void, CaptureError>{};
 }
 
-bool CameraRecorder::configureSession(const Devices& devices)
+platform::Expected<void> CameraRecorder::configureSession(const Devices& devices)
 {
     // On the session queue; `this` outlives it, since the destructor waits
     // for the queue.
@@ -158,14 +163,19 @@ bool CameraRecorder::configureSession(const Devices& devices)
     m_videoDataOutput->setVideoMirrored(true);
     const auto configured = m_session->configure({devices.camera, devices.microphone, m_videoDataOutput, m_audioDataOutput});
     if (!configured)
-        return false;
+        return configured;
     CaptureMovieWriterCoordinator* writer = m_writerCoordinator.get();
     auto delegate = [writer](const platform::CaptureDataOutput& output, const platform::CaptureSampleBuffer& sample) {
         writer->captureOutput(&output, sample);
     };
     m_videoDataOutput->setSampleBufferDelegate(delegate, &writer->queue());
     m_audioDataOutput->setSampleBufferDelegate(delegate, &writer->queue());
-    return true;
+    return {};
+}
+
+QString CameraRecorder::describe(CaptureError error) const
+{
+    return errorDescription(error, error == CaptureError::sessionConfiguration ? m_sessionFailureReason : QString());
 }
 
 void CameraRecorder::startPreview()

@@ -78,6 +78,10 @@ public:
     // ready. The argument changes nothing: audio is shared with speech
     // whenever preparation succeeds.
     platform::Task<std::expected<void, CaptureError>> prepare(bool shareAudioWithSpeech);
+    // The text the user reads for an error of prepare or startRecording: the
+    // error's description, and for a session that could not be configured
+    // the reason the session itself gave.
+    QString describe(CaptureError error) const;
     // Starts the session when ready and not yet previewing; isPreviewRunning
     // follows once it runs.
     void startPreview();
@@ -110,7 +114,7 @@ private:
     };
 
     void installWriterCallbacks();
-    bool configureSession(const Devices& devices);
+    platform::Expected<void> configureSession(const Devices& devices);
     void writerDidStart();
     void applyFinishResult(const QUrl& url, double duration, qint64 fileSize, bool discarded,
                            const std::optional<platform::Error>& error);
@@ -139,6 +143,7 @@ private:
     std::optional<FinalizedRecording> m_finalizedRecording;
     double m_duration = 0;
     std::optional<QString> m_failureMessage;
+    QString m_sessionFailureReason;
     std::shared_ptr<platform::CaptureDataOutput> m_videoDataOutput;
     std::shared_ptr<platform::CaptureDataOutput> m_audioDataOutput;
     std::unique_ptr<platform::SerialQueue> m_sessionQueue;

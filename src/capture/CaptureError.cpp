@@ -19,6 +19,12 @@ QString errorDescription(CaptureError error)
     return {};
 }
 
+QString errorDescription(CaptureError error, const QString& reason)
+{
+    const QString text = errorDescription(error);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
 platform::Error toError(CaptureError error)
 {
     using platform::ErrorKind;

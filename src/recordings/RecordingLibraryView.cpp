@@ -44,7 +44,7 @@ QString rgba(const QColor& c, qreal alpha)
 
 } // namespace
 
-// MARK: list item
+// The list item
 
 RecordingListItem::RecordingListItem(std::shared_ptr<RecordingItem> recording, QLocale locale,
                                      RecordingFileMonitor* recordingFiles, QWidget* parent)
@@ -171,9 +171,9 @@ void RecordingListItem::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-// MARK: library
+// The library
 
-RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent)
+RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(RootTab)> selectTab, QWidget* parent)
     : QWidget(parent), m_services(services), m_selectTab(std::move(selectTab))
 {
     if (!m_services.scheduler)
@@ -406,7 +406,7 @@ void RecordingLibraryView::placeOverlays()
     const int top = m_search->mapTo(this, QPoint(0, m_search->height())).y() + 8;
     m_emptyHolder->setGeometry(area.adjusted(0, top, 0, 0));
     m_searchUnavailable->setGeometry(area.adjusted(20, top, -20, -20));
-    const bool anything = m_missingBar->isVisibleTo(this) || m_undoBanner->isPresented();
+    const bool anything = m_missingBar->isVisibleTo(this) || m_undoBanner->isShown();
     m_bottom->setVisible(anything);
     if (anything) {
         const int height = m_bottom->sizeHint().height();
@@ -446,7 +446,7 @@ void RecordingLibraryView::revealInFileManager(const std::shared_ptr<RecordingIt
 void RecordingLibraryView::showScripts()
 {
     if (m_selectTab)
-        m_selectTab(static_cast<int>(RootTab::scripts));
+        m_selectTab(RootTab::scripts);
 }
 
 QList<RecordingListItem*> RecordingLibraryView::listItems() const
@@ -489,9 +489,9 @@ QString RecordingLibraryView::missingBarText() const
     return m_missingText->text();
 }
 
-void RecordingLibraryView::pageDidAppear() {}
+void RecordingLibraryView::pageShown() {}
 
-void RecordingLibraryView::pageWillDisappear()
+void RecordingLibraryView::pageAboutToHide()
 {
     // Leaving the screen forfeits the undo; the takes stay deleted.
     m_controller->dismissUndo();

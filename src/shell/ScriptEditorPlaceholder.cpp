@@ -87,7 +87,7 @@ void ScriptEditorPlaceholder::save()
     setSaveError(saved ? std::nullopt : std::optional<QString>(saved.error().message));
 }
 
-void ScriptEditorPlaceholder::pageWillDisappear()
+void ScriptEditorPlaceholder::pageAboutToHide()
 {
     if (!m_context)
         return;

@@ -41,7 +41,7 @@ public:
     // Saves the script at once (the save action).
     void save();
 
-    void pageWillDisappear() override;
+    void pageAboutToHide() override;
 
 protected:
     void retranslate() override;

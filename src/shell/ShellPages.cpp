@@ -12,22 +12,23 @@
 
 namespace lunavek {
 
-QWidget* makeRootPage(int selectedTab, ContentView& window)
+QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 {
     switch (selectedTab) {
-    case 1:
+    case RootTab::scripts:
         return new PlaceholderPage(rootTabTitleKey(RootTab::scripts));
-    case 2:
+    case RootTab::recordings:
         return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
-                                        [window = QPointer<ContentView>(&window)](int tab) {
+                                        [window = QPointer<ContentView>(&window)](RootTab tab) {
                                             if (window)
                                                 window->setSelectedTab(tab);
                                         });
-    case 3:
+    case RootTab::settings:
         return makeSettingsPage();
-    default:
-        return new PlaceholderPage(rootTabTitleKey(RootTab::home));
+    case RootTab::home:
+        break;
     }
+    return new PlaceholderPage(rootTabTitleKey(RootTab::home));
 }
 
 QWidget* makeScriptEditorPage(

@@ -141,13 +141,13 @@ void NavigationStack::show(QWidget* page)
 void NavigationStack::disappear(QWidget* page)
 {
     if (auto* events = dynamic_cast<NavigationPageEvents*>(page))
-        events->pageWillDisappear();
+        events->pageAboutToHide();
 }
 
 void NavigationStack::appear(QWidget* page)
 {
     if (auto* events = dynamic_cast<NavigationPageEvents*>(page))
-        events->pageDidAppear();
+        events->pageShown();
 }
 
 void NavigationStack::discard(QWidget* page)

@@ -15,8 +15,10 @@ namespace lunavek {
 class NavigationPageEvents {
 public:
     virtual ~NavigationPageEvents() = default;
-    virtual void pageDidAppear() { }
-    virtual void pageWillDisappear() { }
+    // The page came on screen: pushed, made root, or uncovered.
+    virtual void pageShown() { }
+    // The page is about to leave the screen: popped, replaced, or covered.
+    virtual void pageAboutToHide() { }
 };
 
 // The detail column's navigation: a root page and the path of pages pushed

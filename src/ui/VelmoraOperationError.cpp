@@ -30,12 +30,6 @@ void VelmoraOperationError::setMessage(std::optional<QString> message)
     emit messageChanged(m_message);
 }
 
-void VelmoraOperationError::setPresented(bool presented)
-{
-    if (!presented)
-        setMessage(std::nullopt);
-}
-
 void VelmoraOperationError::showAlert()
 {
     if (!m_alert) {

@@ -22,9 +22,9 @@ public:
     const std::optional<QString>& message() const { return m_message; }
     void setMessage(std::optional<QString> message);
     // Whether the alert is up: true exactly while a message is set.
-    bool isPresented() const { return m_message.has_value(); }
-    // Writing false clears the message; writing true changes nothing.
-    void setPresented(bool presented);
+    bool isShown() const { return m_message.has_value(); }
+    // Clears the message, which closes the alert.
+    void dismiss() { setMessage(std::nullopt); }
 
     // The open alert, or null.
     QMessageBox* alert() const { return m_alert; }

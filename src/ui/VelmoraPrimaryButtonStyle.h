@@ -37,7 +37,7 @@ class VelmoraPrimaryButton : public QPushButton {
 public:
     explicit VelmoraPrimaryButton(QString titleKey, QString symbol = {}, QWidget* parent = nullptr);
 
-    const VelmoraPrimaryButtonStyle& style() const { return m_style; }
+    const VelmoraPrimaryButtonStyle& buttonStyle() const { return m_style; }
     void setColor(const VelmoraColor& color);
     // The current scale of the button's body (1 at rest).
     qreal scale() const { return m_scale; }

@@ -76,7 +76,7 @@ VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> u
     connect(m_transition, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { setProgress(value.toReal()); });
     connect(m_transition, &QVariantAnimation::finished, this, [this] {
-        if (!m_presented)
+        if (!m_shown)
             hide();
     });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -92,28 +92,28 @@ void VelmoraUndoBanner::setMessage(QString messageKey)
 
 void VelmoraUndoBanner::present()
 {
-    if (m_presented)
+    if (m_shown)
         return;
-    m_presented = true;
+    m_shown = true;
     show();
     raise();
     m_transition->stop();
     m_transition->setStartValue(m_progress);
     m_transition->setEndValue(1.0);
     m_transition->start();
-    emit presentedChanged(true);
+    emit shownChanged(true);
 }
 
 void VelmoraUndoBanner::dismiss()
 {
-    if (!m_presented)
+    if (!m_shown)
         return;
-    m_presented = false;
+    m_shown = false;
     m_transition->stop();
     m_transition->setStartValue(m_progress);
     m_transition->setEndValue(0.0);
     m_transition->start();
-    emit presentedChanged(false);
+    emit shownChanged(false);
 }
 
 void VelmoraUndoBanner::setProgress(qreal progress)

@@ -18,7 +18,7 @@ namespace lunavek {
 // and enters and leaves by sliding from the bottom edge while fading.
 class VelmoraUndoBanner : public VelmoraWidget {
     Q_OBJECT
-    Q_PROPERTY(bool presented READ isPresented NOTIFY presentedChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
 public:
     VelmoraUndoBanner(QString messageKey, std::function<void()> undo, QWidget* parent = nullptr);
 
@@ -26,7 +26,7 @@ public:
     // Slides the banner in or out. A banner that is out is hidden.
     void present();
     void dismiss();
-    bool isPresented() const { return m_presented; }
+    bool isShown() const { return m_shown; }
 
     // The capsule and its parts, for the screens that place the banner.
     QWidget* capsule() const { return m_capsule; }
@@ -40,7 +40,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void presentedChanged(bool presented);
+    void shownChanged(bool shown);
 
 protected:
     void retranslate() override;
@@ -58,7 +58,7 @@ private:
     QVariantAnimation* m_transition;
     QGraphicsOpacityEffect* m_opacity;
     qreal m_progress = 0;
-    bool m_presented = false;
+    bool m_shown = false;
 };
 
 } // namespace lunavek

@@ -10,6 +10,7 @@
 #include "ui/NavigationStack.h"
 
 #include "support/QtPrinters.h"
+#include "support/ScopedPreferences.h"
 
 #include <QAction>
 #include <QTest>
@@ -23,7 +24,7 @@ using namespace lunavek;
 TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
 {
     LunavekApp app(*qApp);
-    app.preferences().setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     QCoreApplication::processEvents();
     ContentView* window = app.openMainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -45,7 +46,7 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     ASSERT_TRUE(settingsPage);
     EXPECT_EQ(settingsPage->windowTitle(), "设置");
 
-    app.preferences().setAppLanguage("en");
+    languageGuard.set("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(settings->windowTitle(), "Settings");
     EXPECT_EQ(settingsPage->windowTitle(), "Settings");
@@ -54,7 +55,6 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     auto* home = qobject_cast<PlaceholderPage*>(window->navigationStack()->root());
     ASSERT_TRUE(home);
     EXPECT_EQ(home->windowTitle(), "Home");
-    app.preferences().remove("appLanguage");
 }
 
 TEST(LunavekApp, EveryWindowShowsTheOneStore)

@@ -3,6 +3,7 @@
 #include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRow.h"
+#include "ui/RootTab.h"
 #include "ui/VelmoraEmptyState.h"
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
@@ -29,7 +30,7 @@ public:
     {
         auto view = std::make_unique<RecordingLibraryView>(
             RecordingLibraryView::Services{&context(), monitor.get(), &scheduler, &clock, &reveal},
-            [this](int tab) { selectedTab = tab; });
+            [this](RootTab tab) { selectedTab = tab; });
         view->resize(900, 640);
         view->show();
         QCoreApplication::processEvents();
@@ -52,7 +53,7 @@ public:
     }
 
     test::FakeFileReveal reveal;
-    int selectedTab = -1;
+    std::optional<RootTab> selectedTab;
 };
 
 } // namespace
@@ -102,7 +103,7 @@ TEST_F(RecordingLibrary, EmptyLibraryLeadsToTheScripts)
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     EXPECT_FALSE(view->isShowingMissingBar());
     view->emptyState()->actionButton()->click();
-    EXPECT_EQ(selectedTab, 1);
+    EXPECT_EQ(selectedTab, RootTab::scripts);
 }
 
 TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
@@ -142,12 +143,12 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), clock.now());
     EXPECT_EQ(library.pendingUndoRecordings().size(), 3u);
-    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_TRUE(view->undoBanner()->isShown());
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     view->undoBanner()->undoButton()->click();
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), std::nullopt);
-    EXPECT_FALSE(view->undoBanner()->isPresented());
+    EXPECT_FALSE(view->undoBanner()->isShown());
 }
 
 TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)
@@ -194,7 +195,7 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     EXPECT_EQ(library.operationError(), "disk full");
     ASSERT_NE(view->operationErrorAlert()->alert(), nullptr);
     EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), "disk full");
-    view->operationErrorAlert()->setPresented(false);
+    view->operationErrorAlert()->dismiss();
     EXPECT_EQ(library.operationError(), std::nullopt);
 
     library.moveToRecentlyDeleted(a);
@@ -266,7 +267,7 @@ TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
     items[0]->setFocus();
     QTest::keyClick(items[0], Qt::Key_Delete);
     EXPECT_NE(b->deletedAt(), std::nullopt);
-    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_TRUE(view->undoBanner()->isShown());
 
     // Leaving the screen forfeits the undo; the take stays deleted.
     view->hide();

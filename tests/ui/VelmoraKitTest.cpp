@@ -12,6 +12,7 @@
 
 #include "platform/settings/Preferences.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedPreferences.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -154,7 +155,7 @@ TEST(VelmoraMetric, ThousandsAreGrouped)
 TEST(VelmoraPrimaryButton, DisabledLookAndPressAnimation)
 {
     VelmoraPrimaryButton button("开始");
-    const VelmoraPrimaryButtonStyle& style = button.style();
+    const VelmoraPrimaryButtonStyle& style = button.buttonStyle();
     EXPECT_EQ(style.fill(true), VelmoraPalette::accentSolid().resolved());
     EXPECT_EQ(style.fill(false), VelmoraPalette::raisedSurface().resolved());
     EXPECT_EQ(style.stroke(true).alpha(), 0);
@@ -200,7 +201,7 @@ TEST(VelmoraUndoBanner, NeverWiderThan640)
 
 TEST(VelmoraOperationError, TheAlertShowsTheMessageVerbatimAndClearsIt)
 {
-    platform::Preferences::shared().setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     QWidget screen;
     VelmoraOperationError error(&screen);
     for (const QString& message : { QString(), QStringLiteral("<b>磁盘已满</b>") }) {
@@ -218,12 +219,10 @@ TEST(VelmoraOperationError, TheAlertShowsTheMessageVerbatimAndClearsIt)
         EXPECT_EQ(alert->buttons().first()->text(), "好");
         alert->buttons().first()->click();
         EXPECT_FALSE(error.message());
-        EXPECT_FALSE(error.isPresented());
+        EXPECT_FALSE(error.isShown());
     }
     error.setMessage(QStringLiteral("x"));
-    error.setPresented(true);
-    EXPECT_TRUE(error.message());
-    error.setPresented(false);
+    EXPECT_TRUE(error.isShown());
+    error.dismiss();
     EXPECT_FALSE(error.message());
-    platform::Preferences::shared().remove("appLanguage");
 }

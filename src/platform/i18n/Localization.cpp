@@ -2,10 +2,12 @@
 
 #include "platform/settings/Preferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 #include <QTranslator>
 
 #include <unicode/udat.h>
@@ -77,9 +79,35 @@ QLocale localeForLanguage(const QString& language)
     return QLocale(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory);
 }
 
+namespace {
+
+// The language the main thread resolved last, for other threads: the
+// setting is the main thread's alone.
+QMutex g_lastLanguageLock;
+QString g_lastLanguage;
+
+bool onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
 QString interfaceLanguage()
 {
-    return resolveAppLanguage(platform::Preferences::shared().appLanguage(), systemPreferredLanguages());
+    if (!onMainThread()) {
+        QMutexLocker lock(&g_lastLanguageLock);
+        if (!g_lastLanguage.isEmpty())
+            return g_lastLanguage;
+        lock.unlock();
+        return resolveAppLanguage(QStringLiteral("system"), systemPreferredLanguages());
+    }
+    const QString language
+        = resolveAppLanguage(platform::Preferences::shared().appLanguage(), systemPreferredLanguages());
+    QMutexLocker lock(&g_lastLanguageLock);
+    g_lastLanguage = language;
+    return language;
 }
 
 QLocale interfaceLocale()

@@ -26,7 +26,9 @@ QStringList systemPreferredLanguages();
 
 // The bare locale ("en" or "zh-Hans") for a language identifier.
 QLocale localeForLanguage(const QString& language);
-// The interface language read anew from the "appLanguage" setting.
+// The interface language read anew from the "appLanguage" setting. Another
+// thread (which must not read the settings) gets the language the main
+// thread read last, or the system's when it has read none yet.
 QString interfaceLanguage();
 QLocale interfaceLocale();
 

@@ -104,6 +104,11 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
         const auto result = prepare(recorder);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), c.expected);
+        if (c.expected == CaptureError::sessionConfiguration)
+            EXPECT_EQ(recorder.describe(c.expected), errorDescription(c.expected) + "\nbusy")
+                << "the session's own reason is kept";
+        else
+            EXPECT_EQ(recorder.describe(c.expected), errorDescription(c.expected));
         EXPECT_EQ(system->permissions().requests(), c.asked);
         EXPECT_FALSE(recorder.isReady());
         EXPECT_FALSE(recorder.supportsSharedSpeech());
@@ -117,6 +122,8 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
         system->session()->configureError.reset();
         EXPECT_TRUE(prepare(recorder));
         EXPECT_TRUE(recorder.isReady());
+        EXPECT_EQ(recorder.describe(CaptureError::sessionConfiguration),
+                  errorDescription(CaptureError::sessionConfiguration));
         EXPECT_EQ(system->permissions().requests().size(), c.asked.size() + 2);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 
+#include "support/ScopedPreferences.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <thread>
 
 using namespace lunavek;
 
@@ -50,17 +52,31 @@ TEST(ResolveAppLanguage, ExplicitSystemAndUnknownSelections)
 
 TEST(AppLocalizedString, ExplicitLocalesUseTheirOwnTable)
 {
-    auto& prefs = platform::Preferences::shared();
-    prefs.setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     EXPECT_EQ(appLocalizedString("文稿", en), "Scripts");
     EXPECT_EQ(appLocalizedString("文稿", zh), "文稿");
     // Traditional Chinese reads the Simplified Chinese texts.
     EXPECT_EQ(appLocalizedString("文稿", QLocale("zh_TW")), "文稿");
     // Without a locale the setting decides, read anew each call.
     EXPECT_EQ(appLocalizedString("文稿"), "文稿");
-    prefs.setAppLanguage("en");
+    languageGuard.set("en");
     EXPECT_EQ(appLocalizedString("文稿"), "Scripts");
-    prefs.remove("appLanguage");
+}
+
+TEST(AppLocalizedString, AnotherThreadReadsTheLanguageTheMainThreadReadLast)
+{
+    test::ScopedAppLanguage languageGuard("en");
+    EXPECT_EQ(interfaceLanguage(), "en");
+    const auto onWorker = [] {
+        QString text;
+        std::thread worker([&text] { text = appLocalizedString("文稿"); });
+        worker.join();
+        return text;
+    };
+    EXPECT_EQ(onWorker(), "Scripts");
+    languageGuard.set("zh-Hans");
+    EXPECT_EQ(appLocalizedString("文稿"), "文稿");
+    EXPECT_EQ(onWorker(), "文稿");
 }
 
 TEST(AppLocalizedString, MissingKeysAndTablesShowTheKey)

@@ -8,6 +8,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
 #include "shell/PlaceholderPage.h"
+#include "support/ScopedPreferences.h"
 #include "support/TestEnvironment.h"
 #include "ui/PermissionRecoveryCard.h"
 #include "ui/VelmoraBadge.h"
@@ -117,6 +118,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     }
     ASSERT_TRUE(context.save());
     auto& prefs = platform::Preferences::shared();
+    test::ScopedAppLanguage languageGuard;
     AppLanguage language(prefs);
     const QPalette light = QApplication::palette();
     const QFont font = QApplication::font();
@@ -127,7 +129,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     const QString folder = grabFolder();
     for (const char* lang : { "zh-Hans", "en" }) {
         for (bool dark : { false, true }) {
-            prefs.setAppLanguage(lang);
+            languageGuard.set(lang);
             QApplication::setPalette(dark ? darkDesktopPalette() : light);
             QCoreApplication::processEvents();
             ContentView window(QStringLiteral("grab"), *library);
@@ -155,5 +157,4 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     }
     QApplication::setPalette(light);
     QApplication::setFont(font);
-    prefs.remove("appLanguage");
 }

@@ -260,6 +260,24 @@ TEST(CapturePipelineSession, CanStartAgainAfterAStop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= before + 2; }, kWaitMs));
 }
 
+TEST(CapturePipelineSession, APipelineDoesNotOutliveItsSession)
+{
+    const int before = CapturePipelineSession::livePipelineCount();
+    {
+        SessionFixture f;
+        ASSERT_EQ(f.configure(), Expected<void>{});
+        // A second configuration replaces the first pipeline.
+        ASSERT_EQ(f.configure(), Expected<void>{});
+        EXPECT_EQ(CapturePipelineSession::livePipelineCount(), before + 1);
+        f.session.startRunning();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 2; }, kWaitMs));
+        f.session.stopRunning();
+        f.session.startRunning();
+        f.session.stopRunning();
+    }
+    EXPECT_EQ(CapturePipelineSession::livePipelineCount(), before);
+}
+
 TEST(CapturePipelineSession, ACameraThatFailsWhileRunningInterruptsTheSession)
 {
     SessionFixture f;
