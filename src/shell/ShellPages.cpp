@@ -1,6 +1,7 @@
 #include "shell/ShellPages.h"
 
 #include "platform/i18n/Localization.h"
+#include "prompter/PreparationView.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/PlaceholderPage.h"
@@ -35,6 +36,18 @@ QWidget* makeScriptEditorPage(
     const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
 {
     return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit, context);
+}
+
+QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)
+{
+    PreparationView::Services services;
+    services.context = &window.modelContext();
+    services.presentPrompterSession = [window = QPointer<ContentView>(&window)](
+                                          const std::shared_ptr<ScriptItem>& shown) {
+        if (window)
+            window->presentPrompterSession(shown);
+    };
+    return new PreparationView(script, std::move(services));
 }
 
 QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss)

@@ -22,6 +22,9 @@ QWidget* makeRootPage(RootTab selectedTab, ContentView& window);
 // into context.
 QWidget* makeScriptEditorPage(
     const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context);
+// The screen before a prompter session on script, in window: it saves into
+// the window's store and presents the session over the window.
+QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window);
 // The prompter session over the whole window; onDismiss removes it.
 QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss);
 // The settings screen, also the root of the Settings window.

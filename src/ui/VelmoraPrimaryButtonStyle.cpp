@@ -69,6 +69,16 @@ void VelmoraPrimaryButton::setColor(const VelmoraColor& color)
     update();
 }
 
+void VelmoraPrimaryButton::setTitleKey(QString titleKey, QString symbol)
+{
+    if (titleKey == m_titleKey && symbol == m_symbol)
+        return;
+    m_titleKey = std::move(titleKey);
+    m_symbol = std::move(symbol);
+    retranslate();
+    update();
+}
+
 void VelmoraPrimaryButton::setMinimumBodyHeight(int height)
 {
     m_minimumBodyHeight = height;

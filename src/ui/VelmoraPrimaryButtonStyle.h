@@ -39,6 +39,10 @@ public:
 
     const VelmoraPrimaryButtonStyle& buttonStyle() const { return m_style; }
     void setColor(const VelmoraColor& color);
+    // Changes the label's key and symbol (no symbol when empty).
+    void setTitleKey(QString titleKey, QString symbol = {});
+    QString titleKey() const { return m_titleKey; }
+    QString symbol() const { return m_symbol; }
     // The current scale of the button's body (1 at rest).
     qreal scale() const { return m_scale; }
     // The animation that moves the scale when the pressed state changes.

@@ -38,6 +38,9 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic") },
         { QStringLiteral("video.badge.plus"), QStringLiteral("camera-video-symbolic") },
         { QStringLiteral("magnifyingglass"), QStringLiteral("system-search-symbolic") },
+        { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
+        { QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left-symbolic") },
+        { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
     };
     return table;
 }

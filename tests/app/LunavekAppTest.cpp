@@ -13,6 +13,7 @@
 #include "support/ScopedPreferences.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTest>
 
 #include <QtWidgets/QApplication>
@@ -55,6 +56,21 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     auto* home = qobject_cast<PlaceholderPage*>(window->navigationStack()->root());
     ASSERT_TRUE(home);
     EXPECT_EQ(home->windowTitle(), "Home");
+}
+
+TEST(LunavekApp, EscapeAndCtrlWCloseTheSettingsWindow)
+{
+    LunavekApp app(*qApp);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_W)}) {
+        QPointer<SettingsWindow> settings = app.openSettings();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : settings.data();
+        QTest::keySequence(target, keys);
+        EXPECT_TRUE(!settings || !settings->isVisible()) << keys.toString().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(LunavekApp, EveryWindowShowsTheOneStore)

@@ -4,10 +4,10 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
-#include "recordings/RecordingFileMonitor.h"
 #include "platform/async/Scheduler.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "recordings/RecordingFileMonitor.h"
 
 #include "support/TestEnvironment.h"
 
@@ -26,7 +26,8 @@ class RecordingsTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        auto opened = openLibrary(makeTempDir(QStringLiteral("library")) + QStringLiteral("/Lunavek.sqlite"), &scheduler);
+        libraryPath = makeTempDir(QStringLiteral("library")) + QStringLiteral("/Lunavek.sqlite");
+        auto opened = openLibrary(libraryPath, &scheduler);
         ASSERT_TRUE(opened.has_value()) << opened.error().message.toStdString();
         container = std::move(*opened);
         ASSERT_TRUE(RecordingItem::createRecordingsDirectory().has_value());
@@ -63,6 +64,7 @@ public:
         container->failNextSave({platform::ErrorKind::database, message});
     }
 
+    QString libraryPath;
     platform::ManualScheduler scheduler;
     ManualDateClock clock;
     std::unique_ptr<platform::ModelContainer> container;

@@ -8,6 +8,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
 #include "shell/PlaceholderPage.h"
+#include "support/DesktopPalettes.h"
 #include "support/ScopedPreferences.h"
 #include "support/TestEnvironment.h"
 #include "ui/PermissionRecoveryCard.h"
@@ -35,23 +36,6 @@
 using namespace lunavek;
 
 namespace {
-
-// A dark desktop theme as the platform would install it.
-QPalette darkDesktopPalette()
-{
-    QPalette p(QColor(53, 53, 53), QColor(36, 36, 36));
-    const QColor text(242, 242, 242);
-    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText })
-        p.setColor(role, text);
-    p.setColor(QPalette::Base, QColor(30, 30, 30));
-    p.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    p.setColor(QPalette::ToolTipBase, QColor(30, 30, 30));
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
-    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-        p.setColor(QPalette::Disabled, role, QColor(255, 255, 255, 100));
-    return p;
-}
 
 QString grabFolder()
 {
@@ -130,7 +114,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     for (const char* lang : { "zh-Hans", "en" }) {
         for (bool dark : { false, true }) {
             languageGuard.set(lang);
-            QApplication::setPalette(dark ? darkDesktopPalette() : light);
+            QApplication::setPalette(dark ? test::darkDesktopPalette() : light);
             QCoreApplication::processEvents();
             ContentView window(QStringLiteral("grab"), *library);
             new VelmoraCommands(&window, {}, {});

@@ -1,0 +1,160 @@
+#include "ui/ParagraphView.h"
+
+#include "ui/UiFixture.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace lunavek;
+
+namespace {
+
+const QString kLong = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog while the prompter keeps scrolling the script at a steady "
+    "pace, line after line, until the reader reaches the very last sentence of the page.");
+
+} // namespace
+
+TEST(ParagraphView, LinesWrapWithTheirSpacingAndStopAtTheLimitWithAnEllipsis)
+{
+    ParagraphView view(kLong);
+    view.resize(220, 400);
+    const int lines = view.lineCount();
+    ASSERT_GT(lines, 3) << "the text wraps at this width";
+    EXPECT_FALSE(view.isElided());
+    const int plain = view.heightForWidth(220);
+
+    view.setLineSpacing(6);
+    EXPECT_EQ(view.heightForWidth(220), plain + (lines - 1) * 6) << "spacing between lines, none after the last";
+
+    struct Limit {
+        int lines;
+        int shown;
+        bool elided;
+    };
+    const Limit limits[]
+        = { { 2, 2, true }, { 1, 1, true }, { 0, lines, false }, { lines, lines, false }, { lines + 3, lines, false } };
+    for (const Limit& limit : limits) {
+        view.setLineLimit(limit.lines);
+        EXPECT_EQ(view.lineCount(), limit.shown) << limit.lines;
+        EXPECT_EQ(view.isElided(), limit.elided) << limit.lines;
+    }
+    view.setLineLimit(2);
+    const int twoLines = view.heightForWidth(220);
+    view.setLineLimit(0);
+    EXPECT_LT(twoLines, view.heightForWidth(220));
+
+    // The cut shows as an ellipsis at the end of the last line.
+    view.setLineLimit(2);
+    view.setSelectable(true);
+    view.show();
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, { 2, 2 }); // a word, to prove selection works at all
+    EXPECT_FALSE(view.selectedText().isEmpty());
+
+    // A wider view needs fewer lines.
+    view.setLineLimit(0);
+    view.resize(600, 400);
+    EXPECT_LT(view.lineCount(), lines);
+}
+
+TEST(ParagraphView, TextIsPlainAndLineBreaksCount)
+{
+    ParagraphView view(QStringLiteral("<b>bold?</b>\nsecond line"));
+    view.resize(400, 100);
+    EXPECT_EQ(view.lineCount(), 2);
+    view.show();
+    // Select everything from the top left to past the end.
+    QTest::mousePress(&view, Qt::LeftButton, {}, { 0, 1 });
+    QTest::mouseMove(&view, { 399, 99 });
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, { 399, 99 });
+    EXPECT_EQ(view.selectedText(), "<b>bold?</b>\nsecond line") << "tags stay text, the break comes back";
+}
+
+TEST(ParagraphView, TheMouseSelectsWithoutTakingTheKeyboardFocus)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* view = new ParagraphView(kLong, &window);
+    column->addWidget(field);
+    column->addWidget(view);
+    window.resize(300, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+
+    const int firstLine = view->fontMetrics().height() / 2;
+    QTest::mousePress(view, Qt::LeftButton, {}, { 0, firstLine });
+    QTest::mouseMove(view, { view->fontMetrics().horizontalAdvance("The quick") + 1, firstLine });
+    QTest::mouseRelease(
+        view, Qt::LeftButton, {}, { view->fontMetrics().horizontalAdvance("The quick") + 1, firstLine });
+    EXPECT_EQ(view->selectedText(), "The quick");
+    EXPECT_TRUE(field->hasFocus()) << "the field keeps the keyboard";
+    EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), view) << "Tab passes over it";
+
+    view->setSelectable(false);
+    EXPECT_TRUE(view->selectedText().isEmpty());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, { 2, firstLine });
+    EXPECT_TRUE(view->selectedText().isEmpty()) << "not selectable: the mouse selects nothing";
+}
+
+TEST(ParagraphView, AKeyIsLookedUpAgainWhenTheLanguageChanges)
+{
+    test::InterfaceLanguageScope language(QStringLiteral("zh-Hans"));
+    ParagraphView view;
+    view.setTextKey(QStringLiteral("设置"));
+    EXPECT_EQ(view.text(), "设置");
+    language.set(QStringLiteral("en"));
+    test::sendLanguageChange(view);
+    EXPECT_EQ(view.text(), "Settings");
+    view.setText(QStringLiteral("literal"));
+    test::sendLanguageChange(view);
+    EXPECT_EQ(view.text(), "literal") << "a literal is not a key";
+}
+
+TEST(ParagraphView, TheContextMenuCopiesTheSelection)
+{
+    test::InterfaceLanguageScope language(QStringLiteral("en"));
+    ParagraphView view(QStringLiteral("alpha beta gamma"));
+    view.resize(300, 40);
+    view.show();
+    QGuiApplication::clipboard()->clear();
+
+    // Picks an entry of the menu once it is open.
+    QStringList entries;
+    auto choose = [&](const QString& entry) {
+        QTimer::singleShot(0, [&, entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            entries.clear();
+            for (QAction* action : menu->actions()) {
+                entries << action->text() + (action->isEnabled() ? "" : " (off)");
+                if (action->text() == entry)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, { 5, 5 }, view.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&view, &event);
+    };
+
+    choose(QStringLiteral("Copy"));
+    EXPECT_EQ(entries, (QStringList { "Copy (off)", "Select All" })) << "nothing selected yet";
+    choose(QStringLiteral("Select All"));
+    EXPECT_EQ(view.selectedText(), "alpha beta gamma");
+    choose(QStringLiteral("Copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "alpha beta gamma");
+}
