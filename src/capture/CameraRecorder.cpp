@@ -5,8 +5,8 @@
 #include "platform/async/SerialQueue.h"
 #include "platform/i18n/Localization.h"
 #include "platform/media/CaptureAudioSampleRelay.h"
+#include "platform/media/MovieFiles.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QUuid>
 
@@ -278,7 +278,7 @@ void CameraRecorder::applyFinishResult(const QUrl& url, double duration, qint64 
     if (std::isfinite(duration))
         setDuration(std::max(0.0, duration));
     if (discarded) {
-        QFile::remove(url.toLocalFile());
+        platform::removeMovieFile(url.toLocalFile());
         setSavedMovie(std::nullopt);
         setFinalizedRecording(std::nullopt);
         return;
