@@ -4,10 +4,12 @@
 #include "prompter/PreparationView.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
+#include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterSessionPlaceholder.h"
-#include "shell/ScriptEditorPlaceholder.h"
 #include "ui/RootTab.h"
+#include "workspace/ScriptEditorView.h"
+#include "workspace/ScriptLibraryView.h"
 
 #include <QtWidgets/QWidget>
 
@@ -16,8 +18,18 @@ namespace lunavek {
 QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 {
     switch (selectedTab) {
-    case RootTab::scripts:
-        return new PlaceholderPage(rootTabTitleKey(RootTab::scripts));
+    case RootTab::scripts: {
+        ScriptLibraryView::Actions actions;
+        actions.openScript = [window = QPointer<ContentView>(&window)](const std::shared_ptr<ScriptItem>& script) {
+            if (window)
+                window->navigationStack()->push(makeScriptEditorPage(script, false, window->modelContext()));
+        };
+        actions.newScript = [window = QPointer<ContentView>(&window)] {
+            if (window)
+                window->createScript();
+        };
+        return new ScriptLibraryView({&window.modelContext()}, std::move(actions));
+    }
     case RootTab::recordings:
         return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
                                         [window = QPointer<ContentView>(&window)](RootTab tab) {
@@ -35,7 +47,16 @@ QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 QWidget* makeScriptEditorPage(
     const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
 {
-    return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit, context);
+    auto* editor = new ScriptEditorView(script, deleteIfEmptyOnExit, {&context});
+    // The window's save command reaches the editor while the focus is inside it.
+    FocusedValues::instance().publishSaveAction(editor, [editor] { editor->saveNow(); });
+    editor->setOpenPreparation([editor = QPointer<ScriptEditorView>(editor)](const std::shared_ptr<ScriptItem>& s) {
+        // The preparation screen goes over the editor in the editor's window.
+        auto* window = editor ? qobject_cast<ContentView*>(editor->window()) : nullptr;
+        if (window)
+            window->navigationStack()->push(makePreparationPage(s, *window));
+    });
+    return editor;
 }
 
 QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)
