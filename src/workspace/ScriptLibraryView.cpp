@@ -52,7 +52,7 @@ QIcon tintedIcon(const QString& symbol, const QColor& color)
 
 } // namespace
 
-// MARK: delegate
+// Delegate
 
 QSize ScriptRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
@@ -87,7 +87,7 @@ void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-// MARK: library
+// Library
 
 ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget* parent)
     : QWidget(parent), m_services(services), m_actions(std::move(actions))

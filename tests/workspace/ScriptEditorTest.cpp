@@ -203,7 +203,7 @@ TEST_F(ScriptEditorTest, CountsUserPerceivedCharactersOfTheBody)
     EXPECT_TRUE(editor->canPreview());
 }
 
-// MARK: the screen
+// The screen
 
 namespace {
 
