@@ -5,13 +5,13 @@
 
 #include <QPointer>
 
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
 #include <map>
 #include <memory>
 #include <optional>
 
-class QMessageBox;
 class QStackedLayout;
 
 namespace lunavek {
