@@ -6,7 +6,7 @@
 //   capture_take [seconds recorded, default 4]
 //
 // The take goes into a fresh temporary data folder, never into the user's
-// own library.
+// own library; the folder and the take go when the program ends.
 #include "capture/CameraPreview.h"
 #include "capture/CameraRecorder.h"
 
@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dataHome;
-    dataHome.setAutoRemove(false);
+    if (!dataHome.isValid())
+        return failWith("no temporary data folder");
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     const double paintMs = double(timer.nsecsElapsed()) / 1e6 / paints;
 
     const FinalizedRecording take = *recorder.finalizedRecording();
-    std::printf("take:            %s\n", qPrintable(take.url.toLocalFile()));
+    std::printf("take:            %s (removed on exit)\n", qPrintable(take.url.toLocalFile()));
     std::printf("recorded:        %.1f s around a 1.0 s pause\n", seconds);
     std::printf("duration:        %.3f s\n", take.duration);
     std::printf("size:            %lld bytes\n", static_cast<long long>(take.fileSize));

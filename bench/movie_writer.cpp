@@ -3,7 +3,10 @@
 // fast it was encoded.
 //
 //   movie_writer --output FILE --seconds N --size WxH [--pause-at S --pause-for S]
-//                [--compare-ffmpeg]
+//                [--compare-ffmpeg] [--overwrite]
+//
+// An existing FILE is replaced only with --overwrite, and only when it is a
+// regular file: a device, a pipe, a folder or a link is never touched.
 //
 // Figures: the encoding real-time factor (wall time over content time; the
 // time spent drawing the pattern is shown apart), the peak resident memory,
@@ -12,6 +15,7 @@
 
 #include "capture/CaptureMovieWriterCoordinator.h"
 #include "platform/media/MovieAssetWriter.h"
+#include "platform/media/MovieFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -50,6 +54,7 @@ struct Arguments {
     std::optional<double> pauseAt;
     double pauseFor = 0;
     bool compareFfmpeg = false;
+    bool overwrite = false;
 };
 
 std::optional<Arguments> parse(int argc, char** argv)
@@ -71,6 +76,8 @@ std::optional<Arguments> parse(int argc, char** argv)
             args.pauseFor = std::atof(argv[++i]);
         } else if (name == "--compare-ffmpeg") {
             args.compareFfmpeg = true;
+        } else if (name == "--overwrite") {
+            args.overwrite = true;
         } else {
             return std::nullopt;
         }
@@ -323,8 +330,21 @@ int main(int argc, char** argv)
     if (!args) {
         std::fprintf(stderr,
             "usage: movie_writer --output FILE --seconds N --size WxH [--pause-at S --pause-for S] "
-            "[--compare-ffmpeg]\n");
+            "[--compare-ffmpeg] [--overwrite]\n");
         return 2;
+    }
+    const QByteArray output = QFile::encodeName(args->output);
+    switch (movieFileSlot(args->output)) {
+    case MovieFileSlot::absent:
+        break;
+    case MovieFileSlot::regularFile:
+        if (args->overwrite)
+            break;
+        std::fprintf(stderr, "movie_writer: %s exists; pass --overwrite to replace it\n", output.constData());
+        return 1;
+    case MovieFileSlot::other:
+        std::fprintf(stderr, "movie_writer: %s is not a regular file; it is left as it is\n", output.constData());
+        return 1;
     }
     Pattern pattern(args->width, args->height);
     pattern.draw(0);

@@ -3,13 +3,17 @@
 #include "app/LibraryStartup.h"
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
+#include "platform/async/TerminationSignals.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 #include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
 #include "shell/VelmoraSymbols.h"
 
 #include <QtWidgets/QApplication>
+
+#include <cstdio>
 
 namespace lunavek {
 
@@ -34,6 +38,10 @@ void LunavekApp::setUp()
     m_preferences = std::make_unique<platform::Preferences>();
     platform::Preferences::setShared(m_preferences.get());
     m_language = std::make_unique<AppLanguage>(*m_preferences);
+    // Logout, shutdown, a closed terminal or Ctrl+C leave like Ctrl+Q does,
+    // so nothing typed is lost.
+    m_terminationSignals = std::make_unique<platform::TerminationSignals>();
+    connect(m_terminationSignals.get(), &platform::TerminationSignals::received, this, [this] { quit(); });
 }
 
 LunavekApp::~LunavekApp()
@@ -42,6 +50,8 @@ LunavekApp::~LunavekApp()
     for (auto& window : m_windows)
         delete window.data();
     delete m_settings.data();
+    // What the windows handed to the store as they went.
+    savePendingEdits();
     m_preferences->sync();
 }
 
@@ -98,7 +108,24 @@ void LunavekApp::quit()
 int LunavekApp::run()
 {
     openMainWindow();
-    return m_app.exec();
+    const int status = m_app.exec();
+    // The screens leave on aboutToQuit and may hand their last edits to the
+    // store after its own save there; those are saved here.
+    savePendingEdits();
+    return status;
+}
+
+void LunavekApp::savePendingEdits()
+{
+    if (!m_container)
+        return;
+    platform::ModelContext& context = m_container->mainContext();
+    if (!context.hasChanges())
+        return;
+    if (auto saved = context.save(); !saved) {
+        const QByteArray line = "Lunavek: the last changes could not be saved: " + saved.error().logText().toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
 }
 
 } // namespace lunavek

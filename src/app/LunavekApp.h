@@ -17,6 +17,7 @@ namespace platform {
 class ModelContainer;
 class ModelContext;
 class Preferences;
+class TerminationSignals;
 } // namespace platform
 class AppLanguage;
 class VelmoraCommands;
@@ -35,7 +36,9 @@ public:
     LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container);
     ~LunavekApp() override;
 
-    // Opens the main window. Returns the exit status of the event loop.
+    // Opens the main window. Returns the exit status of the event loop, once
+    // everything that hooks into the application's leaving
+    // (QCoreApplication::aboutToQuit) has run and the main context is saved.
     int run();
 
     platform::Preferences& preferences() { return *m_preferences; }
@@ -52,10 +55,14 @@ public:
     SettingsWindow* settingsWindow() const { return m_settings; }
     VelmoraCommands* commands(ContentView* window) const;
 
+    // Leaves the application the normal way: every window is asked to
+    // close, the event loop ends, QCoreApplication::aboutToQuit is emitted
+    // and pending edits are saved. SIGTERM, SIGINT and SIGHUP come here too.
     void quit();
 
 private:
     void setUp();
+    void savePendingEdits();
 
     QApplication& m_app;
     std::unique_ptr<platform::Preferences> m_preferences;
@@ -63,6 +70,7 @@ private:
     std::unique_ptr<platform::ModelContainer> m_container;
     QList<QPointer<ContentView>> m_windows;
     QPointer<SettingsWindow> m_settings;
+    std::unique_ptr<platform::TerminationSignals> m_terminationSignals;
 };
 
 } // namespace lunavek

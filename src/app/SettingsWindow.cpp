@@ -10,6 +10,8 @@
 #include "shell/VelmoraDrawing.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QShortcut>
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -27,7 +29,21 @@ SettingsWindow::SettingsWindow(platform::ModelContainer& container, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
     m_stack->setRoot(makeSettingsPage());
+    // Ctrl+W closes it like any desktop window; Escape (below) too.
+    auto* close = new QShortcut(QKeySequence::Close, this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     retranslate();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    // An Escape no control inside wanted closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::retranslate()

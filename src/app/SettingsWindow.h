@@ -10,7 +10,8 @@ class ModelContainer;
 class NavigationStack;
 
 // The Settings window: a navigation stack whose root is the settings
-// screen, tinted with the accent colour, always 660 × 680.
+// screen, tinted with the accent colour, always 660 × 680. Escape and
+// Ctrl+W close it.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void retranslate();

@@ -3,10 +3,10 @@
 #include "capture/CaptureMovieWriterCoordinator.h"
 #include "model/RecordingItem.h"
 #include "platform/async/SerialQueue.h"
+#include "platform/media/MovieFiles.h"
 #include "shell/Localization.h"
 #include "speech/CaptureAudioSampleRelay.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QUuid>
 
@@ -270,7 +270,7 @@ void CameraRecorder::applyFinishResult(const QUrl& url, double duration, qint64 
     if (std::isfinite(duration))
         setDuration(std::max(0.0, duration));
     if (discarded) {
-        QFile::remove(url.toLocalFile());
+        platform::removeMovieFile(url.toLocalFile());
         setSavedMovie(std::nullopt);
         setFinalizedRecording(std::nullopt);
         return;

@@ -1,8 +1,7 @@
 #include "capture/CaptureMovieWriterCoordinator.h"
 
 #include "capture/MovieWriterMessages.h"
-
-#include <QFile>
+#include "platform/media/MovieFiles.h"
 
 #include <cmath>
 #include <limits>
@@ -40,7 +39,12 @@ void CaptureMovieWriterCoordinator::beginRecording(const QString& moviePath)
     auto locale = movieWriterMessageLocale();
     m_queue.post([this, moviePath, locale] {
         resetState();
-        QFile::remove(moviePath);
+        // A leftover movie of ours makes way; anything else that stands
+        // there (a device, a pipe, a link) is left alone and the take fails.
+        if (platform::movieFileSlot(moviePath) == platform::MovieFileSlot::other)
+            m_outputRefusal = movieFileOccupiedError(locale);
+        else
+            platform::removeMovieFile(moviePath);
         m_outputPath = moviePath;
         m_locale = locale;
         m_isRecordingRequested = true;
@@ -79,6 +83,7 @@ void CaptureMovieWriterCoordinator::resetState()
     m_videoWriterInput.reset();
     m_audioWriterInput.reset();
     m_outputPath.reset();
+    m_outputRefusal.reset();
     m_isRecordingRequested = false;
     m_hasStartedSession = false;
     m_isPaused = false;
@@ -149,8 +154,8 @@ void CaptureMovieWriterCoordinator::appendVideo(const CaptureVideoSample& sample
     if (!rpts.isValid())
         return;
     if (!m_writer) {
-        std::optional<platform::Error> whyNot;
-        if (!m_outputPath || !sample.formatDescription
+        std::optional<platform::Error> whyNot = m_outputRefusal;
+        if (whyNot || !m_outputPath || !sample.formatDescription
             || !startWriter(*m_outputPath, *sample.formatDescription, rpts, whyNot)) {
             failToStart(std::move(whyNot));
             return;
@@ -251,7 +256,7 @@ void CaptureMovieWriterCoordinator::failToStart(std::optional<platform::Error> e
     // writer's own error when it gave one (a full disk, say) so the reader
     // learns the cause.
     if (path)
-        QFile::remove(*path);
+        platform::removeMovieFile(*path);
     if (m_onDidFinishRecording)
         m_onDidFinishRecording(path.value_or(placeholderPath), 0, 0, false, path ? error : std::nullopt);
 }
@@ -277,7 +282,7 @@ void CaptureMovieWriterCoordinator::finishOnQueue(bool discard)
     if (!m_writer || !m_hasStartedSession) {
         if (m_writer)
             m_writer->cancelWriting();
-        QFile::remove(path);
+        platform::removeMovieFile(path);
         resetState();
         if (m_onDidFinishRecording)
             m_onDidFinishRecording(path, 0, 0, discard, std::nullopt);
@@ -285,7 +290,7 @@ void CaptureMovieWriterCoordinator::finishOnQueue(bool discard)
     }
     if (discard) {
         m_writer->cancelWriting();
-        QFile::remove(path);
+        platform::removeMovieFile(path);
         resetState();
         if (m_onDidFinishRecording)
             m_onDidFinishRecording(path, duration, 0, true, std::nullopt);

@@ -111,6 +111,8 @@ private:
     std::shared_ptr<platform::MovieAssetWriterInput> m_videoWriterInput;
     std::shared_ptr<platform::MovieAssetWriterInput> m_audioWriterInput;
     std::optional<QString> m_outputPath;
+    // Why the take cannot be written at its path, found when it began.
+    std::optional<platform::Error> m_outputRefusal;
     std::optional<QLocale> m_locale;
     bool m_isRecordingRequested = false;
     bool m_hasStartedSession = false;

@@ -1,8 +1,8 @@
 #include "capture/FinalizingMovieWriter.h"
 
 #include "capture/MovieWriterMessages.h"
+#include "platform/media/MovieFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace lunavek {
@@ -33,7 +33,7 @@ void FinalizingMovieWriter::didFinishWriting(
     const QFileInfo info(path);
     const int64_t size = info.exists() ? int64_t(info.size()) : 0;
     if (size == 0 || !completed)
-        QFile::remove(path);
+        platform::removeMovieFile(path);
     if (report)
         report(path, duration, size, false, error);
 }

@@ -27,4 +27,10 @@ platform::Error movieNotCompletedError(const std::optional<QLocale>& locale)
     return { platform::ErrorKind::io, localized(QString::fromUtf8(LUNAVEK_KEY("视频文件未能完整写入。")), locale) };
 }
 
+platform::Error movieFileOccupiedError(const std::optional<QLocale>& locale)
+{
+    return { platform::ErrorKind::io,
+        localized(QString::fromUtf8(LUNAVEK_KEY("视频无法写入：它的位置上已有一个不是普通文件的项目。")), locale) };
+}
+
 } // namespace lunavek

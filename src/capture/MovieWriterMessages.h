@@ -15,5 +15,7 @@ std::optional<QLocale> movieWriterMessageLocale();
 
 // A take whose writer did not complete and gave no reason of its own.
 platform::Error movieNotCompletedError(const std::optional<QLocale>& locale);
+// A take whose path holds something other than a regular file.
+platform::Error movieFileOccupiedError(const std::optional<QLocale>& locale);
 
 } // namespace lunavek

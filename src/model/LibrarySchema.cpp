@@ -1,5 +1,6 @@
 #include "model/LibrarySchema.h"
 
+#include "model/LibraryErrors.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
 
@@ -13,7 +14,8 @@ using platform::SortDescriptor;
 
 const platform::Schema& librarySchema()
 {
-    static const platform::Schema schema{&ScriptItem::entityDescription(), &RecordingItem::entityDescription()};
+    static const platform::Schema schema{{&ScriptItem::entityDescription(), &RecordingItem::entityDescription()},
+                                         libraryApplicationID};
     return schema;
 }
 
@@ -25,7 +27,11 @@ QString defaultLibraryPath()
 platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(const QString& path,
                                                                           platform::Scheduler* scheduler)
 {
-    return platform::ModelContainer::open(librarySchema(), path.isEmpty() ? defaultLibraryPath() : path, scheduler);
+    auto library
+        = platform::ModelContainer::open(librarySchema(), path.isEmpty() ? defaultLibraryPath() : path, scheduler);
+    if (library)
+        (*library)->setErrorWording(&wordedLibraryError);
+    return library;
 }
 
 FetchDescriptor liveScripts()

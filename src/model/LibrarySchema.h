@@ -19,10 +19,13 @@ class RecordingItem;
 // The library's store holds exactly these two record types, in this order:
 // ScriptItem, RecordingItem.
 const platform::Schema& librarySchema();
+// The SQLite application id of a library file: "LNVK".
+inline constexpr qint32 libraryApplicationID = 0x4C4E564B;
 
 // <AppDataLocation>/Lunavek.sqlite
 QString defaultLibraryPath();
-// Opens the library at path (the default location when empty).
+// Opens the library at path (the default location when empty). Its failed
+// saves are worded by wordedLibraryError.
 platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(const QString& path = {},
                                                                           platform::Scheduler* scheduler = nullptr);
 

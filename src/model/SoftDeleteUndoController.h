@@ -97,6 +97,10 @@ public:
     {
         return moveToRecentlyDeleted(Records { record });
     }
+    // Offers records that were moved elsewhere (a detail screen that moves
+    // its own record) for undo, joining the offer and giving it a fresh
+    // 5 seconds.
+    void offerUndo(const Records& records);
     // Brings back every record the offer covers. Nothing to undo succeeds.
     platform::Expected<void> undoMove();
 
@@ -133,9 +137,16 @@ platform::Expected<void> SoftDeleteUndoController<Record>::moveToRecentlyDeleted
         setOperationError(saved.error().message);
         return saved;
     }
+    offerUndo(moving);
+    return {};
+}
+
+template <class Record> void SoftDeleteUndoController<Record>::offerUndo(const Records& records)
+{
     bool grew = false;
-    for (const auto& record : moving) {
-        if (std::none_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->id() == record->id(); })) {
+    for (const auto& record : records) {
+        if (record
+            && std::none_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->id() == record->id(); })) {
             m_pending.push_back(record);
             grew = true;
         }
@@ -143,7 +154,6 @@ platform::Expected<void> SoftDeleteUndoController<Record>::moveToRecentlyDeleted
     restartTimer();
     if (grew)
         emit pendingUndoChanged();
-    return {};
 }
 
 template <class Record> platform::Expected<void> SoftDeleteUndoController<Record>::undoMove()

@@ -28,7 +28,8 @@ void PrompterSessionModel::runSessionTask()
 platform::Task<> PrompterSessionModel::runSessionBody(platform::CancelToken token)
 {
     setSessionActive(true);
-    co_await startSession(token);
+    platform::Task<> startup = startSession(token);
+    co_await startup;
 }
 
 bool PrompterSessionModel::startupEnded(const platform::CancelToken& token) const
@@ -59,8 +60,11 @@ platform::Task<> PrompterSessionModel::startSession(platform::CancelToken token)
             co_return;
         }
         m_camera->startPreview();
-        if (voiceFollowing() && !co_await startFollowerForStartup(token))
-            co_return;
+        if (voiceFollowing()) {
+            const bool goOn = co_await startFollowerForStartup(token);
+            if (!goOn)
+                co_return;
+        }
     } else if (voiceFollowing() && !m_useFixedFallback) {
         const platform::Expected<void> started = co_await m_speech->start(
             m_script->effectiveRecognitionLanguage(), m_cachedLines, token);
@@ -78,15 +82,19 @@ platform::Task<> PrompterSessionModel::startSession(platform::CancelToken token)
     }
     if (startupEnded(token))
         co_return;
-    if (!co_await runCountdown(token))
+    const bool counted = co_await runCountdown(token);
+    if (!counted)
         co_return;
     if (!recordMode()) {
         enterReading(startupWarmup);
-        if (m_useFixedFallback)
+        // Opens paused on the fallback notice when voice following failed;
+        // a switch to fixed speed the reader made meanwhile just reads.
+        if (m_useFixedFallback && m_errorMessage)
             pause();
         co_return;
     }
-    co_await pollPreviewAndRecord(token, false);
+    platform::Task<> recording = pollPreviewAndRecord(token, false);
+    co_await recording;
 }
 
 platform::Task<bool> PrompterSessionModel::startFollowerForStartup(platform::CancelToken token)
@@ -205,18 +213,25 @@ platform::Task<> PrompterSessionModel::restartTake(platform::CancelToken token)
     setPhase(VantoPhase::preparing);
 
     if (!recordMode()) {
-        co_await startSession(token);
+        // A named task: GCC 12 destroys a task temporary awaited here twice.
+        platform::Task<> startup = startSession(token);
+        co_await startup;
         co_return;
     }
     // The camera is prepared and normally still previewing.
-    if (voiceFollowing() && !co_await startFollowerForStartup(token))
-        co_return;
+    if (voiceFollowing()) {
+        const bool goOn = co_await startFollowerForStartup(token);
+        if (!goOn)
+            co_return;
+    }
     if (startupEnded(token))
         co_return;
     m_camera->startPreview();
-    if (!co_await runCountdown(token))
+    const bool counted = co_await runCountdown(token);
+    if (!counted)
         co_return;
-    co_await pollPreviewAndRecord(token, true);
+    platform::Task<> recording = pollPreviewAndRecord(token, true);
+    co_await recording;
 }
 
 } // namespace lunavek

@@ -78,7 +78,7 @@ CompactRecordingCard::CompactRecordingCard(std::shared_ptr<RecordingItem> record
 void CompactRecordingCard::refresh()
 {
     const QLocale locale = interfaceLocale();
-    m_title->setText(wrappableTitle(recordingDisplayTitle(*m_recording, locale)));
+    m_title->setText(wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kRowTitleCharacters)));
     const QFontMetrics metrics(m_title->font());
     m_title->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
     m_detail->setText(appLocalizedString("%@ · %@",

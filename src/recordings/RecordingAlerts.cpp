@@ -1,6 +1,11 @@
 #include "recordings/RecordingAlerts.h"
 
+#include "platform/desktop/FileReveal.h"
 #include "shell/Localization.h"
+#include "shell/VelmoraAlert.h"
+
+#include <QPointer>
+#include <QUrl>
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
@@ -29,24 +34,44 @@ QMessageBox* openSaveFailedAlert(QWidget* parent, const QString& message, std::f
     return alert;
 }
 
-QMessageBox* openMoveToRecentlyDeletedConfirmation(QWidget* parent, std::function<void()> onConfirm)
+VelmoraAlert* openMoveToRecentlyDeletedConfirmation(QWidget* parent, std::function<void()> onConfirm)
 {
-    auto* alert = new QMessageBox(parent);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Question);
-    alert->setWindowTitle(appLocalizedString("将视频移到最近删除？"));
-    alert->setText(appLocalizedString("将视频移到最近删除？"));
-    alert->setInformativeText(appLocalizedString("视频文件暂时保留，可在设置的“最近删除”中恢复。"));
-    QPushButton* move = alert->addButton(appLocalizedString("移到最近删除"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert->addButton(appLocalizedString("取消"), QMessageBox::RejectRole);
-    alert->setDefaultButton(cancel);
-    QObject::connect(alert, &QMessageBox::buttonClicked, alert,
-                     [move, onConfirm = std::move(onConfirm)](QAbstractButton* clicked) {
-                         if (clicked == move && onConfirm)
-                             onConfirm();
-                     });
+    auto* alert = new VelmoraAlert(QStringLiteral(LUNAVEK_KEY("将视频移到最近删除？")),
+                                   QStringLiteral(LUNAVEK_KEY("视频文件暂时保留，可在设置的“最近删除”中恢复。")), parent);
+    alert->setSymbol(QStringLiteral("trash"), QColor(255, 59, 48));
+    alert->addButton(QStringLiteral(LUNAVEK_KEY("取消")), VelmoraAlert::Role::cancel);
+    alert->addButton(QStringLiteral(LUNAVEK_KEY("移到最近删除")), VelmoraAlert::Role::destructive, std::move(onConfirm));
     alert->open();
     return alert;
+}
+
+namespace {
+
+void reportUnhandledFile(QWidget* parent, const QString& titleKey, const QUrl& file)
+{
+    auto* alert = new VelmoraAlert(titleKey, {}, parent);
+    alert->setLiteralMessage(
+        appLocalizedString("桌面上没有应用响应。视频文件位于：%@", {file.toLocalFile()}));
+    alert->addButton(QStringLiteral(LUNAVEK_KEY("好")), VelmoraAlert::Role::normal);
+    alert->open();
+}
+
+} // namespace
+
+void revealRecordingFile(platform::FileReveal& reveal, const QUrl& file, QWidget* parent)
+{
+    reveal.revealInFileManager(file, [parent = QPointer<QWidget>(parent), file](bool shown) {
+        if (!shown && parent)
+            reportUnhandledFile(parent, QStringLiteral(LUNAVEK_KEY("无法在文件管理器中显示视频")), file);
+    });
+}
+
+void openRecordingFile(platform::FileReveal& reveal, const QUrl& file, QWidget* parent)
+{
+    reveal.openWithDefaultApplication(file, [parent = QPointer<QWidget>(parent), file](bool opened) {
+        if (!opened && parent)
+            reportUnhandledFile(parent, QStringLiteral(LUNAVEK_KEY("无法打开视频")), file);
+    });
 }
 
 } // namespace lunavek

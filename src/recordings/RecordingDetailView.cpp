@@ -12,6 +12,7 @@
 #include "recordings/RecordingRenameView.h"
 #include "recordings/RecordingSymbols.h"
 #include "shell/Localization.h"
+#include "shell/VelmoraAlert.h"
 #include "shell/VelmoraAppearanceWatcher.h"
 #include "shell/VelmoraBadge.h"
 #include "shell/VelmoraCardModifier.h"
@@ -74,6 +75,14 @@ private:
     QWidget* m_child;
 };
 
+// The height a child needs at a width: its height for that width where it
+// wraps text or keeps an aspect ratio, else its preferred height.
+int heightAt(QWidget* child, int width)
+{
+    const int wanted = child->hasHeightForWidth() ? child->heightForWidth(width) : child->sizeHint().height();
+    return std::max({wanted, child->minimumSizeHint().height(), child->minimumHeight()});
+}
+
 QString tintedButtonStyle(const QColor& tint)
 {
     const auto rgba = [](QColor c, qreal alpha) {
@@ -94,6 +103,95 @@ QLabel* secondaryLabel(QWidget* parent)
 }
 
 } // namespace
+
+// The two children of the detail, placed by hand: box layouts hand a
+// wrapped title's or a 16:9 player's extra height out as gaps above the
+// children, or cut a child shorter than its height for its width. Side by
+// side, both are top-aligned and share the width in proportion to their
+// limits; stacked, each takes the full width at the height it needs.
+class DetailColumns : public QWidget {
+public:
+    DetailColumns(QWidget* parent) : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void setChildren(QWidget* first, QWidget* second)
+    {
+        m_first = first;
+        m_second = second;
+        for (QWidget* child : {first, second})
+            child->installEventFilter(this);
+    }
+    void setSideBySide(bool sideBySide)
+    {
+        m_sideBySide = sideBySide;
+        relayout();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return placements(width).height; }
+    QSize sizeHint() const override { return {kContentMaxWidth, heightForWidth(kContentMaxWidth)}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A child that changes what it needs (a rename, the player giving way
+        // to the missing-file notice) places both again.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            updateGeometry();
+            relayout();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    struct Placements {
+        QRect first;
+        QRect second;
+        int height = 0;
+    };
+
+    Placements placements(int width) const
+    {
+        Placements out;
+        if (!m_first || !m_second)
+            return out;
+        const int inner = std::max(0, width - 2 * kPadding);
+        if (m_sideBySide) {
+            const int spacing = 24;
+            const int shared = std::max(0, inner - spacing);
+            const int firstWidth = std::min(kPlayerMaxWidth, shared * kPlayerMaxWidth / (kPlayerMaxWidth + kInfoMaxWidth));
+            const int secondWidth = std::min(kInfoMaxWidth, shared - firstWidth);
+            out.first = QRect(kPadding, kPadding, firstWidth, heightAt(m_first, firstWidth));
+            out.second = QRect(kPadding + firstWidth + spacing, kPadding, secondWidth, heightAt(m_second, secondWidth));
+            out.height = kPadding + std::max(out.first.height(), out.second.height()) + kPadding;
+        } else {
+            const int spacing = 20;
+            out.first = QRect(kPadding, kPadding, inner, heightAt(m_first, inner));
+            out.second = QRect(kPadding, out.first.bottom() + 1 + spacing, inner, heightAt(m_second, inner));
+            out.height = out.second.bottom() + 1 + kPadding;
+        }
+        return out;
+    }
+
+    void relayout()
+    {
+        const Placements p = placements(width());
+        if (m_first)
+            m_first->setGeometry(p.first);
+        if (m_second)
+            m_second->setGeometry(p.second);
+    }
+
+    QWidget* m_first = nullptr;
+    QWidget* m_second = nullptr;
+    bool m_sideBySide = false;
+};
 
 RecordingDetailView::RecordingDetailView(std::shared_ptr<RecordingItem> recording, Services services,
                                          std::function<void(const std::shared_ptr<RecordingItem>&)> onMoved,
@@ -121,13 +219,11 @@ RecordingDetailView::RecordingDetailView(std::shared_ptr<RecordingItem> recordin
     page->setObjectName(QStringLiteral("detailPage"));
     auto* centring = new QHBoxLayout(page);
     centring->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget(page);
+    m_columns = new DetailColumns(page);
+    m_content = m_columns;
     m_content->setMaximumWidth(kContentMaxWidth);
     centring->addWidget(m_content);
     m_scroll->setWidget(page);
-
-    m_columns = new QBoxLayout(QBoxLayout::TopToBottom, m_content);
-    m_columns->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
 
     m_mediaSlot = new QWidget(m_content);
     auto* media = new QVBoxLayout(m_mediaSlot);
@@ -138,9 +234,7 @@ RecordingDetailView::RecordingDetailView(std::shared_ptr<RecordingItem> recordin
     media->addWidget(m_missingPanel);
     m_mediaSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_infoColumn = buildInformationColumn();
-    m_columns->addWidget(m_mediaSlot);
-    m_columns->addWidget(m_infoColumn);
-    m_columns->addStretch(1);
+    m_columns->setChildren(m_mediaSlot, m_infoColumn);
 
     connect(m_recording.get(), &RecordingItem::titleChanged, this, &RecordingDetailView::refresh);
     if (m_services.recordingFiles) {
@@ -263,7 +357,13 @@ QWidget* RecordingDetailView::buildInformationColumn()
     }
     grid->setColumnStretch(1, 1);
     infoColumn->addLayout(grid);
-    column->addWidget(new VelmoraCardModifier(info, 18, columnWidget));
+    m_infoCard = new VelmoraCardModifier(info, 18, columnWidget);
+    // As tall as its content needs at its width: a wrapped title makes it
+    // taller than its preferred size, which a maximum policy would cut.
+    QSizePolicy cardPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    cardPolicy.setHeightForWidth(true);
+    m_infoCard->setSizePolicy(cardPolicy);
+    column->addWidget(m_infoCard);
 
     m_move = new QPushButton(columnWidget);
     m_move->setMinimumHeight(50);
@@ -272,7 +372,6 @@ QWidget* RecordingDetailView::buildInformationColumn()
     m_move->setIcon(recordingSymbolIcon(QStringLiteral("trash"), kSystemRed));
     connect(m_move, &QPushButton::clicked, this, &RecordingDetailView::showDeleteConfirmation);
     column->addWidget(m_move);
-    column->addStretch(1);
     return columnWidget;
 }
 
@@ -286,6 +385,11 @@ bool RecordingDetailView::movieIsAvailable() const
 QString RecordingDetailView::fileSizeText() const
 {
     return formatFileSize(fileSizeAt(m_recording->filePath()), interfaceLocale());
+}
+
+QList<QLabel*> RecordingDetailView::informationRows() const
+{
+    return {m_recordedLabel, m_recordedValue, m_durationLabel, m_durationValue, m_sizeLabel, m_sizeValue};
 }
 
 bool RecordingDetailView::isShowingPlayer() const
@@ -314,7 +418,7 @@ void RecordingDetailView::refresh()
     const bool available = movieIsAvailable();
     m_playerPanel->setVisible(available);
     m_missingPanel->setVisible(!available);
-    m_title->setText(wrappableTitle(recordingDisplayTitle(*m_recording, locale)));
+    m_title->setText(wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kDetailTitleCharacters)));
     m_recordedValue->setText(dateTimeText(m_recording->createdAt().toLocalTime(), locale));
     m_durationValue->setText(formatRecordingDuration(m_recording->duration()));
     m_sizeValue->setText(fileSizeText());
@@ -327,30 +431,7 @@ void RecordingDetailView::layoutForWidth(int width)
         return;
     m_layoutChosen = true;
     m_sideBySide = sideBySide;
-    if (sideBySide) {
-        m_columns->setDirection(QBoxLayout::LeftToRight);
-        m_columns->setSpacing(24);
-        m_mediaSlot->setMaximumWidth(kPlayerMaxWidth);
-        m_infoColumn->setMaximumWidth(kInfoMaxWidth);
-        m_columns->setAlignment(m_mediaSlot, Qt::AlignTop);
-        m_columns->setAlignment(m_infoColumn, Qt::AlignTop);
-        // The width is shared in proportion to the two limits; the spacer
-        // at the end takes nothing.
-        m_columns->setStretch(0, kPlayerMaxWidth);
-        m_columns->setStretch(1, kInfoMaxWidth);
-        m_columns->setStretch(2, 0);
-    } else {
-        m_columns->setDirection(QBoxLayout::TopToBottom);
-        m_columns->setSpacing(20);
-        m_mediaSlot->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_infoColumn->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_columns->setAlignment(m_mediaSlot, Qt::Alignment());
-        m_columns->setAlignment(m_infoColumn, Qt::Alignment());
-        // Both keep their heights; the spacer below takes what is left.
-        m_columns->setStretch(0, 0);
-        m_columns->setStretch(1, 0);
-        m_columns->setStretch(2, 1);
-    }
+    m_columns->setSideBySide(sideBySide);
 }
 
 void RecordingDetailView::resizeEvent(QResizeEvent* event)
@@ -401,7 +482,7 @@ void RecordingDetailView::setOperationError(std::optional<QString> message)
 
 void RecordingDetailView::revealInFileManager()
 {
-    m_services.fileReveal->revealInFileManager(m_recording->fileURL());
+    revealRecordingFile(*m_services.fileReveal, m_recording->fileURL(), this);
 }
 
 void RecordingDetailView::copyToClipboard()
@@ -411,7 +492,7 @@ void RecordingDetailView::copyToClipboard()
 
 void RecordingDetailView::openWithDefaultApplication()
 {
-    m_services.fileReveal->openWithDefaultApplication(m_recording->fileURL());
+    openRecordingFile(*m_services.fileReveal, m_recording->fileURL(), this);
 }
 
 void RecordingDetailView::retranslate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/VelmoraAlert.h"
+
 #include <QPointer>
 
 #include "recordings/RecordingRenameView.h"
@@ -19,9 +21,11 @@ class QScrollArea;
 namespace lunavek {
 
 class DateClock;
+class DetailColumns;
 class RecordingFileMonitor;
 class RecordingItem;
 class RecordingPlaybackView;
+class VelmoraAlert;
 class VelmoraPrimaryButton;
 
 namespace platform {
@@ -68,7 +72,7 @@ public:
     // Shown parts, for the sheet and for tests.
     RecordingPlaybackView* playbackView() const { return m_playback; }
     RecordingRenameView* renameSheet() const { return m_renameSheet; }
-    QMessageBox* deleteConfirmation() const { return m_confirmation; }
+    VelmoraAlert* deleteConfirmation() const { return m_confirmation; }
     QMessageBox* errorAlert() const { return m_alert; }
     const std::optional<QString>& operationError() const { return m_operationError; }
     QString titleText() const;
@@ -77,6 +81,12 @@ public:
     QPushButton* moveButton() const { return m_move; }
     VelmoraPrimaryButton* shareButton() const { return m_share; }
     QPushButton* revealButton() const { return m_reveal; }
+    QWidget* mediaSlot() const { return m_mediaSlot; }
+    QWidget* informationColumn() const { return m_infoColumn; }
+    QWidget* informationCard() const { return m_infoCard; }
+    QLabel* titleLabel() const { return m_title; }
+    // The labels and values of the recording time, length and size rows.
+    QList<QLabel*> informationRows() const;
 
     // Reads the record and the folder again.
     void refresh();
@@ -101,11 +111,12 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    QBoxLayout* m_columns = nullptr;
+    DetailColumns* m_columns = nullptr;
     QWidget* m_playerPanel = nullptr;
     QWidget* m_missingPanel = nullptr;
     QWidget* m_mediaSlot = nullptr;
     QWidget* m_infoColumn = nullptr;
+    QWidget* m_infoCard = nullptr;
     RecordingPlaybackView* m_playback = nullptr;
     VelmoraPrimaryButton* m_share = nullptr;
     QPushButton* m_reveal = nullptr;
@@ -121,7 +132,7 @@ private:
     QLabel* m_sizeValue = nullptr;
     QPushButton* m_move = nullptr;
     QPointer<RecordingRenameView> m_renameSheet;
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<VelmoraAlert> m_confirmation;
     QPointer<QMessageBox> m_alert;
     std::optional<QString> m_operationError;
     bool m_sideBySide = false;

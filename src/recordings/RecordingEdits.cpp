@@ -16,6 +16,21 @@ QString recordingDisplayTitle(const RecordingItem& recording, const QLocale& loc
     return title.isEmpty() ? appLocalizedString("未命名视频", locale) : title;
 }
 
+QString shownRecordingTitle(const QString& title, qsizetype maxCharacters)
+{
+    if (title.size() <= maxCharacters)
+        return title;
+    // Only the head is looked at: a character is never longer than a few
+    // dozen code units.
+    const QString head = title.left(maxCharacters + 64);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    finder.setPosition(maxCharacters);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    const qsizetype cut = std::max<qsizetype>(0, finder.position());
+    return head.left(cut) + QChar(0x2026);
+}
+
 QString wrappableTitle(const QString& title)
 {
     constexpr qsizetype kLongRun = 12;

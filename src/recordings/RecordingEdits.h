@@ -29,6 +29,15 @@ QString recordingDisplayTitle(const RecordingItem& recording, const QLocale& loc
 // of widening the whole list. Other titles come back unchanged.
 QString wrappableTitle(const QString& title);
 
+// How much of a title the list's rows and the home card show (two lines at
+// most), and the detail's title (which wraps freely).
+inline constexpr qsizetype kRowTitleCharacters = 160;
+inline constexpr qsizetype kDetailTitleCharacters = 1000;
+// The title cut to at most that many characters, whole characters only,
+// with an ellipsis where it was cut: laying out a title of a million
+// characters would keep the screen busy for seconds.
+QString shownRecordingTitle(const QString& title, qsizetype maxCharacters);
+
 // A rename draft as it is stored: white space and newlines cut from both ends.
 QString trimmedRecordingTitle(const QString& draft);
 // Whether a draft can be saved (something is left after trimming).

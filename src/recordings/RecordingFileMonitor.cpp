@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lunavek {
@@ -29,7 +31,18 @@ std::expected<QSet<QString>, FolderListingError> listFolderNames(const QString& 
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        names.insert(QFile::decodeName(entry->d_name));
+        // Only what leads to a regular file holds a movie: not a folder named
+        // like one, nor a link that loops or leads nowhere. The kind comes
+        // with the entry; links (and file systems that do not tell) are
+        // followed with one stat.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            names.insert(QFile::decodeName(entry->d_name));
+        errno = 0;
     }
     const bool failed = errno != 0;
     ::closedir(dir);

@@ -19,7 +19,8 @@ enum class FolderListingError {
 };
 
 // The names of the visible entries of a folder (names beginning with a dot
-// left out), files and folders alike; sub-folders are not entered.
+// left out) that are regular files or links to one; sub-folders are neither
+// listed nor entered.
 std::expected<QSet<QString>, FolderListingError> listFolderNames(const QString& folder);
 
 class RecordingDirectoryObservation;

@@ -43,8 +43,9 @@ QString formatFileSize(qint64 bytes, const QLocale& locale)
 
 qint64 fileSizeAt(const QString& path)
 {
+    // A folder or a looping link standing at the path is no movie of any size.
     const QFileInfo info(path);
-    return info.exists() ? std::max<qint64>(0, info.size()) : 0;
+    return info.isFile() ? std::max<qint64>(0, info.size()) : 0;
 }
 
 } // namespace lunavek

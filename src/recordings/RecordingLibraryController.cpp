@@ -3,9 +3,11 @@
 #include "model/DateClock.h"
 #include "model/RecordingItem.h"
 #include "platform/store/ModelContext.h"
-#include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingSearch.h"
+
+#include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -17,6 +19,9 @@ RecordingLibraryController::RecordingLibraryController(platform::ModelContext& c
                                                        QObject* parent)
     : QObject(parent), m_context(context), m_recordingFiles(recordingFiles), m_scheduler(scheduler), m_clock(clock)
 {
+    m_undo = new SoftDeleteUndoController<RecordingItem>(m_context, m_scheduler, m_clock, this);
+    connect(m_undo, &SoftDeleteUndo::pendingUndoChanged, this, &RecordingLibraryController::pendingUndoChanged);
+    connect(m_undo, &SoftDeleteUndo::operationErrorChanged, this, &RecordingLibraryController::operationErrorChanged);
     m_query = std::make_unique<RecordingQuery>(m_context, liveRecordings());
     connect(m_query.get(), &platform::LiveQuery::changed, this, &RecordingLibraryController::listChanged);
     if (m_recordingFiles)
@@ -24,14 +29,21 @@ RecordingLibraryController::RecordingLibraryController(platform::ModelContext& c
                 &RecordingLibraryController::listChanged);
 }
 
-RecordingLibraryController::~RecordingLibraryController()
-{
-    m_undoTimer.cancel();
-}
+RecordingLibraryController::~RecordingLibraryController() = default;
 
 RecordingLibraryController::Recordings RecordingLibraryController::recordings()
 {
-    return m_query->results();
+    Recordings all = m_query->results();
+    // A damaged store may hold one take twice; it is one take, listed once.
+    QSet<QUuid> seen;
+    seen.reserve(qsizetype(all.size()));
+    std::erase_if(all, [&](const auto& r) {
+        if (seen.contains(r->id()))
+            return true;
+        seen.insert(r->id());
+        return false;
+    });
+    return all;
 }
 
 RecordingLibraryController::Recordings RecordingLibraryController::availableRecordings()
@@ -102,56 +114,24 @@ void RecordingLibraryController::removeStaleRecords()
 
 void RecordingLibraryController::move(const Recordings& recordings)
 {
-    if (auto saved = moveRecordingsToRecentlyDeleted(recordings, m_context, m_clock); !saved) {
-        setOperationError(saved.error().message);
-        return;
-    }
-    showUndo(recordings);
+    // A failed save puts the takes back and reports through operationError.
+    (void)m_undo->moveToRecentlyDeleted(recordings);
 }
 
 void RecordingLibraryController::showUndo(const Recordings& recordings)
 {
-    m_undoTimer.cancel();
-    bool grew = false;
-    for (const auto& recording : recordings) {
-        const bool pending = std::any_of(m_pending.begin(), m_pending.end(),
-                                         [&](const auto& p) { return p->id() == recording->id(); });
-        if (!pending) {
-            m_pending.push_back(recording);
-            grew = true;
-        }
-    }
-    m_undoTimer = m_scheduler.singleShot(kUndoSeconds, [this] { dismissUndo(); });
-    if (grew)
-        emit pendingUndoChanged();
+    m_undo->offerUndo(recordings);
 }
 
 void RecordingLibraryController::undoMove()
 {
-    if (auto restored = restoreRecordings(m_pending, m_context, m_clock); !restored) {
-        // The offer stays until its time runs out.
-        setOperationError(restored.error().message);
-        return;
-    }
-    dismissUndo();
+    // A failed undo leaves the offer to run out.
+    (void)m_undo->undoMove();
 }
 
 void RecordingLibraryController::dismissUndo()
 {
-    m_undoTimer.cancel();
-    m_undoTimer = {};
-    if (m_pending.empty())
-        return;
-    m_pending.clear();
-    emit pendingUndoChanged();
-}
-
-void RecordingLibraryController::setOperationError(std::optional<QString> message)
-{
-    if (m_operationError == message)
-        return;
-    m_operationError = std::move(message);
-    emit operationErrorChanged();
+    m_undo->dismissUndo();
 }
 
 } // namespace lunavek

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/LibrarySchema.h"
+#include "model/RecordingItem.h"
+#include "model/SoftDeleteUndoController.h"
 #include "platform/async/Scheduler.h"
 
 #include <QObject>
@@ -34,7 +36,7 @@ class RecordingLibraryController : public QObject {
 public:
     using Recordings = std::vector<std::shared_ptr<RecordingItem>>;
     // How long the undo stays offered after the latest move, in seconds.
-    static constexpr double kUndoSeconds = 5.0;
+    static constexpr double kUndoSeconds = SoftDeleteUndo::kUndoSeconds;
 
     RecordingLibraryController(platform::ModelContext& context, RecordingFileMonitor* recordingFiles,
                                platform::Scheduler& scheduler, const DateClock& clock, QObject* parent = nullptr);
@@ -63,11 +65,11 @@ public:
     void undoMove();
     void dismissUndo();
 
-    const Recordings& pendingUndoRecordings() const { return m_pending; }
-    bool hasPendingUndo() const { return !m_pending.empty(); }
+    const Recordings& pendingUndoRecordings() const { return m_undo->pendingUndoRecords(); }
+    bool hasPendingUndo() const { return m_undo->hasPendingUndo(); }
 
-    const std::optional<QString>& operationError() const { return m_operationError; }
-    void setOperationError(std::optional<QString> message);
+    const std::optional<QString>& operationError() const { return m_undo->operationError(); }
+    void setOperationError(std::optional<QString> message) { m_undo->setOperationError(std::move(message)); }
 
     RecordingFileMonitor* recordingFiles() const { return m_recordingFiles; }
     platform::ModelContext& context() const { return m_context; }
@@ -89,9 +91,7 @@ private:
     const DateClock& m_clock;
     std::unique_ptr<RecordingQuery> m_query;
     QString m_search;
-    Recordings m_pending;
-    platform::TimerHandle m_undoTimer;
-    std::optional<QString> m_operationError;
+    SoftDeleteUndoController<RecordingItem>* m_undo = nullptr;
 };
 
 } // namespace lunavek

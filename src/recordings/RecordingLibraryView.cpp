@@ -4,6 +4,7 @@
 #include "model/RecordingItem.h"
 #include "platform/async/Scheduler.h"
 #include "platform/desktop/FileReveal.h"
+#include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryController.h"
@@ -16,6 +17,7 @@
 #include "shell/VelmoraEmptyState.h"
 #include "shell/VelmoraFonts.h"
 #include "shell/VelmoraOperationError.h"
+#include "shell/VelmoraPageTitle.h"
 #include "shell/VelmoraPalette.h"
 #include "shell/VelmoraUndoBanner.h"
 
@@ -202,16 +204,19 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("libraryPage"));
     auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(20, 8, 20, 20);
+    // The title where every root page has it.
+    const QMargins margins = velmoraPageMargins();
+    centring->setContentsMargins(margins.left(), margins.top(), margins.right(), 20);
     auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     // A root page shows its own title, with the search field beside it.
     auto* header = new QHBoxLayout;
     m_title = new QLabel(page);
-    m_title->setFont(velmoraFont(VelmoraTextStyle::title, QFont::Bold));
-    header->addWidget(m_title);
+    m_title->setFont(velmoraPageTitleFont());
+    header->addWidget(m_title, 0, Qt::AlignLeft | Qt::AlignTop);
     header->addStretch(1);
-    header->addWidget(m_search);
+    header->addWidget(m_search, 0, Qt::AlignVCenter);
     column->addLayout(header);
     m_listCard = new QWidget(page);
     m_listCard->setObjectName(QStringLiteral("libraryList"));
@@ -247,6 +252,8 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_searchUnavailableTitle->setAlignment(Qt::AlignCenter);
     m_searchUnavailableTitle->setFont(velmoraFont(VelmoraTextStyle::title3, QFont::Bold));
     m_searchUnavailableTitle->setWordWrap(true);
+    // It quotes the search as typed: never read as markup.
+    m_searchUnavailableTitle->setTextFormat(Qt::PlainText);
     unavailable->addWidget(m_searchUnavailableTitle);
     m_searchUnavailableMessage = new QLabel(m_searchUnavailable);
     m_searchUnavailableMessage->setAlignment(Qt::AlignCenter);
@@ -281,7 +288,9 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_undoBanner = new VelmoraUndoBanner(QStringLiteral(LUNAVEK_KEY("视频已移到最近删除")),
                                          [this] { m_controller->undoMove(); }, m_bottom);
     bottom->addWidget(m_undoBanner);
-    bottom->addSpacing(8);
+    // The inset follows what it holds as it changes (the banner leaving at the
+    // end of its exit), not only when the lists change.
+    m_bottom->installEventFilter(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -406,7 +415,13 @@ void RecordingLibraryView::placeOverlays()
     const int top = m_search->mapTo(this, QPoint(0, m_search->height())).y() + 8;
     m_emptyHolder->setGeometry(area.adjusted(0, top, 0, 0));
     m_searchUnavailable->setGeometry(area.adjusted(20, top, -20, -20));
-    const bool anything = m_missingBar->isVisibleTo(this) || m_undoBanner->isPresented();
+    // Each part's own flag: while the inset is hidden its parts are not
+    // visible to this screen, whatever they are set to.
+    const bool missing = !m_missingBar->isHidden();
+    const bool undo = m_undoBanner->isPresented() || !m_undoBanner->isHidden();
+    // The banner is padded by 8 at the bottom; the bar alone reaches the edge.
+    m_bottom->layout()->setContentsMargins(0, 0, 0, undo ? 8 : 0);
+    const bool anything = missing || undo;
     m_bottom->setVisible(anything);
     if (anything) {
         const int height = m_bottom->sizeHint().height();
@@ -440,7 +455,7 @@ void RecordingLibraryView::renameRecording(const std::shared_ptr<RecordingItem>&
 
 void RecordingLibraryView::revealInFileManager(const std::shared_ptr<RecordingItem>& recording)
 {
-    m_services.fileReveal->revealInFileManager(recording->fileURL());
+    revealRecordingFile(*m_services.fileReveal, recording->fileURL(), this);
 }
 
 void RecordingLibraryView::showScripts()
@@ -481,7 +496,7 @@ QString RecordingLibraryView::emptyStateTitle() const
 
 bool RecordingLibraryView::isShowingMissingBar() const
 {
-    return !m_missingBar->isHidden();
+    return m_missingBar->isVisible();
 }
 
 QString RecordingLibraryView::missingBarText() const
@@ -502,6 +517,13 @@ void RecordingLibraryView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         m_controller->dismissUndo();
+}
+
+bool RecordingLibraryView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bottom && event->type() == QEvent::LayoutRequest)
+        placeOverlays();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordingLibraryView::resizeEvent(QResizeEvent* event)

@@ -80,6 +80,8 @@ public:
     bool isShowingMissingBar() const;
     QString missingBarText() const;
     QPushButton* removeStaleButton() const { return m_removeStale; }
+    QWidget* missingBar() const { return m_missingBar; }
+    QLabel* titleLabel() const { return m_title; }
     VelmoraUndoBanner* undoBanner() const { return m_undoBanner; }
     VelmoraOperationError* operationErrorAlert() const { return m_operationError; }
     RecordingDetailSheet* detailSheet() const { return m_detailSheet; }
@@ -92,6 +94,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildList();

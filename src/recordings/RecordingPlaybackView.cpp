@@ -125,6 +125,8 @@ RecordingPlaybackView::RecordingPlaybackView(QUrl url, QWidget* parent) : QWidge
     m_failureMessage = new QLabel(m_failurePanel);
     m_failureMessage->setAlignment(Qt::AlignCenter);
     m_failureMessage->setWordWrap(true);
+    // The player's own error text, shown as it stands.
+    m_failureMessage->setTextFormat(Qt::PlainText);
     QFont caption = font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_failureMessage->setFont(caption);

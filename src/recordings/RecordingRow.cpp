@@ -117,7 +117,7 @@ void RecordingRow::setLocale(const QLocale& locale)
 
 void RecordingRow::refresh()
 {
-    m_title->setText(wrappableTitle(recordingDisplayTitle(*m_recording, m_locale)));
+    m_title->setText(wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, m_locale), kRowTitleCharacters)));
     // At most two lines of title.
     const QFontMetrics metrics(m_title->font());
     m_title->setMaximumHeight(metrics.lineSpacing() * 2 + 2);

@@ -63,6 +63,14 @@ platform::Task<QImage> ThumbnailCache::thumbnail(QUrl url, int revision)
     co_return QImage(entry->image);
 }
 
+int ThumbnailCache::pendingCount() const
+{
+    int pending = 0;
+    for (const auto& entry : m_entries)
+        pending += entry->done ? 0 : 1;
+    return pending;
+}
+
 void ThumbnailCache::clear()
 {
     m_entries.clear();

@@ -34,6 +34,8 @@ public:
 
     // How many decodings were started; lets tests see that requests share.
     int generationCount() const { return m_generations; }
+    // How many decodings are still running.
+    int pendingCount() const;
     void clear();
 
 private:

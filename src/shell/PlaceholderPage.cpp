@@ -3,6 +3,7 @@
 #include "shell/Localization.h"
 #include "shell/VelmoraDrawing.h"
 #include "shell/VelmoraFonts.h"
+#include "shell/VelmoraPageTitle.h"
 #include "shell/VelmoraPalette.h"
 
 #include <QPainter>
@@ -15,11 +16,9 @@ namespace lunavek {
 PlaceholderPage::PlaceholderPage(QString titleKey, QWidget* parent)
     : VelmoraWidget(parent), m_titleKey(std::move(titleKey)), m_title(new QLabel(this)), m_layout(new QVBoxLayout(this))
 {
-    m_layout->setContentsMargins(32, 28, 32, 28);
+    m_layout->setContentsMargins(velmoraPageMargins());
     m_layout->setSpacing(14);
-    QFont font = velmoraFont(VelmoraTextStyle::title, QFont::Bold);
-    font.setPixelSize(qRound(font.pixelSize() * 1.18));
-    m_title->setFont(font);
+    m_title->setFont(velmoraPageTitleFont());
     m_title->setTextInteractionFlags(Qt::NoTextInteraction);
     m_layout->addWidget(m_title);
     m_layout->addStretch(1);

@@ -12,6 +12,7 @@
 #include "support/QtPrinters.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTest>
 
 #include <QtWidgets/QApplication>
@@ -55,6 +56,21 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     ASSERT_TRUE(home);
     EXPECT_EQ(home->windowTitle(), "Home");
     app.preferences().remove("appLanguage");
+}
+
+TEST(LunavekApp, EscapeAndCtrlWCloseTheSettingsWindow)
+{
+    LunavekApp app(*qApp);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_W)}) {
+        QPointer<SettingsWindow> settings = app.openSettings();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : settings.data();
+        QTest::keySequence(target, keys);
+        EXPECT_TRUE(!settings || !settings->isVisible()) << keys.toString().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(LunavekApp, EveryWindowShowsTheOneStore)

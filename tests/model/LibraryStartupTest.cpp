@@ -1,5 +1,6 @@
 #include "app/LibraryStartup.h"
 #include "model/LibrarySchema.h"
+#include "model/ScriptItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
@@ -56,6 +57,11 @@ TEST(LibraryStartup, AnUnusableLibraryStopsTheProgramBeforeAnyWindow)
         {"another program's database",
          [](const QString& file) { ASSERT_TRUE(test::sqliteExecute(file, "CREATE TABLE Notes (text TEXT)")); },
          "no such table: ScriptItem"},
+        {"another program's database without tables",
+         [](const QString& file) {
+             ASSERT_TRUE(test::sqliteExecute(file, "PRAGMA application_id = 1179472208; PRAGMA user_version = 12"));
+         },
+         "the file belongs to another program (application id 1179472208)"},
     };
     for (const auto& c : cases) {
         const QString home = test::makeTempDir("startup");
@@ -67,18 +73,8 @@ TEST(LibraryStartup, AnUnusableLibraryStopsTheProgramBeforeAnyWindow)
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         const QByteArray before = original.readAll();
         original.close();
-        QDir().mkpath(home + "/runtime");
-        QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home);
-        environment.insert("XDG_DATA_HOME", data);
-        environment.insert("XDG_CONFIG_HOME", home + "/config");
-        environment.insert("XDG_CACHE_HOME", home + "/cache");
-        environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess lunavek;
-        lunavek.setProcessEnvironment(environment);
+        lunavek.setProcessEnvironment(test::childProgramEnvironment(home));
         lunavek.start(program, QStringList{});
         ASSERT_TRUE(lunavek.waitForStarted()) << c.name;
         if (!lunavek.waitForFinished(30000)) {
@@ -95,6 +91,28 @@ TEST(LibraryStartup, AnUnusableLibraryStopsTheProgramBeforeAnyWindow)
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_EQ(original.readAll(), before) << c.name << ": the file is left as it was";
     }
+}
+
+// A library made before libraries carried an application id opens with what
+// it holds, and is marked as a Lunavek library from then on.
+TEST(LibraryStartup, ALibraryWithoutAnApplicationIdOpensAndGetsIt)
+{
+    const QString file = test::makeTempDir("unmarked") + "/Lunavek.sqlite";
+    {
+        auto library = openLibrary(file);
+        ASSERT_TRUE(library.has_value()) << library.error().message.toStdString();
+        (*library)->mainContext().insert(ScriptItem::make("Keynote", "Welcome"));
+        ASSERT_TRUE((*library)->mainContext().save());
+    }
+    ASSERT_TRUE(test::sqliteExecute(file, "PRAGMA application_id = 0"));
+    auto library = openLibrary(file);
+    ASSERT_TRUE(library.has_value()) << library.error().message.toStdString();
+    EXPECT_EQ(test::sqliteRows(file, "PRAGMA application_id"),
+              (QList<QStringList>{{QString::number(libraryApplicationID)}}));
+    auto scripts = (*library)->mainContext().fetch<ScriptItem>(liveScripts());
+    ASSERT_TRUE(scripts.has_value());
+    ASSERT_EQ(scripts->size(), 1u);
+    EXPECT_EQ(scripts->front()->title(), "Keynote");
 }
 
 TEST(LibraryStartup, TheFailureMessage)

@@ -94,3 +94,50 @@ TEST(Preferences, UnreadableValuesAndFilesFallBackToDefaults)
     garbage.setDefaultScrollSpeed(60);
     EXPECT_EQ(garbage.defaultScrollSpeed(), 60);
 }
+
+// One broken line costs only that line: the settings around it (the
+// interface language among them) stay, the file as it was is kept aside, and
+// a second broken file gets a backup of its own.
+TEST(Preferences, ABrokenLineKeepsTheOtherSettingsAndEveryBackup)
+{
+    const QString dir = makeTempDir("prefs-broken");
+    const QString path = dir + "/Lunavek.conf";
+    auto writeFile = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    auto readFile = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray first = "[General]\nappLanguage=zh-Hans\n[scenes\ndefaultFontSize=48\n"
+                             "[scenes]\nmain\\selectedRootTab=recordings\n";
+    writeFile(first);
+    {
+        Preferences prefs(path);
+        EXPECT_TRUE(prefs.wasUnreadable());
+        EXPECT_EQ(prefs.appLanguage(), "zh-Hans");
+        EXPECT_EQ(prefs.defaultFontSize(), 48);
+        EXPECT_EQ(prefs.sceneValue("main", "selectedRootTab").toString(), "recordings");
+        EXPECT_EQ(prefs.setAsidePath(), path + ".unreadable");
+    }
+    EXPECT_EQ(readFile(path + ".unreadable"), first);
+    {
+        Preferences reopened(path);
+        EXPECT_FALSE(reopened.wasUnreadable()) << "the kept settings are a readable file";
+        EXPECT_EQ(reopened.appLanguage(), "zh-Hans");
+        EXPECT_EQ(reopened.defaultFontSize(), 48);
+    }
+
+    const QByteArray second = "[General]\nappLanguage=en\n[General\ncountdownEnabled=false\n";
+    writeFile(second);
+    {
+        Preferences prefs(path);
+        EXPECT_EQ(prefs.appLanguage(), "en");
+        EXPECT_FALSE(prefs.countdownEnabled());
+        EXPECT_EQ(prefs.setAsidePath(), path + ".unreadable-2");
+    }
+    EXPECT_EQ(readFile(path + ".unreadable"), first) << "the first backup is never overwritten";
+    EXPECT_EQ(readFile(path + ".unreadable-2"), second);
+}

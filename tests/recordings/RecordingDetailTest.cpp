@@ -5,7 +5,9 @@
 #include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRenameView.h"
+#include "platform/settings/Preferences.h"
 #include "shell/Localization.h"
+#include "shell/VelmoraAlert.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -113,6 +116,37 @@ TEST_F(RecordingDetail, LayoutIsSideBySideFrom900PointsOn)
     }
 }
 
+TEST_F(RecordingDetail, ColumnsStartAtThePaddingAndTheCardHoldsAWrappedTitle)
+{
+    auto take = addTake("Product launch opening, second rehearsal with the whole team and the questions");
+    monitor->reload();
+    for (const QSize size : {RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize}) {
+        RecordingDetailSheet sheet(take, services());
+        sheet.resize(size);
+        sheet.show();
+        QCoreApplication::processEvents();
+        auto* view = sheet.detailView();
+        QWidget* media = view->mediaSlot();
+        QWidget* info = view->informationColumn();
+        QWidget* card = view->informationCard();
+        const QPoint mediaAt = media->mapTo(view, QPoint());
+        const QPoint infoAt = info->mapTo(view, QPoint());
+        // 20 of padding above the first child, 20 between stacked children.
+        EXPECT_EQ(mediaAt.y(), 20) << size.width();
+        EXPECT_EQ(infoAt.y(), view->isSideBySide() ? 20 : mediaAt.y() + media->height() + 20) << size.width();
+        // The title wraps, and the card is tall enough for it and for every
+        // row below it, its padding of 18 included.
+        EXPECT_GE(view->titleLabel()->height(), 2 * view->titleLabel()->fontMetrics().lineSpacing()) << size.width();
+        EXPECT_GE(view->titleLabel()->height(), view->titleLabel()->heightForWidth(view->titleLabel()->width()));
+        EXPECT_GE(card->height(), card->heightForWidth(card->width())) << size.width();
+        for (QLabel* row : view->informationRows()) {
+            const QRect inCard(row->mapTo(card, QPoint()), row->size());
+            EXPECT_GE(row->height(), row->sizeHint().height()) << row->text().toStdString();
+            EXPECT_LE(inCard.bottom(), card->height() - 18) << row->text().toStdString() << " " << size.width();
+        }
+    }
+}
+
 TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)
 {
     auto take = addTake("Take");
@@ -122,16 +156,25 @@ TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)
     sheet.show();
     auto* detail = sheet.detailView();
 
-    // Cancel in the confirmation changes nothing.
+    // Cancel in the confirmation changes nothing; neither do Escape and Return.
     detail->moveButton()->click();
     ASSERT_NE(detail->deleteConfirmation(), nullptr);
-    EXPECT_EQ(detail->deleteConfirmation()->text(), appLocalizedString("将视频移到最近删除？"));
-    button(detail->deleteConfirmation(), QMessageBox::RejectRole)->click();
+    EXPECT_EQ(detail->deleteConfirmation()->title(), appLocalizedString("将视频移到最近删除？"));
+    detail->deleteConfirmation()->button(VelmoraAlert::Role::cancel)->click();
     EXPECT_EQ(take->deletedAt(), std::nullopt);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        detail->moveButton()->click();
+        ASSERT_NE(detail->deleteConfirmation(), nullptr);
+        QTest::keyClick(detail->deleteConfirmation(), key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(take->deletedAt(), std::nullopt) << key;
+    }
+    if (detail->deleteConfirmation())
+        detail->deleteConfirmation()->reject();
 
     failNextSave("disk full");
     detail->moveButton()->click();
-    button(detail->deleteConfirmation(), QMessageBox::DestructiveRole)->click();
+    detail->deleteConfirmation()->button(VelmoraAlert::Role::destructive)->click();
     EXPECT_EQ(take->deletedAt(), std::nullopt);
     EXPECT_TRUE(moved.empty());
     EXPECT_TRUE(sheet.isVisible());
@@ -146,6 +189,33 @@ TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)
     EXPECT_EQ(take->deletedAt(), clock.now());
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(RecordingDetail, MoveConfirmationIsTheKitsAlertWithARedRemovalButton)
+{
+    auto take = addTake("Take");
+    monitor->reload();
+    for (const char* language : {"zh-Hans", "en"}) {
+        platform::Preferences::shared().setAppLanguage(language);
+        RecordingDetailSheet sheet(take, services());
+        sheet.show();
+        sheet.detailView()->moveButton()->click();
+        VelmoraAlert* alert = sheet.detailView()->deleteConfirmation();
+        ASSERT_NE(alert, nullptr);
+        QCoreApplication::processEvents();
+        QPushButton* move = alert->button(VelmoraAlert::Role::destructive);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->text(), appLocalizedString("移到最近删除"));
+        EXPECT_FALSE(move->isDefault());
+        EXPECT_EQ(move->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        // Wide enough for the message on at most two lines.
+        EXPECT_GE(alert->width(), 360) << language;
+        auto* message = alert->findChildren<QLabel*>().at(2);
+        ASSERT_EQ(message->text(), alert->message());
+        EXPECT_LT(message->height(), 3 * message->fontMetrics().lineSpacing()) << language;
+        alert->reject();
+    }
+    platform::Preferences::shared().remove("appLanguage");
 }
 
 TEST_F(RecordingDetail, RenameAndShareReachTheRecordAndTheDesktop)
@@ -170,6 +240,27 @@ TEST_F(RecordingDetail, RenameAndShareReachTheRecordAndTheDesktop)
     EXPECT_EQ(reveal.revealed, QList<QUrl>{take->fileURL()});
     EXPECT_EQ(reveal.copied, QList<QUrl>{take->fileURL()});
     EXPECT_EQ(reveal.opened, QList<QUrl>{take->fileURL()});
+
+    // Nothing on the desktop takes the file: the sheet says so.
+    const struct {
+        bool revealFails;
+        const char* title;
+    } failures[] = {{true, "无法在文件管理器中显示视频"}, {false, "无法打开视频"}};
+    for (const auto& failure : failures) {
+        reveal.failReveal = failure.revealFails;
+        reveal.failOpen = !failure.revealFails;
+        if (failure.revealFails)
+            detail->revealButton()->click();
+        else
+            detail->openWithDefaultApplication();
+        auto alerts = detail->findChildren<VelmoraAlert*>();
+        ASSERT_EQ(alerts.size(), 1) << failure.title;
+        EXPECT_EQ(alerts.front()->title(), appLocalizedString(failure.title));
+        EXPECT_TRUE(alerts.front()->message().contains(take->filePath()));
+        alerts.front()->button(VelmoraAlert::Role::normal)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    reveal.failOpen = false;
 
     // Escape closes the sheet.
     QTest::keyClick(&sheet, Qt::Key_Escape);

@@ -1,8 +1,10 @@
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryController.h"
+#include "recordings/RecordingFileSize.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRow.h"
 #include "shell/Localization.h"
+#include "shell/PlaceholderPage.h"
 #include "shell/VelmoraEmptyState.h"
 #include "shell/VelmoraOperationError.h"
 #include "shell/VelmoraPrimaryButtonStyle.h"
@@ -10,14 +12,20 @@
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
+#include "support/SqliteProbe.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+
+#include <unistd.h>
 
 using namespace lunavek;
 
@@ -95,6 +103,27 @@ TEST_F(RecordingLibrary, SearchThatMatchesNothingIsNotTheEmptyState)
     EXPECT_FALSE(view->isShowingSearchUnavailable());
 }
 
+TEST_F(RecordingLibrary, SearchAndTitlesShowAsTypedNeverAsMarkup)
+{
+    addTake("<font color=red size=7>BIG</font><img src=\"/etc/passwd\">");
+    monitor->reload();
+    auto view = makeView();
+    const auto expectPlain = [&](const char* when) {
+        int quoted = 0;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(view.get()) && label->text().contains(QLatin1Char('<'))) {
+                ++quoted;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << when << ": " << label->text().toStdString();
+            }
+        }
+        EXPECT_GE(quoted, 1) << when;
+    };
+    expectPlain("the row's title");
+    view->searchField()->setText("<font color=red size=7>zebra</font>");
+    ASSERT_TRUE(view->isShowingSearchUnavailable());
+    expectPlain("the search notice");
+}
+
 TEST_F(RecordingLibrary, EmptyLibraryLeadsToTheScripts)
 {
     auto view = makeView();
@@ -148,6 +177,99 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), std::nullopt);
     EXPECT_FALSE(view->undoBanner()->isPresented());
+}
+
+TEST_F(RecordingLibrary, MissingBarShowsAsSoonAsTheFolderLosesAMovie)
+{
+    auto a = addTake("A");
+    auto b = addTake("B");
+    monitor->reload();
+    auto view = makeView();
+    ASSERT_FALSE(view->isShowingMissingBar());
+    // Deleted outside the program while the screen is on show: the folder's
+    // own event reloads the monitor, and that one reload shows the bar.
+    for (const auto& [take, count] : {std::pair{a, 1}, {b, 2}}) {
+        QSignalSpy reloads(monitor.get(), &RecordingFileMonitor::revisionChanged);
+        ASSERT_TRUE(QFile::remove(take->filePath()));
+        ASSERT_TRUE(reloads.wait(5000));
+        EXPECT_TRUE(view->isShowingMissingBar()) << count;
+        EXPECT_EQ(view->missingBarText(),
+                  appLocalizedString("%lld 个视频文件已在文件管理器中移除", {QString::number(count)}));
+        // Alone at the bottom, the bar reaches the screen's bottom edge.
+        EXPECT_EQ(view->missingBar()->mapTo(view.get(), QPoint(0, view->missingBar()->height())).y(), view->height());
+    }
+}
+
+TEST_F(RecordingLibrary, MissingBarKeepsItsHeightWhenTheUndoBannerLeaves)
+{
+    auto stale = addTake("Stale");
+    auto a = addTake("A");
+    auto b = addTake("B");
+    removeFile(stale);
+    auto view = makeView();
+    ASSERT_TRUE(view->isShowingMissingBar());
+    const int barHeight = view->missingBar()->height();
+    QWidget* inset = view->missingBar()->parentWidget();
+    ASSERT_EQ(inset->height(), barHeight);
+    const auto leaveBy = [&](const std::function<void()>& leave) {
+        view->undoBanner()->transition()->setCurrentTime(view->undoBanner()->transition()->duration());
+        ASSERT_GT(inset->height(), barHeight);
+        leave();
+        // The banner's exit runs to its end.
+        auto* exit = view->undoBanner()->transition();
+        exit->setCurrentTime(exit->duration());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->undoBanner()->isHidden());
+        EXPECT_EQ(inset->height(), barHeight);
+        EXPECT_EQ(inset->mapTo(view.get(), QPoint(0, inset->height())).y(), view->height());
+    };
+    view->controller().moveToRecentlyDeleted(a);
+    leaveBy([&] { scheduler.advance(RecordingLibraryController::kUndoSeconds); });
+    view->controller().moveToRecentlyDeleted(b);
+    leaveBy([&] { view->undoBanner()->undoButton()->click(); });
+}
+
+TEST_F(RecordingLibrary, TitleSitsWhereEveryRootPageHasIt)
+{
+    auto view = makeView();
+    PlaceholderPage other(QStringLiteral("首页"));
+    other.resize(view->size());
+    other.show();
+    QCoreApplication::processEvents();
+    auto* otherTitle = other.findChild<QLabel*>();
+    ASSERT_NE(otherTitle, nullptr);
+    EXPECT_EQ(view->titleLabel()->mapTo(view.get(), QPoint()), otherTitle->mapTo(&other, QPoint()));
+    EXPECT_EQ(view->titleLabel()->font(), otherTitle->font());
+}
+
+TEST_F(RecordingLibrary, OnlyPlayableFilesCountAndADamagedStoreListsEachTakeOnce)
+{
+    auto real = addTake("Real");
+    auto folder = addTake("A folder");
+    auto loop = addTake("A loop");
+    QFile::remove(folder->filePath());
+    QDir().mkpath(folder->filePath());
+    QFile::remove(loop->filePath());
+    ASSERT_EQ(::symlink(loop->filePath().toLocal8Bit().constData(), loop->filePath().toLocal8Bit().constData()), 0);
+    monitor->reload();
+    RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"Real"}));
+    EXPECT_EQ(titles(library.missingRecordings()), QStringList({"A loop", "A folder"}));
+    EXPECT_EQ(fileSizeAt(folder->filePath()), 0);
+    EXPECT_EQ(fileSizeAt(loop->filePath()), 0);
+
+    // A damaged store holds the one take twice: it is listed once, also
+    // after the folder changes.
+    ASSERT_TRUE(test::sqliteExecute(libraryPath, "INSERT INTO RecordingItem SELECT * FROM RecordingItem WHERE title = 'Real'"));
+    auto reopened = openLibrary(libraryPath, &scheduler);
+    ASSERT_TRUE(reopened.has_value());
+    RecordingLibraryView view({&(*reopened)->mainContext(), monitor.get(), &scheduler, &clock, &reveal}, {});
+    view.show();
+    EXPECT_EQ(view.controller().recordings().size(), 3u);
+    EXPECT_EQ(titles(view.controller().visibleRecordings()), QStringList({"Real"}));
+    monitor->reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.listItems().size(), 1);
 }
 
 TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)

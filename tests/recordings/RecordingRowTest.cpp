@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <QtWidgets/QLabel>
+
 using namespace lunavek;
 
 namespace {
@@ -86,4 +88,23 @@ TEST_F(RecordingRows, ALongTitleWithoutSpacesWrapsInsideItsRowAndNeverWidensIt)
     const QString accented = QString("e\u0301").repeated(20);
     EXPECT_EQ(wrappableTitle(accented).remove(QChar(0x200B)), accented);
     EXPECT_EQ(wrappableTitle(accented).count(QChar(0x200B)), 19);
+}
+
+TEST_F(RecordingRows, AnEndlessTitleIsShortenedForShowing)
+{
+    const QString endless = QStringLiteral("Keynote ").repeated(125'000); // a million characters
+    const QString shown = shownRecordingTitle(endless, kRowTitleCharacters);
+    EXPECT_LE(shown.size(), kRowTitleCharacters + 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(endless.startsWith(shown.chopped(1).trimmed()));
+    // Short titles are shown whole; a cut never splits a character in two.
+    EXPECT_EQ(shownRecordingTitle("Keynote", kRowTitleCharacters), "Keynote");
+    const QString emoji = QString::fromUtf8("👩‍💻").repeated(kRowTitleCharacters);
+    const QString cut = shownRecordingTitle(emoji, kRowTitleCharacters);
+    EXPECT_TRUE(emoji.startsWith(cut.chopped(1)));
+    EXPECT_EQ(cut.chopped(1).size() % QString::fromUtf8("👩‍💻").size(), 0);
+
+    auto take = addTake(endless);
+    RecordingRow row(take, QLocale(), monitor.get());
+    EXPECT_LE(row.findChildren<QLabel*>().at(1)->text().size(), 2 * kRowTitleCharacters);
 }

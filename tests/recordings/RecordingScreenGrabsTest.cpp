@@ -130,6 +130,10 @@ TEST_P(ScreenGrabs, Library)
     auto* entrance = library.undoBanner()->transition();
     entrance->setCurrentTime(entrance->duration());
     saveGrab(library, "library-" + suffix());
+    // The offer runs out: the missing-files bar alone at the bottom.
+    scheduler.advance(RecordingLibraryController::kUndoSeconds);
+    QCoreApplication::processEvents();
+    saveGrab(library, "library-missing-bar-" + suffix());
 
     library.searchField()->setText(zh ? "没有这个" : "nothing like this");
     QCoreApplication::processEvents();
@@ -150,6 +154,23 @@ TEST_P(ScreenGrabs, DetailAndRename)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.detailView()->playbackView()->isShowingPlayer(); }, kMediaTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player->poster().isNull(); }, kMediaTimeoutMs));
     saveGrab(sheet, "detail-" + suffix());
+
+    // A title long enough to wrap in the information card, at the sheet's
+    // ideal and minimum widths.
+    auto wrapped = addMovie(zh ? "产品发布会开场第二次彩排，全体成员参加并包含问答环节"
+                               : "Product launch opening, second rehearsal with the whole team",
+                            QColor(40, 70, 140), 1, QColor(230, 230, 240));
+    for (const QSize size : {RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize}) {
+        RecordingDetailSheet long_(wrapped, services);
+        long_.resize(size);
+        long_.show();
+        auto* view = long_.detailView()->playbackView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isShowingPlayer(); }, kMediaTimeoutMs));
+        auto* poster = view->findChild<RecordingPlayerView*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !poster->poster().isNull(); }, kMediaTimeoutMs));
+        QCoreApplication::processEvents();
+        saveGrab(long_, QStringLiteral("detail-long-%1-").arg(size.width()) + suffix());
+    }
 
     RecordingDetailSheet missing(gone, services);
     missing.resize(RecordingDetailSheet::kMinimumSize);

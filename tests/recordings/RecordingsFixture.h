@@ -26,7 +26,8 @@ class RecordingsTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        auto opened = openLibrary(makeTempDir(QStringLiteral("library")) + QStringLiteral("/Lunavek.sqlite"), &scheduler);
+        libraryPath = makeTempDir(QStringLiteral("library")) + QStringLiteral("/Lunavek.sqlite");
+        auto opened = openLibrary(libraryPath, &scheduler);
         ASSERT_TRUE(opened.has_value()) << opened.error().message.toStdString();
         container = std::move(*opened);
         ASSERT_TRUE(RecordingItem::createRecordingsDirectory().has_value());
@@ -63,6 +64,7 @@ public:
         container->failNextSave({platform::ErrorKind::database, message});
     }
 
+    QString libraryPath;
     platform::ManualScheduler scheduler;
     ManualDateClock clock;
     std::unique_ptr<platform::ModelContainer> container;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace lunavek::platform {
@@ -18,5 +19,10 @@ void installSharedPreferences();
 QString testHome();
 // A fresh, empty folder inside the test home.
 QString makeTempDir(const QString& name);
+
+// The environment of a program a test starts as a child: every per-user
+// folder inside home (data in home + "/data", settings in home + "/config"),
+// a private runtime folder, Qt's offscreen platform.
+QProcessEnvironment childProgramEnvironment(const QString& home);
 
 } // namespace lunavek::test

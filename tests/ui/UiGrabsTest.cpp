@@ -10,6 +10,7 @@
 
 #include "shell/VelmoraFonts.h"
 #include "shell/VelmoraPalette.h"
+#include "support/DesktopPalettes.h"
 #include "ui/UiFixture.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace lunavek;
 
@@ -43,17 +46,29 @@ QLabel* caption(const QString& text)
     return label;
 }
 
-class UiGrabs : public ::testing::TestWithParam<const char*> {
+class UiGrabs : public ::testing::TestWithParam<std::tuple<const char*, bool>> {
 protected:
-    bool chinese() const { return QString::fromLatin1(GetParam()) == QLatin1String("zh-Hans"); }
-    QString suffix() const { return QString::fromLatin1(GetParam()); }
+    void SetUp() override
+    {
+        if (dark())
+            QApplication::setPalette(test::darkDesktopPalette());
+    }
+    void TearDown() override { QApplication::setPalette(m_palette); }
+
+    QString language() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    bool dark() const { return std::get<1>(GetParam()); }
+    bool chinese() const { return language() == QLatin1String("zh-Hans"); }
+    QString suffix() const { return language() + (dark() ? QStringLiteral("-dark") : QString()); }
+
+private:
+    QPalette m_palette = QApplication::palette();
 };
 
 } // namespace
 
 TEST_P(UiGrabs, Gallery)
 {
-    test::InterfaceLanguageScope language(QString::fromLatin1(GetParam()));
+    test::InterfaceLanguageScope scope(language());
     QWidget window;
     window.setAutoFillBackground(true);
     QPalette background = window.palette();
@@ -158,4 +173,9 @@ TEST_P(UiGrabs, Gallery)
     EXPECT_GE(on->width(), on->minimumSizeHint().width());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, UiGrabs, ::testing::Values("zh-Hans", "en"));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndAppearances, UiGrabs,
+    ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()), [](const auto& info) {
+        std::string name = std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_dark" : "_light");
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });

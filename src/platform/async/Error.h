@@ -12,6 +12,8 @@ enum class ErrorKind {
     cancelled,
     io,
     database,
+    // No space is left where the data goes (the disk, a quota).
+    diskFull,
     format,
     unsupported,
     unavailable,
@@ -21,10 +23,21 @@ enum class ErrorKind {
 };
 
 struct Error {
+    Error() = default;
+    Error(ErrorKind kind, QString message, QString detail = {})
+        : kind(kind), message(std::move(message)), detail(std::move(detail))
+    {
+    }
+
     ErrorKind kind = ErrorKind::other;
     QString message;
+    // The underlying library's own text, for the log, when the message is
+    // a sentence of ours; empty otherwise.
+    QString detail;
 
     static Error cancelled() { return {ErrorKind::cancelled, QStringLiteral("cancelled")}; }
+    // The text for the log: the library's own when there is one.
+    const QString& logText() const { return detail.isEmpty() ? message : detail; }
     bool isCancellation() const { return kind == ErrorKind::cancelled; }
     friend bool operator==(const Error&, const Error&) = default;
 };

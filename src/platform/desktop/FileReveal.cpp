@@ -35,33 +35,43 @@ DesktopFileReveal::DesktopFileReveal(QDBusConnection bus, UrlOpener openUrl, QOb
         m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-void DesktopFileReveal::revealInFileManager(const QUrl& file)
+void DesktopFileReveal::revealInFileManager(const QUrl& file, Completion done)
 {
     if (!m_bus.isConnected()) {
-        openFolderOf(file);
+        const bool opened = openFolderOf(file);
+        if (done)
+            done(opened);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kInterface), QStringLiteral("ShowItems"));
     call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, file](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (QDBusPendingReply<> reply = *w; reply.isError())
-            openFolderOf(file);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, file, done = std::move(done)](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                bool shown = true;
+                if (QDBusPendingReply<> reply = *w; reply.isError())
+                    shown = openFolderOf(file);
+                if (done)
+                    done(shown);
+            });
 }
 
-void DesktopFileReveal::openFolderOf(const QUrl& file)
+bool DesktopFileReveal::openFolderOf(const QUrl& file)
 {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
     emit fellBackToFolder(folder);
-    m_openUrl(folder);
+    return m_openUrl(folder);
 }
 
-void DesktopFileReveal::openWithDefaultApplication(const QUrl& file)
+void DesktopFileReveal::openWithDefaultApplication(const QUrl& file, Completion done)
 {
-    m_openUrl(file);
+    // QDesktopServices answers false when no launcher (xdg-open, a portal)
+    // could be found.
+    const bool opened = m_openUrl(file);
+    if (done)
+        done(opened);
 }
 
 void DesktopFileReveal::copyToClipboard(const QUrl& file)

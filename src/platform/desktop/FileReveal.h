@@ -10,13 +10,17 @@ namespace lunavek::platform {
 
 // Hands a file to the desktop: shows it selected in the file manager, opens
 // it with its default application, or puts it on the clipboard as a file
-// that file managers and chat programs paste. Nothing is reported back.
+// that file managers and chat programs paste. Showing and opening report
+// whether anything on the desktop took the file (later, on the main thread),
+// so the screen can say so when nothing did.
 class FileReveal {
 public:
+    using Completion = std::function<void(bool handled)>;
+
     virtual ~FileReveal() = default;
 
-    virtual void revealInFileManager(const QUrl& file) = 0;
-    virtual void openWithDefaultApplication(const QUrl& file) = 0;
+    virtual void revealInFileManager(const QUrl& file, Completion done = {}) = 0;
+    virtual void openWithDefaultApplication(const QUrl& file, Completion done = {}) = 0;
     virtual void copyToClipboard(const QUrl& file) = 0;
 
     // The desktop's own (a DesktopFileReveal on the session bus) unless a
@@ -38,8 +42,8 @@ public:
     explicit DesktopFileReveal(QDBusConnection bus = QDBusConnection::sessionBus(), UrlOpener openUrl = {},
                                QObject* parent = nullptr);
 
-    void revealInFileManager(const QUrl& file) override;
-    void openWithDefaultApplication(const QUrl& file) override;
+    void revealInFileManager(const QUrl& file, Completion done = {}) override;
+    void openWithDefaultApplication(const QUrl& file, Completion done = {}) override;
     void copyToClipboard(const QUrl& file) override;
 
     static constexpr const char* kService = "org.freedesktop.FileManager1";
@@ -51,7 +55,7 @@ signals:
     void fellBackToFolder(const QUrl& folder);
 
 private:
-    void openFolderOf(const QUrl& file);
+    bool openFolderOf(const QUrl& file);
 
     QDBusConnection m_bus;
     UrlOpener m_openUrl;

@@ -69,9 +69,18 @@ Expected<FormatPtr> openContainer(const QString& path, const CancelToken& token)
         return fail(ErrorKind::other, QStringLiteral("out of memory"));
     raw->interrupt_callback.callback = interruptRequested;
     raw->interrupt_callback.opaque = const_cast<CancelToken*>(&token);
-    const QByteArray native = QFile::encodeName(path);
+    // Takes are QuickTime movies on the local disk, and only that is read: a
+    // file of another kind behind a .mov name (a playlist, a concat list)
+    // would have the demuxer open whatever it names, local files included.
+    // The path is given as a file: URL so no part of it reads as a protocol.
+    const QByteArray native = QByteArrayLiteral("file:") + QFile::encodeName(path);
+    const AVInputFormat* quickTime = av_find_input_format("mov");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
     // On failure avformat_open_input frees the context itself.
-    int rc = avformat_open_input(&raw, native.constData(), nullptr, nullptr);
+    int rc = avformat_open_input(&raw, native.constData(), quickTime, &options);
+    av_dict_free(&options);
     if (rc < 0) {
         if (token.isCancelled())
             return std::unexpected(Error::cancelled());

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdio>
 
 namespace lunavek::platform {
 
@@ -33,23 +35,106 @@ void Preferences::init()
 {
     m_settings->setFallbacksEnabled(false);
     const auto status = m_settings->status();
-    if (status == QSettings::FormatError || status == QSettings::AccessError) {
+    if (status == QSettings::FormatError && QFileInfo::exists(m_settings->fileName())) {
+        recoverFromFormatError();
+    } else if (status != QSettings::NoError) {
+        // A file that cannot be read at all (permissions, I/O): defaults
+        // apply, and the file is left where it is.
         m_unreadable = true;
-        // Keep the unreadable file next to the new one instead of overwriting
-        // what the user had; defaults apply from here on.
-        const QString path = m_settings->fileName();
-        if (status == QSettings::FormatError && QFileInfo::exists(path)) {
-            const QString aside = path + QStringLiteral(".unreadable");
-            QFile::remove(aside);
-            QFile::rename(path, aside);
-        }
-        const auto format = m_settings->format();
-        if (format == QSettings::IniFormat)
-            m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        else
-            m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
-        m_settings->setFallbacksEnabled(false);
+        m_settings = reopen(m_settings->fileName(), m_settings->format());
     }
+}
+
+std::unique_ptr<QSettings> Preferences::reopen(const QString& path, QSettings::Format format)
+{
+    std::unique_ptr<QSettings> settings;
+    if (format == QSettings::IniFormat)
+        settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    else
+        settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+namespace {
+
+// A section header without its closing bracket is the one line the settings
+// parser cannot get past: the lines after it would land in a section that
+// is not there. Every other line reads as it did.
+QByteArray withoutBrokenSectionHeaders(const QByteArray& text)
+{
+    QByteArrayList kept;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[') && !trimmed.contains(']'))
+            continue;
+        kept << line;
+    }
+    return kept.join('\n');
+}
+
+// The first free name of path + ".unreadable", "-2", "-3" and on.
+QString setAsideName(const QString& path)
+{
+    const QString base = path + QStringLiteral(".unreadable");
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+} // namespace
+
+void Preferences::recoverFromFormatError()
+{
+    m_unreadable = true;
+    const QString path = m_settings->fileName();
+    const QSettings::Format format = m_settings->format();
+
+    // Read what can be read, from a copy without the lines that stop the
+    // parser.
+    QVariantMap readable;
+    {
+        QFile original(path);
+        QTemporaryFile cleaned(path + QStringLiteral(".reading-XXXXXX"));
+        if (original.open(QIODevice::ReadOnly) && cleaned.open()) {
+            cleaned.write(withoutBrokenSectionHeaders(original.readAll()));
+            cleaned.close();
+            QSettings parsed(cleaned.fileName(), QSettings::IniFormat);
+            for (const QString& key : parsed.allKeys())
+                readable.insert(key, parsed.value(key));
+        } else {
+            for (const QString& key : m_settings->allKeys())
+                readable.insert(key, m_settings->value(key));
+        }
+    }
+
+    // Keep the file as the user had it, under a name no later backup takes.
+    m_settings.reset();
+    const QString aside = setAsideName(path);
+    const bool setAside = QFile::rename(path, aside);
+    if (setAside)
+        m_setAsidePath = aside;
+
+    m_settings = reopen(path, format);
+    if (setAside) {
+        for (auto it = readable.cbegin(); it != readable.cend(); ++it)
+            m_settings->setValue(it.key(), it.value());
+        m_settings->sync();
+    }
+
+    const QString line = setAside
+        ? QStringLiteral("Lunavek: the settings file %1 could not be read in full; it was kept as %2, and the %3 "
+                         "settings that could be read were kept.\n")
+              .arg(path, aside)
+              .arg(readable.size())
+        : QStringLiteral("Lunavek: the settings file %1 could not be read in full and could not be set aside; "
+                         "the %2 settings that could be read are used.\n")
+              .arg(path)
+              .arg(readable.size());
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 Preferences& Preferences::shared()

@@ -79,8 +79,15 @@ public:
 
     // Writes pending changes to disk.
     void sync();
-    // Whether the settings file could not be read when opened (defaults then apply).
+    // Whether the settings file could not be read in full when opened. A
+    // file that cannot be parsed is set aside under a name of its own (the
+    // file name + ".unreadable", then ".unreadable-2" and on; no backup is
+    // ever overwritten), every setting that could still be read is kept in a
+    // fresh file, and one line on standard error says so. Defaults apply to
+    // the rest.
     bool wasUnreadable() const { return m_unreadable; }
+    // Where the unreadable file was set aside; empty when it was not.
+    const QString& setAsidePath() const { return m_setAsidePath; }
     QString fileName() const;
 
 signals:
@@ -88,11 +95,14 @@ signals:
 
 private:
     void init();
+    void recoverFromFormatError();
+    static std::unique_ptr<QSettings> reopen(const QString& path, QSettings::Format format);
     bool boolValue(const char* key, bool fallback) const;
     double doubleValue(const char* key, double fallback) const;
 
     std::unique_ptr<QSettings> m_settings;
     bool m_unreadable = false;
+    QString m_setAsidePath;
 };
 
 } // namespace lunavek::platform

@@ -149,16 +149,33 @@ Expected<std::unique_ptr<ModelContainer>> ModelContainer::open(const Schema& sch
 
 Expected<void> ModelContainer::prepareTables(SqliteConnection& db, const Schema& schema)
 {
-    auto count = db.statement("SELECT count(*) FROM sqlite_schema");
-    if (!count)
-        return std::unexpected(count.error());
+    auto header = db.statement("SELECT (SELECT count(*) FROM sqlite_schema), application_id, user_version "
+                               "FROM pragma_application_id, pragma_user_version");
+    if (!header)
+        return std::unexpected(header.error());
     bool empty;
+    qint32 applicationID;
+    qint32 userVersion;
     {
-        StatementUse use(*count);
+        StatementUse use(*header);
         if (sqlite3_step(use.get()) != SQLITE_ROW)
             return std::unexpected(db.lastError());
         empty = sqlite3_column_int64(use.get(), 0) == 0;
+        applicationID = sqlite3_column_int(use.get(), 1);
+        userVersion = sqlite3_column_int(use.get(), 2);
     }
+    const qint32 ours = schema.applicationID();
+    if (ours != 0) {
+        // Another program's file, even one without tables yet, is not ours
+        // to write into.
+        if (applicationID != 0 && applicationID != ours)
+            return fail(ErrorKind::database,
+                        QStringLiteral("the file belongs to another program (application id %1)").arg(applicationID));
+        if (applicationID == 0 && empty && userVersion != 0)
+            return fail(ErrorKind::database,
+                        QStringLiteral("the file belongs to another program (user version %1)").arg(userVersion));
+    }
+    const QByteArray markAsOurs = "PRAGMA application_id = " + QByteArray::number(ours);
     if (empty) {
         // A new store: every table at once, or none.
         if (auto begin = db.execute("BEGIN IMMEDIATE"); !begin)
@@ -167,6 +184,12 @@ Expected<void> ModelContainer::prepareTables(SqliteConnection& db, const Schema&
             if (auto created = db.execute(createTableStatement(*entity).constData()); !created) {
                 db.execute("ROLLBACK");
                 return std::unexpected(created.error());
+            }
+        }
+        if (ours != 0) {
+            if (auto marked = db.execute(markAsOurs.constData()); !marked) {
+                db.execute("ROLLBACK");
+                return std::unexpected(marked.error());
             }
         }
         if (auto commit = db.execute("COMMIT"); !commit) {
@@ -178,6 +201,11 @@ Expected<void> ModelContainer::prepareTables(SqliteConnection& db, const Schema&
     for (const auto* entity : schema.entities()) {
         if (auto checked = checkTable(db, *entity); !checked)
             return checked;
+    }
+    // A store made before the schema had an id.
+    if (!empty && ours != 0 && applicationID == 0) {
+        if (auto marked = db.execute(markAsOurs.constData()); !marked)
+            return std::unexpected(marked.error());
     }
     return {};
 }

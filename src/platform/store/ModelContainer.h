@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,7 +31,11 @@ public:
     // Opens the store at path, creating the file and its folders when absent.
     // An empty file becomes an empty store. Fails, with SQLite's own text
     // where it has one, when the file cannot be opened or written, is not a
-    // database, or holds tables that differ from the schema. The main
+    // database, holds tables that differ from the schema, or belongs to
+    // another program: it carries another application id, or it has no
+    // tables yet but a user version set. A file that fails is left exactly
+    // as it was. A store of the schema's tables without an application id
+    // (made before the schema had one) opens and gets the id. The main
     // context's automatic saving runs on scheduler (the Qt event loop when
     // none is given).
     static Expected<std::unique_ptr<ModelContainer>> open(const Schema& schema, const QString& path,
@@ -45,6 +50,12 @@ public:
     // The context of the user interface; saves automatically.
     ModelContext& mainContext() { return *m_mainContext; }
     Scheduler& scheduler() const { return *m_scheduler; }
+
+    // How a failed save reads for the user: given the store's error (SQLite's
+    // own text), returns the error to hand to the caller. Unset, the
+    // store's error is handed on as it is.
+    using ErrorWording = std::function<Error(const Error&)>;
+    void setErrorWording(ErrorWording wording) { m_errorWording = std::move(wording); }
 
     // Test seams: the next save (of any context on this container) fails with
     // error after writing its changes and rolls them back; the next fetch
@@ -61,6 +72,7 @@ private:
     SqliteConnection& connection() { return *m_connection; }
     std::optional<Error> takeSaveFailure() { return std::exchange(m_saveFailure, std::nullopt); }
     std::optional<Error> takeFetchFailure() { return std::exchange(m_fetchFailure, std::nullopt); }
+    Error worded(const Error& error) const { return m_errorWording ? m_errorWording(error) : error; }
     void attach(ModelContext* context);
     void detach(ModelContext* context);
     // Hands what one context saved to every other context.
@@ -74,6 +86,7 @@ private:
     std::unique_ptr<ModelContext> m_mainContext;
     std::optional<Error> m_saveFailure;
     std::optional<Error> m_fetchFailure;
+    ErrorWording m_errorWording;
 };
 
 } // namespace lunavek::platform

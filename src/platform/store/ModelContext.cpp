@@ -5,12 +5,15 @@
 #include "platform/store/SqliteConnection.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 #include <sqlite3.h>
 
 namespace lunavek::platform {
+
+Q_LOGGING_CATEGORY(storeLog, "lunavek.store")
 
 namespace {
 
@@ -366,6 +369,12 @@ Expected<void> ModelContext::writeChanges(std::vector<std::pair<PersistentObject
     return {};
 }
 
+std::unexpected<Error> ModelContext::failedSave(const Error& error) const
+{
+    qCWarning(storeLog, "Saving the store failed: %s", qUtf8Printable(error.logText()));
+    return std::unexpected(m_container->worded(error));
+}
+
 Expected<void> ModelContext::save()
 {
     if (!hasChanges())
@@ -375,7 +384,7 @@ Expected<void> ModelContext::save()
     m_autosaveTimer.cancel();
     SqliteConnection& db = m_container->connection();
     if (auto begin = db.execute("BEGIN IMMEDIATE"); !begin)
-        return begin;
+        return failedSave(begin.error());
     std::vector<std::pair<PersistentObject*, qint64>> newRows;
     Expected<void> written = writeChanges(newRows);
     if (written) {
@@ -388,7 +397,7 @@ Expected<void> ModelContext::save()
         // Nothing reaches the file; every change stays pending in memory.
         if (db.inTransaction())
             db.execute("ROLLBACK");
-        return written;
+        return failedSave(written.error());
     }
 
     // The transaction is in the file: bring the records up to date.

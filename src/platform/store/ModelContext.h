@@ -51,7 +51,9 @@ struct SavedChanges {
 class ModelContext : public QObject {
     Q_OBJECT
 public:
-    // The delay of an automatic save after the first unsaved change, seconds.
+    // The delay of an automatic save after the first unsaved change, seconds:
+    // at most this much of the latest work is lost when the program dies
+    // without leaving (a display connection that breaks ends it at once).
     static constexpr double autosaveDelay = 1.0;
 
     // A further context on the container, for work kept apart from the main
@@ -73,7 +75,8 @@ public:
     bool remove(const std::shared_ptr<PersistentObject>& object);
 
     bool hasChanges() const;
-    // Writes every pending change in one transaction.
+    // Writes every pending change in one transaction. A failure is logged
+    // in SQLite's words and handed back as the container words it.
     Expected<void> save();
 
     // The records of entity matching the descriptor, as this context sees
@@ -106,6 +109,8 @@ private:
     Expected<std::vector<std::shared_ptr<PersistentObject>>> fetchResolved(int entity, const ResolvedFetch& fetch);
     std::shared_ptr<PersistentObject> materialize(int entity, qint64 rowId, sqlite3_stmt* row);
     Expected<void> writeChanges(std::vector<std::pair<PersistentObject*, qint64>>& newRows);
+    // Logs the store's own text and words the error for the caller.
+    std::unexpected<Error> failedSave(const Error& error) const;
 
     // Calls from records.
     void objectChanged(PersistentObject& object, int attribute);

@@ -45,14 +45,23 @@ struct EntityDescription {
 
 // The entities a container is built from, in order. The descriptions are
 // owned by whoever defines the record types and must outlive the container.
+//
+// A non-zero application id marks the store's files as this application's
+// (SQLite's application_id): it is written when a store is created, and a
+// file that carries another one is never opened.
 class Schema {
 public:
-    Schema(std::initializer_list<const EntityDescription*> entities) : m_entities(entities) {}
+    Schema(std::initializer_list<const EntityDescription*> entities, qint32 applicationID = 0)
+        : m_entities(entities), m_applicationID(applicationID)
+    {
+    }
     const std::vector<const EntityDescription*>& entities() const { return m_entities; }
     int indexOf(const EntityDescription& entity) const;
+    qint32 applicationID() const { return m_applicationID; }
 
 private:
     std::vector<const EntityDescription*> m_entities;
+    qint32 m_applicationID = 0;
 };
 
 // The value an attribute of this type holds before anything is assigned:

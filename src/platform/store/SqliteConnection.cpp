@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <cerrno>
+
 #include <sqlite3.h>
 
 namespace lunavek::platform {
@@ -42,7 +44,11 @@ SqliteConnection::~SqliteConnection()
 
 Error SqliteConnection::lastError() const
 {
-    return Error{ErrorKind::database, QString::fromUtf8(sqlite3_errmsg(m_db))};
+    const int code = sqlite3_extended_errcode(m_db);
+    const int systemError = sqlite3_system_errno(m_db);
+    const bool full = (code & 0xff) == SQLITE_FULL
+        || ((code & 0xff) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT));
+    return Error{full ? ErrorKind::diskFull : ErrorKind::database, QString::fromUtf8(sqlite3_errmsg(m_db))};
 }
 
 Expected<void> SqliteConnection::execute(const char* sql)

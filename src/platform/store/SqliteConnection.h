@@ -26,7 +26,8 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     sqlite3* handle() const { return m_db; }
-    // The connection's last error, in SQLite's words.
+    // The connection's last error, in SQLite's words; a full disk (or a
+    // store that may grow no further) is of kind diskFull.
     Error lastError() const;
     // Runs statements that take no parameters and return no rows.
     Expected<void> execute(const char* sql);

@@ -191,5 +191,17 @@
         <source>%lld 字节</source>
         <translation>%lld bytes</translation>
     </message>
+    <message>
+        <source>无法在文件管理器中显示视频</source>
+        <translation>Could Not Show the Video in the File Manager</translation>
+    </message>
+    <message>
+        <source>无法打开视频</source>
+        <translation>Could Not Open the Video</translation>
+    </message>
+    <message>
+        <source>桌面上没有应用响应。视频文件位于：%@</source>
+        <translation>No application on the desktop answered. The video file is at: %@</translation>
+    </message>
 </context>
 </TS>

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace lunavek;
 using lunavek::test::probeMovie;
@@ -383,11 +388,12 @@ TEST_F(CoordinatorTest, SecondFinishWhileTheFirstCompletesDoesNothing)
     EXPECT_TRUE(QFileInfo::exists(moviePath));
 }
 
-TEST_F(CoordinatorTest, CompletedButEmptyFileIsRemoved)
+TEST_F(CoordinatorTest, CompletedButEmptyFileIsReportedEmptyAndOnlyARegularFileIsRemoved)
 {
     coordinator->beginRecording(moviePath);
     settle();
-    // The movie's path leads to a file that keeps nothing.
+    // After the take began, its path came to lead to a file that keeps
+    // nothing. The take ends empty; the link is not the take's to remove.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), moviePath));
     take(0, 9);
     coordinator->finishRecording(false);
@@ -395,8 +401,81 @@ TEST_F(CoordinatorTest, CompletedButEmptyFileIsRemoved)
     ASSERT_TRUE(report);
     EXPECT_EQ(report->size, 0);
     EXPECT_FALSE(report->error);
-    EXPECT_FALSE(QFileInfo(moviePath).isSymLink());
+    EXPECT_TRUE(QFileInfo(moviePath).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/null")));
+}
+
+// What stands at the movie's path and is not a regular file (a device, a
+// pipe, a folder, a link) is never removed, replaced or written through: the
+// take fails with a message saying why. A regular file left there makes way.
+TEST_F(CoordinatorTest, ATakeNeverReplacesWhatIsNotARegularFile)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> place;
+        mode_t type;
+    };
+    const Case cases[] = {
+        { "character device",
+            [](const QString& path) {
+                // The null device's numbers: harmless even if written to.
+                return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+            },
+            S_IFCHR },
+        { "pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+            S_IFIFO },
+        { "folder", [](const QString& path) { return QDir().mkdir(path); }, S_IFDIR },
+        { "link to a file",
+            [this](const QString& path) {
+                QFile target(dir + QStringLiteral("/target.txt"));
+                return target.open(QIODevice::WriteOnly) && target.write("keep me") == 7
+                    && QFile::link(target.fileName(), path);
+            },
+            S_IFLNK },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + QStringLiteral("/") + QString::fromUtf8(c.name).replace(' ', '-') + ".mov";
+        if (!c.place(path)) {
+            // Making device nodes takes privileges a test run may lack.
+            EXPECT_EQ(c.type, mode_t(S_IFCHR)) << "could not set up the case";
+            continue;
+        }
+        make(factoryWith(offline()));
+        coordinator->beginRecording(path);
+        take(0, 9);
+        coordinator->finishRecording(false);
+        const auto report = reports->first();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->size, 0);
+        ASSERT_TRUE(report->error);
+        EXPECT_EQ(report->error->message.toStdString(),
+            "The movie couldn’t be written: something that isn’t a regular file is already in its place.");
+        EXPECT_EQ(reports->starts(), 0);
+        // The frames after the first are still queued for this coordinator.
+        settle();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << "it is still there";
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    }
+    QFile target(dir + QStringLiteral("/target.txt"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "keep me");
+
+    // A leftover regular file is replaced by the take.
+    {
+        QFile leftover(moviePath);
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("an old take");
+    }
+    make(factoryWith(offline()));
+    coordinator->beginRecording(moviePath);
+    take(0, 9);
+    coordinator->finishRecording(false);
+    const auto report = reports->first();
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(report->error);
+    EXPECT_TRUE(probeMovie(moviePath));
 }
 
 TEST_F(CoordinatorTest, TakeThatCannotBeWrittenIsNeverKept)

@@ -16,6 +16,8 @@ TEST_F(NoteStore, NewStoreHasExactlyTheSchemaInWalMode)
 {
     ASSERT_TRUE(container);
     EXPECT_EQ(sqliteRows(path, "PRAGMA journal_mode"), (QList<QStringList>{{"wal"}}));
+    EXPECT_EQ(sqliteRows(path, "PRAGMA application_id"),
+              (QList<QStringList>{{QString::number(Note::noteApplicationID)}}));
     EXPECT_EQ(sqliteRows(path, "SELECT type, name FROM sqlite_schema"), (QList<QStringList>{{"table", "Note"}}));
     // name, type, required, default, key
     const QList<QStringList> expected{
@@ -59,6 +61,15 @@ TEST(ModelContainer, FilesThatAreNotThisStoreFailToOpenWithTheDatabaseText)
          },
          "file is not a database"},
         {"foreign database", withSql("CREATE TABLE Contacts (name TEXT)"), "no such table: Note"},
+        {"another program's file without tables",
+         withSql("PRAGMA application_id = 1234567; PRAGMA user_version = 7"),
+         "the file belongs to another program (application id 1234567)"},
+        {"another program's id on the store's own tables",
+         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
+                 "weight REAL NOT NULL, pinned INTEGER NOT NULL, archived INTEGER); PRAGMA application_id = -5"),
+         "the file belongs to another program (application id -5)"},
+        {"a file without tables that another program versions", withSql("PRAGMA user_version = 3"),
+         "the file belongs to another program (user version 3)"},
         {"missing column",
          withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
                  "weight REAL NOT NULL, archived INTEGER)"),
@@ -96,4 +107,20 @@ TEST(ModelContainer, FilesThatAreNotThisStoreFailToOpenWithTheDatabaseText)
             EXPECT_EQ(f.readAll(), before) << c.name << ": a file that failed to open must stay as it was";
         }
     }
+}
+
+// A store of the schema's tables made before the schema had an application id
+// opens as it always did and is marked as the store's from then on.
+TEST_F(NoteStore, AStoreWithoutAnApplicationIdOpensAndGetsIt)
+{
+    auto note = Note::make("kept");
+    context().insert(note);
+    ASSERT_TRUE(context().save());
+    container.reset();
+    ASSERT_TRUE(sqliteExecute(path, "PRAGMA application_id = 0"));
+    container = open();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(sqliteRows(path, "PRAGMA application_id"),
+              (QList<QStringList>{{QString::number(Note::noteApplicationID)}}));
+    EXPECT_EQ(sqliteRows(path, "SELECT text FROM Note"), (QList<QStringList>{{"kept"}}));
 }

@@ -42,9 +42,10 @@ public:
         };
         return entity;
     }
+    static constexpr qint32 noteApplicationID = 0x4E4F5445;
     static const platform::Schema& schema()
     {
-        static const platform::Schema s{&entityDescription()};
+        static const platform::Schema s{{&entityDescription()}, noteApplicationID};
         return s;
     }
 

@@ -99,6 +99,22 @@ TEST_F(PrivateBus, RevealAsksTheFileManagerAndFallsBackToTheFolder)
     EXPECT_EQ(opened.last(), file);
 }
 
+TEST(DesktopFileReveal, SaysWhenNothingOnTheDesktopTookTheFile)
+{
+    const QUrl file = QUrl::fromLocalFile("/tmp/some take.mov");
+    // No bus and no launcher: neither the folder nor the file opens.
+    DesktopFileReveal reveal(QDBusConnection(QStringLiteral("no-such-connection")), [](const QUrl&) { return false; });
+    std::vector<bool> answers;
+    reveal.revealInFileManager(file, [&](bool handled) { answers.push_back(handled); });
+    reveal.openWithDefaultApplication(file, [&](bool handled) { answers.push_back(handled); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+
+    DesktopFileReveal working(QDBusConnection(QStringLiteral("no-such-connection")), [](const QUrl&) { return true; });
+    working.revealInFileManager(file, [&](bool handled) { answers.push_back(handled); });
+    working.openWithDefaultApplication(file, [&](bool handled) { answers.push_back(handled); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, true, true}));
+}
+
 TEST(DesktopFileReveal, CopiesTheFileForFileManagersAndChatPrograms)
 {
     const QUrl file = QUrl::fromLocalFile("/tmp/some take.mov");

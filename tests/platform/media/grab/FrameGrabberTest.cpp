@@ -111,6 +111,36 @@ Task<Expected<QImage>> grabAndNoteThread(QString path, CancelToken token, QThrea
 
 } // namespace
 
+TEST(FrameGrabber, ReadsOnlyQuickTimeFilesFromTheDisk)
+{
+    const QString dir = test::makeTempDir("grab-foreign");
+    const QString other = dir + "/other.mp4";
+    ASSERT_TRUE(test::makeMovie(other, test::MovieRecipe().withColor(Qt::red).withSeconds(1)));
+    // A take whose file is really a playlist (or another container) naming
+    // some other file: nothing of that file may be read or shown.
+    const struct {
+        const char* name;
+        QByteArray content;
+    } impostors[] = {
+        {"playlist.mov", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:1,\nfile://" + QFile::encodeName(other)
+                             + "\n#EXT-X-ENDLIST\n"},
+        {"concat.mov", "ffconcat version 1.0\nfile '" + QFile::encodeName(other) + "'\n"},
+    };
+    for (const auto& impostor : impostors) {
+        const QString path = dir + "/" + impostor.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(impostor.content);
+        file.close();
+        EXPECT_FALSE(FrameGrabber::firstFrameNow(path, kThumbBox).has_value()) << impostor.name;
+        EXPECT_FALSE(FrameGrabber::inspectNow(path).has_value()) << impostor.name;
+    }
+    // A real QuickTime movie still reads, whatever its name.
+    const QString renamed = dir + "/take.mov";
+    ASSERT_TRUE(QFile::copy(other, renamed));
+    EXPECT_TRUE(FrameGrabber::firstFrameNow(renamed, kThumbBox).has_value());
+}
+
 TEST(FrameGrabber, AsyncGrabResumesOnTheMainThreadAndHonoursCancel)
 {
     const QString path = test::makeTempDir("grab-async") + "/green.mov";

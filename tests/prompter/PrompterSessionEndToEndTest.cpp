@@ -1,0 +1,220 @@
+// Whole sessions on the real parts: the pocketsphinx recogniser listening to
+// a recording played as the microphone, and the camera recorder on the
+// synthetic camera and microphone writing a real movie into the library.
+#include "capture/CameraRecorder.h"
+#include "model/RecordingItem.h"
+#include "platform/media/CaptureSystem.h"
+#include "platform/media/MicrophonePipeline.h"
+#include "platform/recognizer/PocketSphinxRecognizer.h"
+#include "prompter/SessionServiceAdapters.h"
+#include "speech/ScriptLines.h"
+#include "support/FakeDevicePermissions.h"
+#include "support/LibriVoxClips.h"
+#include "support/MovieProbe.h"
+#include "support/PrompterSessionFixture.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace lunavek::test {
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr double kFrame = 1.0 / 30;
+
+// 16-bit mono PCM as a WAV file.
+bool writeWav(const QString& path, const std::vector<int16_t>& samples, int rate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = quint32(samples.size() * 2);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    for (int16_t s : samples)
+        out << qint16(s);
+    return out.status() == QDataStream::Ok;
+}
+
+// A session on real services, in real time.
+struct RealSession {
+    explicit RealSession(std::shared_ptr<ScriptItem> script, SessionServiceParts parts)
+    {
+        const QString folder = makeTempDir(QStringLiteral("real-session"));
+        preferences = std::make_unique<platform::Preferences>(folder + QStringLiteral("/settings.ini"));
+        preferences->setCountdownEnabled(false);
+        auto opened = openLibrary(folder + QStringLiteral("/Lunavek.sqlite"));
+        EXPECT_TRUE(opened);
+        library = std::move(*opened);
+        library->mainContext().insert(script);
+        EXPECT_TRUE(library->mainContext().save());
+        PrompterSessionModel::Environment environment;
+        environment.context = &library->mainContext();
+        environment.preferences = preferences.get();
+        model = std::make_unique<PrompterSessionModel>(
+            script, [this] { ++dismissals; }, makePrompterSessionServices(parts), environment);
+    }
+    ~RealSession()
+    {
+        QPointer<PrompterSessionModel> watch(model.get());
+        PrompterSessionModel::release(std::move(model));
+        QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !watch;
+            },
+            kWaitMs);
+    }
+    bool waitForPhase(VantoPhase phase)
+    {
+        return QTest::qWaitFor([&] { return model->phase() == phase; }, kWaitMs);
+    }
+
+    std::unique_ptr<platform::Preferences> preferences;
+    std::unique_ptr<platform::ModelContainer> library;
+    std::unique_ptr<PrompterSessionModel> model;
+    int dismissals = 0;
+};
+
+TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLastLine)
+{
+    const auto clips = loadLibriVoxClips();
+    ASSERT_TRUE(clips) << "pocketsphinx-testdata is not installed";
+    std::vector<int16_t> audio = clips->samples;
+    audio.insert(audio.end(), size_t(1.5 * clips->sampleRate), 0);
+    const QString wav = makeTempDir(QStringLiteral("librivox")) + QStringLiteral("/passage.wav");
+    ASSERT_TRUE(writeWav(wav, audio, clips->sampleRate));
+
+    auto script = ScriptItem::make(QStringLiteral("Sense and Sensibility"), clips->passage());
+    script->setVoiceFollowing(true);
+    script->setRecognitionLanguage(QStringLiteral("en-US"));
+    FakeDevicePermissions permissions; // the recording needs no device access
+    SessionServiceParts parts;
+    parts.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+    parts.microphone = platform::MicrophonePipeline::wavFile(wav);
+    parts.permissions = &permissions;
+    parts.captureSystem = platform::CaptureSystem::synthetic();
+    RealSession session(script, parts);
+    PrompterSessionModel& model = *session.model;
+    const int last = model.lineCount() - 1;
+    ASSERT_GE(last, 7);
+
+    std::vector<int> lines;
+    QObject::connect(&model, &PrompterSessionModel::currentLineChanged, [&] { lines.push_back(model.currentLine()); });
+    model.handleAppear();
+    model.handleLinePositions(PrompterSessionFixture::evenRows(model.lineCount()));
+    ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(model.usesFixedSpeed());
+
+    // The passage lasts about 25 s and plays in real time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.currentLine() == last; }, 60000))
+        << "reached line " << model.currentLine() << " of " << last << "; heard: "
+        << model.recognizedText().toStdString();
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_GT(lines[i], lines[i - 1]);
+    EXPECT_FALSE(model.errorMessage());
+    EXPECT_GT(model.elapsed(), 10);
+    model.finishSession();
+    EXPECT_EQ(model.phase(), VantoPhase::completed);
+    model.returnToScript();
+    model.handleDisappear();
+    EXPECT_EQ(session.dismissals, 1);
+}
+
+TEST(PrompterSessionEndToEnd, ARecordedSessionLeavesOneRecordWhoseMovieMatchesIt)
+{
+    QDir(RecordingItem::recordingsDirectory()).removeRecursively();
+    auto script = ScriptItem::make(QStringLiteral("Take one"), QStringLiteral("First line. Second line."));
+    script->setRecordVideo(true);
+    SessionServiceParts parts;
+    parts.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+    parts.captureSystem = platform::CaptureSystem::synthetic();
+    RealSession session(script, parts);
+    PrompterSessionModel& model = *session.model;
+
+    model.handleAppear();
+    ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(model.camera().isRecording());
+    QTest::qWait(1500);
+    model.finishSession();
+    EXPECT_EQ(model.phase(), VantoPhase::saving);
+    ASSERT_TRUE(session.waitForPhase(VantoPhase::completed)) << model.errorMessage().value_or(QString()).toStdString();
+
+    auto takes = session.library->mainContext().fetch<RecordingItem>();
+    ASSERT_TRUE(takes);
+    ASSERT_EQ(takes->size(), 1u);
+    const auto record = takes->front();
+    EXPECT_EQ(record->scriptID(), script->id());
+    EXPECT_EQ(record->title(), QStringLiteral("Take one"));
+    ASSERT_TRUE(model.camera().savedMovie());
+    EXPECT_EQ(model.camera().savedMovie()->fileName(), record->fileName());
+    const auto movie = probeMovie(record->filePath());
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->video);
+    ASSERT_TRUE(movie->audio);
+    EXPECT_EQ(movie->video->codec, QStringLiteral("h264"));
+    EXPECT_EQ(movie->audio->codec, QStringLiteral("aac"));
+    // The picture spans the stored duration to within a frame.
+    std::vector<double> times;
+    for (double t : movie->video->packetTimes)
+        if (t >= 0)
+            times.push_back(t);
+    ASSERT_GT(times.size(), 10u);
+    const auto [first, lastFrame] = std::minmax_element(times.begin(), times.end());
+    EXPECT_NEAR(*lastFrame - *first, record->duration(), kFrame + 1e-3);
+    EXPECT_NEAR(record->duration(), 1.5, 0.5);
+
+    // A second take in the same session makes a second record.
+    model.startAnotherTake();
+    ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
+    QTest::qWait(500);
+    model.finishSession();
+    ASSERT_TRUE(session.waitForPhase(VantoPhase::completed)) << model.errorMessage().value_or(QString()).toStdString();
+    takes = session.library->mainContext().fetch<RecordingItem>();
+    ASSERT_TRUE(takes);
+    EXPECT_EQ(takes->size(), 2u);
+    model.returnToScript();
+    model.handleDisappear();
+}
+
+TEST(PrompterSessionEndToEnd, StoppingATakeAlwaysEndsInAMovieOrAMessage)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    // The session leaves saving only on the recorder's report; the recorder
+    // reports every take, also one stopped before its first frame.
+    for (const bool waitForFrame : {false, true}) {
+        SCOPED_TRACE(waitForFrame ? "after frames" : "before the first frame");
+        CameraRecorder recorder(platform::CaptureSystem::synthetic());
+        ASSERT_TRUE(QCoro::waitFor(recorder.prepare(false)));
+        recorder.startPreview();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.isPreviewRunning(); }, kWaitMs));
+        ASSERT_TRUE(recorder.startRecording());
+        if (waitForFrame)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.isRecording(); }, kWaitMs));
+        recorder.stopRecording();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return recorder.finalizedRecording() || recorder.failureMessage(); }, kWaitMs));
+        if (waitForFrame)
+            EXPECT_TRUE(recorder.finalizedRecording());
+        else if (!recorder.finalizedRecording()) // a frame may still have slipped in
+            EXPECT_EQ(recorder.failureMessage(), QStringLiteral("录制结束，但未生成可用视频文件。"));
+        recorder.stopSession(true);
+    }
+}
+
+} // namespace
+} // namespace lunavek::test

@@ -1,0 +1,232 @@
+#include "support/PrompterSessionFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace lunavek::test {
+namespace {
+
+const QString kScript = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
+    "How vexingly quick daft zebras jump. Sphinx of black quartz judge my vow.");
+const QString kSecondLine = QStringLiteral("pack my box with five dozen liquor jugs");
+
+struct Voice : PrompterSessionFixture {
+    explicit Voice(bool record)
+    {
+        setScript(kScript, record, true);
+    }
+    void measure() { model->handleLinePositions(evenRows(model->lineCount())); }
+    // Says the second line until the matcher takes it.
+    void sayTheSecondLine()
+    {
+        auto say = [&](const QString& text) {
+            if (script->recordVideo())
+                fakes.recordingSpeech->setTranscript(text);
+            else
+                fakes.speech->setTranscript(text);
+        };
+        say(kSecondLine);
+        say(kSecondLine + QStringLiteral(" how"));
+    }
+};
+
+TEST(PrompterSessionVoice, InRecordModeNothingSaidBeforeTheFirstFrameMovesTheText)
+{
+    Voice f(true);
+    f.preferences->setCountdownEnabled(true);
+    PrompterSessionModel& model = f.appear();
+    f.measure();
+    ASSERT_TRUE(f.fakes.recordingSpeech->listening());
+    EXPECT_FALSE(f.fakes.recordingSpeech->hearsCameraAudio());
+    f.sayTheSecondLine();
+    f.advance(3.5);
+    ASSERT_EQ(model.phase(), VantoPhase::countdown);
+    f.sayTheSecondLine();
+    EXPECT_EQ(model.currentLine(), 0);
+    f.fakes.camera->writeFirstFrame();
+    EXPECT_TRUE(f.fakes.recordingSpeech->hearsCameraAudio());
+    f.fakes.recordingSpeech->setTranscript(QStringLiteral("x"));
+    f.sayTheSecondLine();
+    EXPECT_EQ(model.currentLine(), 1);
+}
+
+TEST(PrompterSessionVoice, PauseStopsTheFeedAndResumeFeedsAgainWithAFreshGate)
+{
+    Voice f(true);
+    PrompterSessionModel& model = f.read();
+    f.measure();
+    f.fakes.recordingSpeech->setTranscript(QStringLiteral("pack my box"));
+    ASSERT_NE(model.matchGate(), ForwardMatchGate{});
+    model.pause();
+    EXPECT_FALSE(f.fakes.recordingSpeech->hearsCameraAudio());
+    EXPECT_FALSE(f.fakes.recordingSpeech->feedEnabled());
+    EXPECT_TRUE(f.fakes.camera->isPaused());
+    EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+    model.resume();
+    EXPECT_TRUE(f.fakes.recordingSpeech->hearsCameraAudio());
+    EXPECT_FALSE(f.fakes.camera->isPaused());
+    EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+
+    // Prompt-only: the microphone stops on pause and starts anew on resume,
+    // while reading goes on at once.
+    Voice p(false);
+    PrompterSessionModel& prompt = p.read();
+    prompt.pause();
+    EXPECT_FALSE(p.fakes.speech->listening());
+    p.fakes.speech->startStep.hold();
+    prompt.resume();
+    EXPECT_EQ(prompt.phase(), VantoPhase::reading);
+    p.settle();
+    EXPECT_EQ(p.fakes.speech->startStep.waitingCount(), 1);
+    p.fakes.speech->startStep.release();
+    EXPECT_TRUE(p.fakes.speech->listening());
+    EXPECT_FALSE(prompt.useFixedFallback());
+}
+
+TEST(PrompterSessionVoice, ARecogniserThatGivesUpFallsBackToFixedSpeed)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    // The microphone: the session pauses on the notice.
+    Voice p(false);
+    PrompterSessionModel& prompt = p.read();
+    p.fakes.speech->setFailureMessage(QStringLiteral("语音识别连续恢复失败：boom"));
+    EXPECT_EQ(prompt.phase(), VantoPhase::paused);
+    EXPECT_TRUE(prompt.useFixedFallback());
+    EXPECT_EQ(prompt.errorMessage(), QStringLiteral("语音识别已停止：语音识别连续恢复失败：boom"));
+    p.fakes.speech->setFailureMessage(QString()); // cleared: nothing
+    EXPECT_EQ(prompt.errorMessage(), QStringLiteral("语音识别已停止：语音识别连续恢复失败：boom"));
+
+    // The camera's audio: reading and recording go on at fixed speed.
+    Voice r(true);
+    PrompterSessionModel& recorded = r.read();
+    r.takeLog();
+    r.fakes.recordingSpeech->setFailureMessage(QStringLiteral("gave up"));
+    EXPECT_EQ(recorded.phase(), VantoPhase::reading);
+    EXPECT_TRUE(recorded.usesFixedSpeed());
+    EXPECT_EQ(recorded.errorMessage(), QStringLiteral("gave up"));
+    EXPECT_TRUE(r.fakes.camera->isRecording());
+    EXPECT_EQ(r.takeLog(), QStringList{QStringLiteral("recordingSpeech.stop")});
+    // Once fallen back, a further message changes nothing.
+    r.fakes.recordingSpeech->setFailureMessage(QStringLiteral("again"));
+    EXPECT_EQ(recorded.errorMessage(), QStringLiteral("gave up"));
+}
+
+TEST(PrompterSessionVoice, ARetryWhilePausedResumesPromptOnlyAndKeepsRecordModePaused)
+{
+    Voice p(false);
+    PrompterSessionModel& prompt = p.read();
+    p.fakes.speech->setFailureMessage(QStringLiteral("boom"));
+    ASSERT_EQ(prompt.phase(), VantoPhase::paused);
+    prompt.retryVoiceFollowing();
+    p.settle();
+    EXPECT_EQ(prompt.phase(), VantoPhase::reading);
+    EXPECT_EQ(prompt.scrollWarmup(), 0.3);
+    EXPECT_FALSE(prompt.useFixedFallback());
+    EXPECT_FALSE(prompt.errorMessage());
+
+    Voice r(true);
+    PrompterSessionModel& recorded = r.read();
+    r.fakes.recordingSpeech->setFailureMessage(QStringLiteral("gave up"));
+    recorded.pause();
+    recorded.retryVoiceFollowing();
+    r.settle();
+    EXPECT_EQ(recorded.phase(), VantoPhase::paused);
+    EXPECT_FALSE(recorded.useFixedFallback());
+    EXPECT_TRUE(r.fakes.recordingSpeech->listening());
+    EXPECT_FALSE(r.fakes.recordingSpeech->feedEnabled());
+    recorded.resume();
+    EXPECT_TRUE(r.fakes.recordingSpeech->hearsCameraAudio());
+}
+
+TEST(PrompterSessionVoice, OnlyTheLatestOfTwoRetriesCounts)
+{
+    Voice p(false);
+    PrompterSessionModel& prompt = p.read();
+    p.fakes.speech->setFailureMessage(QStringLiteral("boom"));
+    p.fakes.speech->startStep.hold();
+    prompt.retryVoiceFollowing();
+    p.settle();
+    prompt.retryVoiceFollowing();
+    p.settle();
+    EXPECT_EQ(p.fakes.speech->startStep.waitingCount(), 1);
+    p.fakes.speech->startStep.fail(platform::Error{platform::ErrorKind::unavailable, QStringLiteral("no model")});
+    p.settle();
+    EXPECT_EQ(prompt.errorMessage(), QStringLiteral("no model"));
+    EXPECT_TRUE(prompt.useFixedFallback());
+    EXPECT_EQ(p.fakes.speech->startCount(), 3);
+}
+
+TEST(PrompterSessionVoice, RetriesNeedVoiceFollowingAndALiveSessionAndSharedCameraAudio)
+{
+    PrompterSessionFixture off;
+    off.read().retryVoiceFollowing();
+    off.settle();
+    EXPECT_FALSE(off.model->speechStartupTask().isRunning());
+    EXPECT_TRUE(off.takeLog().isEmpty());
+
+    Voice gone(false);
+    gone.read().handleDisappear();
+    gone.takeLog();
+    gone.model->retryVoiceFollowing();
+    gone.settle();
+    EXPECT_TRUE(gone.takeLog().isEmpty());
+
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    Voice silent(true);
+    silent.fakes.camera->sharesSpeech = false;
+    PrompterSessionModel& recorded = silent.read();
+    ASSERT_TRUE(recorded.useFixedFallback());
+    silent.takeLog();
+    recorded.retryVoiceFollowing();
+    silent.settle();
+    EXPECT_TRUE(recorded.useFixedFallback());
+    EXPECT_EQ(recorded.errorMessage(), QStringLiteral("摄像头音频流不可用于语音跟读，视频录制保持正常。"));
+    EXPECT_TRUE(silent.takeLog().isEmpty());
+}
+
+TEST(PrompterSessionVoice, TheFollowModeSwitchStopsOrRetriesAndClosesTheSheet)
+{
+    Voice f(false);
+    PrompterSessionModel& model = f.read();
+    model.openDisplaySettings();
+    f.takeLog();
+    model.toggleFollowMode();
+    EXPECT_FALSE(model.showDisplaySettings());
+    EXPECT_TRUE(model.usesFixedSpeed());
+    EXPECT_FALSE(model.errorMessage());
+    EXPECT_EQ(model.phase(), VantoPhase::reading);
+    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.stop")});
+    model.openDisplaySettings();
+    model.toggleFollowMode();
+    f.settle();
+    EXPECT_FALSE(model.showDisplaySettings());
+    EXPECT_FALSE(model.usesFixedSpeed());
+    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.start(en-US)")});
+}
+
+TEST(PrompterSessionVoice, AFailedRestartAfterAPauseFallsBackWhileReading)
+{
+    Voice p(false);
+    PrompterSessionModel& prompt = p.read();
+    prompt.pause();
+    p.fakes.speech->startStep.failNext = platform::Error{platform::ErrorKind::unavailable, QStringLiteral("mic busy")};
+    prompt.resume();
+    p.settle();
+    EXPECT_EQ(prompt.phase(), VantoPhase::reading);
+    EXPECT_TRUE(prompt.useFixedFallback());
+    EXPECT_EQ(prompt.errorMessage(), QStringLiteral("mic busy"));
+    // A start the pause cancels leaves no message.
+    Voice q(false);
+    PrompterSessionModel& other = q.read();
+    other.pause();
+    q.fakes.speech->startStep.hold();
+    other.resume();
+    q.settle();
+    other.pause();
+    q.settle();
+    EXPECT_FALSE(other.errorMessage());
+    EXPECT_FALSE(other.useFixedFallback());
+}
+
+} // namespace
+} // namespace lunavek::test
