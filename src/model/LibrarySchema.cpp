@@ -36,7 +36,11 @@ platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(const 
 
 FetchDescriptor liveScripts()
 {
-    return {Predicate::isNull(QStringLiteral("deletedAt")), {SortDescriptor::reverse(QStringLiteral("updatedAt"))}, {}};
+    // Scripts edited at the same instant keep one order, wherever they are
+    // listed and however they were loaded.
+    return {Predicate::isNull(QStringLiteral("deletedAt")),
+            {SortDescriptor::reverse(QStringLiteral("updatedAt")), SortDescriptor::forward(QStringLiteral("id"))},
+            {}};
 }
 
 FetchDescriptor deletedScripts()

@@ -49,7 +49,8 @@ platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(const 
 using ScriptQuery = platform::Query<ScriptItem>;
 using RecordingQuery = platform::Query<RecordingItem>;
 
-// Scripts outside the recently deleted area, most recently edited first.
+// Scripts outside the recently deleted area, most recently edited first;
+// scripts edited at the same instant by id.
 platform::FetchDescriptor liveScripts();
 // Scripts in the recently deleted area, most recently edited first.
 platform::FetchDescriptor deletedScripts();

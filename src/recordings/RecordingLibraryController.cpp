@@ -1,10 +1,10 @@
 #include "recordings/RecordingLibraryController.h"
 
 #include "model/DateClock.h"
+#include "model/LocalizedSearch.h"
 #include "model/RecordingItem.h"
 #include "platform/store/ModelContext.h"
 #include "recordings/RecordingFileMonitor.h"
-#include "recordings/RecordingSearch.h"
 
 #include <QSet>
 #include <QUuid>

@@ -11,7 +11,9 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterActivity.h"
 #include "shell/RootTab.h"
-#include "shell/ScriptEditorPlaceholder.h"
+#include "shell/FocusedValues.h"
+#include "workspace/ScriptEditorView.h"
+#include "workspace/ScriptLibraryView.h"
 
 #include <QtWidgets/QWidget>
 
@@ -20,8 +22,18 @@ namespace lunavek {
 QWidget* makeRootPage(int selectedTab, ContentView& window)
 {
     switch (selectedTab) {
-    case 1:
-        return new PlaceholderPage(rootTabTitleKey(RootTab::scripts));
+    case 1: {
+        ScriptLibraryView::Actions actions;
+        actions.openScript = [window = QPointer<ContentView>(&window)](const std::shared_ptr<ScriptItem>& script) {
+            if (window)
+                window->navigationStack()->push(makeScriptEditorPage(script, false, window->modelContext()));
+        };
+        actions.newScript = [window = QPointer<ContentView>(&window)] {
+            if (window)
+                window->createScript();
+        };
+        return new ScriptLibraryView({&window.modelContext()}, std::move(actions));
+    }
     case 2:
         return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
                                         [window = QPointer<ContentView>(&window)](int tab) {
@@ -38,7 +50,16 @@ QWidget* makeRootPage(int selectedTab, ContentView& window)
 QWidget* makeScriptEditorPage(
     const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
 {
-    return new ScriptEditorPlaceholder(script, deleteIfEmptyOnExit, context);
+    auto* editor = new ScriptEditorView(script, deleteIfEmptyOnExit, {&context});
+    // The window's save command reaches the editor while the focus is inside it.
+    FocusedValues::instance().publishSaveAction(editor, [editor] { editor->saveNow(); });
+    editor->setOpenPreparation([editor = QPointer<ScriptEditorView>(editor)](const std::shared_ptr<ScriptItem>& s) {
+        // The preparation screen goes over the editor in the editor's window.
+        auto* window = editor ? qobject_cast<ContentView*>(editor->window()) : nullptr;
+        if (window)
+            window->navigationStack()->push(makePreparationPage(s, *window));
+    });
+    return editor;
 }
 
 QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)

@@ -38,8 +38,12 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic") },
         { QStringLiteral("video.badge.plus"), QStringLiteral("camera-video-symbolic") },
         { QStringLiteral("magnifyingglass"), QStringLiteral("system-search-symbolic") },
-        { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
         { QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left-symbolic") },
+        { QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort-ascending-symbolic") },
+        { QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("emblem-synchronizing-symbolic") },
+        { QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-symbolic") },
+        { QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-error-symbolic") },
+        { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
         { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
     };
     return table;

@@ -149,6 +149,57 @@ std::vector<qsizetype> characterBoundaries(QStringView text)
     return out;
 }
 
+qsizetype characterCount(QStringView text)
+{
+    // Between two code points that join nothing there is always a boundary
+    // (but in CR LF), so each such code point begins a character of its own.
+    // A stretch of code points that may join is counted by the break
+    // iterator together with the code point on either side of it, which is
+    // all the context the boundary rules look at.
+    qsizetype count = 0;
+    char32_t previous = 0;
+    qsizetype previousAt = -1;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const char32_t c = codePointAt(text, i);
+        const qsizetype length = c > 0xFFFF ? 2 : 1;
+        if (joinsNothing(c)) {
+            if (!(previous == u'\r' && c == u'\n'))
+                ++count;
+            previous = c;
+            previousAt = i;
+            i += length;
+            continue;
+        }
+        // The stretch [i, end) of joining code points, then the plain code
+        // point after it (if any) as right-hand context.
+        qsizetype end = i;
+        while (end < size) {
+            const char32_t d = codePointAt(text, end);
+            if (joinsNothing(d))
+                break;
+            end += d > 0xFFFF ? 2 : 1;
+        }
+        qsizetype after = end;
+        if (after < size)
+            after += codePointAt(text, after) > 0xFFFF ? 2 : 1;
+        const qsizetype from = previousAt >= 0 ? previousAt : i;
+        const std::vector<qsizetype> bounds = characterBoundaries(text.sliced(from, after - from));
+        // Characters that begin in [i, after): the stretch and its right-hand
+        // neighbour, judged with the left-hand neighbour in view.
+        for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+            if (from + bounds[k] >= i)
+                ++count;
+        }
+        if (after > end) {
+            previous = codePointAt(text, end);
+            previousAt = end;
+        }
+        i = after;
+    }
+    return count;
+}
+
 QStringView trimWhiteSpace(QStringView text)
 {
     // Every white-space character lies in the basic plane, so UTF-16 units can

@@ -27,6 +27,11 @@ enum class ScriptKind {
 // The offsets (in UTF-16 code units) where the characters of `text` begin,
 // followed by text.size(). Character k spans [result[k], result[k + 1]).
 std::vector<qsizetype> characterBoundaries(QStringView text);
+// How many characters text holds, without keeping their places: a long text
+// made mostly of letters and ideographs is counted in one pass, and only the
+// stretches around code points that may join their neighbours go through the
+// break iterator.
+qsizetype characterCount(QStringView text);
 
 // `text` with Unicode white space (line separators included) removed from
 // both ends.

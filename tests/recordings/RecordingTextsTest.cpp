@@ -1,31 +1,9 @@
 #include "recordings/RecordingFileSize.h"
-#include "recordings/RecordingSearch.h"
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>
 
 using namespace lunavek;
-
-TEST(LocalizedStandardContains, IgnoresCaseAccentsAndWidth)
-{
-    const struct {
-        const char* text;
-        const char* query;
-        bool found;
-    } cases[] = {
-        {"Morning Café take", "cafe", true},
-        {"Morning Café take", "CAFÉ", true},
-        {"ＡＢＣ 演讲", "abc", true},
-        {"第一次排练", "排练", true},
-        {"第一次排练", "演讲", false},
-        {"Résumé", "resume", true},
-        {"anything", "", true},
-        {"", "x", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(localizedStandardContains(QString::fromUtf8(c.text), QString::fromUtf8(c.query)), c.found)
-            << c.text << " / " << c.query;
-}
 
 TEST(FormatFileSize, DecimalUnitsLikeFileManagers)
 {

@@ -11,7 +11,12 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterActivity.h"
 #include "shell/RootSidebar.h"
-#include "shell/ScriptEditorPlaceholder.h"
+#include "shell/VelmoraEmptyState.h"
+#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "prompter/PreparationView.h"
+#include "workspace/ScriptEditorView.h"
+#include "workspace/ScriptLibraryView.h"
+#include "workspace/ScriptListModel.h"
 #include "support/FakeSessionServices.h"
 
 #include <QAction>
@@ -21,6 +26,8 @@
 #include <QUuid>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
@@ -94,6 +101,8 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
         EXPECT_TRUE(view.sidebar()->item(c.shown)->isSelected()) << c.stored;
         if (c.shown == RootTab::recordings) {
             EXPECT_TRUE(qobject_cast<RecordingLibraryView*>(view.navigationStack()->root()));
+        } else if (c.shown == RootTab::scripts) {
+            EXPECT_TRUE(qobject_cast<ScriptLibraryView*>(view.navigationStack()->root()));
         } else {
             auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
             ASSERT_TRUE(root);
@@ -141,7 +150,7 @@ TEST_F(ContentViewTest, ATabChangeClosesTheDraft)
     ContentView view(uniqueId(), store());
     view.createScript();
     QPointer<QWidget> editor = view.draftPage();
-    ASSERT_TRUE(qobject_cast<ScriptEditorPlaceholder*>(editor));
+    ASSERT_TRUE(qobject_cast<ScriptEditorView*>(editor));
     ASSERT_TRUE(view.draft());
     EXPECT_EQ(view.navigationStack()->currentPage(), editor);
     EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::transient);
@@ -274,20 +283,21 @@ TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
     EXPECT_FALSE(save->isEnabled()) << "home screen";
 
     view.createScript();
-    auto* editor = qobject_cast<ScriptEditorPlaceholder*>(view.draftPage());
+    auto* editor = qobject_cast<ScriptEditorView*>(view.draftPage());
     ASSERT_TRUE(editor);
-    editor->textArea()->setFocus();
+    EXPECT_TRUE(editor->titleField()->hasFocus()) << "a new draft starts in its title";
     QCoreApplication::processEvents();
     EXPECT_TRUE(save->isEnabled());
-    QTest::keyClicks(editor->textArea(), QStringLiteral("hello"));
-    press(editor->textArea(), Qt::Key_S);
+    QTest::keyClick(editor->titleField(), Qt::Key_Tab);
+    QTest::keyClicks(editor->bodyEditor(), QStringLiteral("hello"));
+    press(editor->bodyEditor(), Qt::Key_S);
     EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted) << "Ctrl+S saves at once";
     EXPECT_EQ(view.scriptsCount(), 1);
 
     view.sidebar()->list()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(save->isEnabled());
-    QTest::keyClicks(editor->textArea(), QStringLiteral(" world"));
+    QTest::keyClicks(editor->bodyEditor(), QStringLiteral(" world"));
     press(&view, Qt::Key_S);
     EXPECT_TRUE(view.draft()->hasChanges()) << "no save without the editor's focus";
 }
@@ -392,4 +402,66 @@ TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
     EXPECT_EQ(window.commands->goAction(RootTab::settings)->shortcut(), QKeySequence("Ctrl+4"));
     prefs.remove("appLanguage");
     QCoreApplication::processEvents();
+}
+
+TEST_F(ContentViewTest, LibraryRowsOpenTheirScriptInTheEditorAndItsEmptyStateCreatesOne)
+{
+    Window window(store());
+    ContentView& view = window.view;
+    view.navigate(RootTab::scripts);
+    auto* library = qobject_cast<ScriptLibraryView*>(view.navigationStack()->root());
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(library->isShowingEmptyState());
+    library->emptyState()->findChild<QPushButton*>()->click();
+    auto* draftEditor = qobject_cast<ScriptEditorView*>(view.draftPage());
+    ASSERT_TRUE(draftEditor) << "the empty state's action opens a new draft";
+    EXPECT_TRUE(draftEditor->controller().deleteIfEmptyOnExit());
+    QTest::keyClicks(draftEditor->titleField(), QStringLiteral("Opening"));
+    QTest::keyClick(draftEditor->titleField(), Qt::Key_Return);
+    QTest::keyClicks(draftEditor->bodyEditor(), QStringLiteral("Good evening"));
+    view.backAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(library->model().rowCount(), 1);
+    EXPECT_FALSE(library->isShowingEmptyState());
+
+    // A click on the row opens the script for editing, not as a draft.
+    QListView* list = library->listView();
+    const QRect row = list->visualRect(library->model().index(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<ScriptEditorView*>(view.navigationStack()->currentPage());
+    ASSERT_TRUE(editor);
+    EXPECT_NE(editor, view.draftPage());
+    EXPECT_EQ(editor->script()->title(), "Opening");
+    EXPECT_FALSE(editor->controller().deleteIfEmptyOnExit());
+}
+
+TEST_F(ContentViewTest, ClosingTheWindowRightAfterAKeystrokeKeepsIt)
+{
+    auto window = std::make_unique<Window>(store());
+    ContentView& view = window->view;
+    view.createScript();
+    auto* editor = qobject_cast<ScriptEditorView*>(view.draftPage());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor->titleField(), QStringLiteral("Last words"));
+    // Well inside the editor's 0.45 s wait.
+    view.close();
+    ASSERT_EQ(scriptsOnDisk().size(), 1u) << "the new draft is stored as the window closes";
+    EXPECT_EQ(scriptsOnDisk().front()->title(), "Last words");
+}
+
+TEST_F(ContentViewTest, ThePreviewButtonOpensThePreparationScreenOverTheEditor)
+{
+    Window window(store());
+    ContentView& view = window.view;
+    view.createScript();
+    auto* editor = qobject_cast<ScriptEditorView*>(view.draftPage());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    QTest::keyClicks(editor->bodyEditor(), QStringLiteral("Ready"));
+    ASSERT_TRUE(editor->previewButton()->isEnabled());
+    QTest::mouseClick(editor->previewButton(), Qt::LeftButton);
+    EXPECT_TRUE(qobject_cast<PreparationView*>(view.navigationStack()->currentPage()));
+    EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted)
+        << "covering the editor is leaving it: the draft is saved";
 }

@@ -1,0 +1,324 @@
+#include "workspace/ScriptEditorController.h"
+#include "workspace/ScriptEditorView.h"
+#include "workspace/ScriptLibraryController.h"
+
+#include "shell/VelmoraOperationError.h"
+#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "workspace/WorkspaceFixture.h"
+
+#include <QTest>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+using namespace lunavek;
+using SaveState = ScriptEditorController::SaveState;
+using State = platform::PersistentObject::State;
+
+namespace {
+
+class ScriptEditorTest : public test::WorkspaceTest {
+public:
+    std::unique_ptr<ScriptEditorController> editorFor(const std::shared_ptr<ScriptItem>& script,
+                                                      bool deleteIfEmptyOnExit = false)
+    {
+        return std::make_unique<ScriptEditorController>(script, deleteIfEmptyOnExit, context(), scheduler, clock);
+    }
+
+    std::shared_ptr<ScriptItem> stored(const QUuid& id)
+    {
+        for (const auto& script : scriptsOnDisk()) {
+            if (script->id() == id)
+                return script;
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptEditorTest, SavesOnce045SecondsAfterTheLastKeystroke)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto editor = editorFor(script);
+    const QDateTime before = script->updatedAt();
+    clock.advance(30);
+    for (const char* text : {"Hello,", "Hello, w", "Hello, world"}) {
+        script->setBody(QString::fromUtf8(text));
+        EXPECT_EQ(editor->saveState(), SaveState::saving);
+        scheduler.advance(0.3);
+    }
+    EXPECT_EQ(saves->count(), 0) << "typing keeps postponing the save";
+    scheduler.advance(0.14);
+    EXPECT_EQ(saves->count(), 0);
+    scheduler.advance(0.02);
+    EXPECT_EQ(saves->count(), 1);
+    EXPECT_EQ(editor->saveState(), SaveState::saved);
+    EXPECT_GT(script->updatedAt(), before);
+    EXPECT_EQ(editor->savedContent().body, "Hello, world");
+    EXPECT_EQ(stored(script->id())->body(), "Hello, world");
+    scheduler.advance(5);
+    EXPECT_EQ(saves->count(), 1);
+}
+
+TEST_F(ScriptEditorTest, AnUnchangedTextIsNotSaved)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto editor = editorFor(script);
+    const QDateTime before = script->updatedAt();
+    script->setBody("Hello!");
+    script->setBody("Hello");
+    scheduler.advance(0.45);
+    EXPECT_EQ(saves->count(), 0);
+    EXPECT_EQ(editor->saveState(), SaveState::saved) << "a skipped save still reads as saved";
+    EXPECT_EQ(script->updatedAt(), before);
+}
+
+TEST_F(ScriptEditorTest, ANewDraftEntersTheStoreAtItsFirstRealSaveAndLeavesAgainWhenEmptied)
+{
+    auto draft = ScriptItem::makeDraft(*preferences, clock);
+    auto editor = editorFor(draft, true);
+
+    // Only the untitled text as title, nothing in the body: still blank.
+    draft->setTitle("未命名文稿");
+    scheduler.advance(0.45);
+    EXPECT_EQ(draft->persistenceState(), State::transient);
+    EXPECT_EQ(editor->saveState(), SaveState::saved);
+
+    // A title alone is worth keeping; the preview still needs a body.
+    draft->setTitle("Opening");
+    scheduler.advance(0.45);
+    EXPECT_EQ(draft->persistenceState(), State::persisted);
+    EXPECT_FALSE(editor->canPreview());
+    EXPECT_TRUE(stored(draft->id()));
+
+    draft->setTitle("");
+    editor->handleDisappear();
+    EXPECT_FALSE(stored(draft->id())) << "a draft emptied again is removed when left";
+    EXPECT_EQ(saves->count(), 2);
+}
+
+TEST_F(ScriptEditorTest, ADraftLeftUntouchedIsNeverStored)
+{
+    auto draft = ScriptItem::makeDraft(*preferences, clock);
+    auto editor = editorFor(draft, true);
+    editor->handleDisappear();
+    EXPECT_EQ(draft->persistenceState(), State::transient);
+    EXPECT_EQ(saves->count(), 0);
+    EXPECT_TRUE(scriptsOnDisk().empty());
+}
+
+TEST_F(ScriptEditorTest, AStoredScriptEmptiedIsKeptButLeavesTheLists)
+{
+    auto script = addScript("Keynote", "Hello");
+    ScriptLibraryController library(context(), scheduler, clock, *preferences, QLocale(QLocale::English));
+    ASSERT_EQ(library.visibleScripts().size(), 1u);
+    auto editor = editorFor(script, false);
+    script->setTitle("");
+    script->setBody("");
+    editor->handleDisappear();
+    ASSERT_TRUE(stored(script->id())) << "emptying is not deleting";
+    EXPECT_EQ(stored(script->id())->body(), "");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(library.visibleScripts().empty());
+    EXPECT_EQ(library.emptyState(), ScriptLibraryController::EmptyState::noScripts);
+}
+
+TEST_F(ScriptEditorTest, AFailedSaveShowsTheErrorPutsTheDateBackAndRetriesForced)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto editor = editorFor(script);
+    const QDateTime before = script->updatedAt();
+    clock.advance(10);
+    script->setBody("Hello there");
+    failNextSave("disk full");
+    scheduler.advance(0.45);
+    EXPECT_EQ(editor->saveState(), SaveState::failed);
+    EXPECT_EQ(editor->saveError(), std::optional<QString>("disk full"));
+    EXPECT_EQ(script->updatedAt(), before) << "the failed save's date is put back";
+    EXPECT_EQ(script->body(), "Hello there") << "the text stays in memory";
+    EXPECT_EQ(editor->savedContent().body, "Hello");
+    EXPECT_EQ(stored(script->id())->body(), "Hello");
+
+    // Retrying with the same text saves (forced) and reads as saved again;
+    // the alert's text stays until it is dismissed.
+    editor->saveNow();
+    EXPECT_EQ(editor->saveState(), SaveState::saved);
+    EXPECT_EQ(stored(script->id())->body(), "Hello there");
+    EXPECT_TRUE(editor->saveError().has_value());
+}
+
+TEST_F(ScriptEditorTest, AFailedRemovalOfABlankDraftIsReported)
+{
+    auto draft = ScriptItem::makeDraft(*preferences, clock);
+    auto editor = editorFor(draft, true);
+    draft->setBody("x");
+    scheduler.advance(0.45);
+    ASSERT_EQ(draft->persistenceState(), State::persisted);
+    draft->setBody("");
+    failNextSave("read-only");
+    editor->handleDisappear();
+    EXPECT_EQ(editor->saveState(), SaveState::failed);
+    EXPECT_EQ(editor->saveError(), std::optional<QString>("read-only"));
+}
+
+TEST_F(ScriptEditorTest, AScriptMovedToRecentlyDeletedClosesTheEditorWithoutASave)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto editor = editorFor(script);
+    QSignalSpy dismissed(editor.get(), &ScriptEditorController::dismissRequested);
+    script->setBody("Hello again");
+    script->setDeletedAt(clock.now());
+    EXPECT_EQ(dismissed.count(), 1);
+    ASSERT_TRUE(context().save());
+    saves->clear();
+    editor->handleDisappear();
+    scheduler.advance(1);
+    EXPECT_EQ(saves->count(), 0);
+    script->setDeletedAt(std::nullopt);
+    EXPECT_EQ(dismissed.count(), 1) << "coming back does not close anything";
+}
+
+TEST_F(ScriptEditorTest, QuittingRunsTheLeavingStep)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto editor = editorFor(script);
+    script->setBody("Hello, last words");
+    scheduler.advance(0.1);
+    // What QCoreApplication::quit() and the termination signals end in.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_EQ(stored(script->id())->body(), "Hello, last words");
+}
+
+TEST_F(ScriptEditorTest, CountsUserPerceivedCharactersOfTheBody)
+{
+    auto script = addScript("Title not counted", "   ");
+    auto editor = editorFor(script);
+    EXPECT_EQ(editor->characterCount(), 3);
+    EXPECT_FALSE(editor->canPreview());
+    script->setBody(QString::fromUtf8("cafe\u0301 👩‍👩‍👧 中文\r\n"));
+    EXPECT_EQ(editor->characterCount(), 10);
+    EXPECT_TRUE(editor->canPreview());
+}
+
+// MARK: the screen
+
+namespace {
+
+class ScriptEditorViewTest : public ScriptEditorTest {
+public:
+    void SetUp() override
+    {
+        platform::Preferences::shared().setAppLanguage("zh-Hans");
+        ScriptEditorTest::SetUp();
+    }
+    void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
+
+    std::unique_ptr<ScriptEditorView> viewFor(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit)
+    {
+        auto view = std::make_unique<ScriptEditorView>(script, deleteIfEmptyOnExit,
+                                                       ScriptEditorView::Services{&context(), &scheduler, &clock});
+        view->resize(820, 560);
+        view->show();
+        view->activateWindow();
+        view->pageDidAppear();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        return view;
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptEditorViewTest, ANewDraftStartsInTheTitleAndTabOrReturnMovesToTheBody)
+{
+    auto draft = ScriptItem::makeDraft(*preferences, clock);
+    auto view = viewFor(draft, true);
+    EXPECT_TRUE(view->titleField()->hasFocus());
+    QTest::keyClicks(view->titleField(), "Opening");
+    QTest::keyClick(view->titleField(), Qt::Key_Tab);
+    EXPECT_TRUE(view->bodyEditor()->hasFocus());
+    QTest::keyClicks(view->bodyEditor(), "Good evening");
+    EXPECT_EQ(draft->title(), "Opening") << "Tab must not select the title for the next keystrokes";
+    EXPECT_EQ(draft->body(), "Good evening");
+
+    view->titleField()->setFocus();
+    QTest::keyClick(view->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(view->bodyEditor()->hasFocus());
+    QTest::keyClick(view->bodyEditor(), Qt::Key_Return);
+    QTest::keyClicks(view->bodyEditor(), "and welcome");
+    EXPECT_EQ(draft->body(), "Good evening\nand welcome");
+    EXPECT_EQ(draft->persistenceState(), State::transient);
+    scheduler.advance(0.45);
+    EXPECT_EQ(draft->persistenceState(), State::persisted);
+    EXPECT_EQ(view->saveStateLabel()->text(), "已保存");
+}
+
+TEST_F(ScriptEditorViewTest, AnExistingScriptOpensWithoutAnySaveAndKeepsItsLineBreaks)
+{
+    auto script = addScript("Keynote", "one\r\ntwo\u00a0three");
+    auto view = viewFor(script, false);
+    EXPECT_TRUE(view->bodyEditor()->hasFocus()) << "an existing script opens for writing on";
+    scheduler.advance(1);
+    EXPECT_EQ(saves->count(), 0) << "showing a script is not editing it";
+    EXPECT_EQ(view->controller().saveState(), SaveState::saved);
+    view->bodyEditor()->setFocus();
+    view->bodyEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view->bodyEditor(), "!");
+    EXPECT_EQ(script->body(), "one\ntwo\u00a0three!") << "no-break spaces stay as typed";
+}
+
+TEST_F(ScriptEditorViewTest, StatusBarAndPreviewFollowTheBody)
+{
+    auto script = addScript("Keynote", "");
+    auto view = viewFor(script, false);
+    EXPECT_EQ(view->characterCountLabel()->text(), "0 字");
+    EXPECT_FALSE(view->previewButton()->isEnabled());
+    EXPECT_FALSE(view->bodyEditor()->placeholderText().isEmpty());
+    script->setBody("   ");
+    EXPECT_EQ(view->bodyEditor()->toPlainText(), "   ");
+    EXPECT_EQ(view->characterCountLabel()->text(), "3 字");
+    EXPECT_FALSE(view->previewButton()->isEnabled());
+    EXPECT_EQ(view->saveStateLabel()->text(), "正在保存…");
+
+    std::shared_ptr<ScriptItem> previewed;
+    view->setOpenPreparation([&](const std::shared_ptr<ScriptItem>& s) { previewed = s; });
+    view->bodyEditor()->setFocus();
+    QTest::keyClicks(view->bodyEditor(), "Go");
+    EXPECT_TRUE(view->previewButton()->isEnabled());
+    QTest::mouseClick(view->previewButton(), Qt::LeftButton);
+    EXPECT_EQ(previewed, script);
+}
+
+TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto view = viewFor(script, false);
+    EXPECT_FALSE(view->retryButton()->isVisibleTo(view.get()));
+    view->bodyEditor()->setFocus();
+    QTest::keyClicks(view->bodyEditor(), "!");
+    failNextSave("disk full");
+    scheduler.advance(0.45);
+    EXPECT_TRUE(view->retryButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->saveStateLabel()->text(), "保存失败");
+    EXPECT_EQ(view->operationErrorAlert()->message(), std::optional<QString>("disk full"));
+    view->operationErrorAlert()->setPresented(false);
+    EXPECT_FALSE(view->controller().saveError().has_value()) << "dismissing the alert clears the message";
+    QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(view->saveStateLabel()->text(), "已保存");
+    EXPECT_FALSE(view->retryButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(stored(script->id())->body(), "!Hello");
+}
+
+TEST_F(ScriptEditorViewTest, ClosingTheWindowKeepsAKeystrokeTypedJustBefore)
+{
+    auto script = addScript("Keynote", "Hello");
+    auto view = viewFor(script, false);
+    view->bodyEditor()->setFocus();
+    view->bodyEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view->bodyEditor(), "?");
+    scheduler.advance(0.1);
+    view->close();
+    EXPECT_EQ(stored(script->id())->body(), "Hello?");
+}
