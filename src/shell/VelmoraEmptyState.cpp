@@ -6,6 +6,7 @@
 #include "shell/VelmoraMetric.h"
 #include "shell/VelmoraPrimaryButtonStyle.h"
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -41,9 +42,13 @@ VelmoraEmptyState::VelmoraEmptyState(QString titleKey, QString messageKey, QStri
     stack->addWidget(m_message);
     stack->addWidget(m_button, 0, Qt::AlignHCenter);
 
-    auto* outer = new QVBoxLayout(this);
+    // The column takes the width offered up to its maximum, so the wrapped
+    // message reads in long lines rather than in the title's width.
+    auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(28, 28, 28, 28);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    outer->addWidget(column, 1000);
+    outer->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     refresh();
 }

@@ -10,6 +10,7 @@
 #include "shell/VelmoraEmptyState.h"
 #include "shell/VelmoraFonts.h"
 #include "shell/VelmoraOperationError.h"
+#include "shell/VelmoraPageTitle.h"
 #include "shell/VelmoraPalette.h"
 #include "shell/VelmoraSymbols.h"
 #include "shell/VelmoraUndoBanner.h"
@@ -104,7 +105,8 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
 
     // Header: the screen's title, the search field and the order menu.
     m_title = new QLabel(this);
-    m_title->setFont(velmoraFont(VelmoraTextStyle::title, QFont::Bold));
+    // The title where every root page has it.
+    m_title->setFont(velmoraPageTitleFont());
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("scriptSearch"));
     m_search->setClearButtonEnabled(true);
@@ -138,10 +140,10 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(m_title);
+    header->addWidget(m_title, 0, Qt::AlignLeft | Qt::AlignTop);
     header->addStretch(1);
-    header->addWidget(m_search);
-    header->addWidget(m_sortButton);
+    header->addWidget(m_search, 0, Qt::AlignVCenter);
+    header->addWidget(m_sortButton, 0, Qt::AlignVCenter);
 
     // The list: one view, one delegate, rows painted on demand.
     m_list = new QListView(this);
@@ -162,10 +164,16 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
 
     m_column = new QWidget;
     auto* column = new QVBoxLayout(m_column);
-    column->setContentsMargins(20, 14, 20, 20);
+    const QMargins margins = velmoraPageMargins();
+    column->setContentsMargins(margins.left(), margins.top(), margins.right(), 20);
     column->setSpacing(12);
     column->addLayout(header);
-    column->addWidget(m_list, 1);
+    // The list's place stays when the list gives way to an overlay.
+    m_listArea = new QWidget(m_column);
+    auto* listArea = new QVBoxLayout(m_listArea);
+    listArea->setContentsMargins(0, 0, 0, 0);
+    listArea->addWidget(m_list);
+    column->addWidget(m_listArea, 1);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     m_readable = velmoraReadableWidth(m_column, readable_width::dashboard);
@@ -184,7 +192,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
                                                  m_actions.newScript();
                                          },
                                          m_emptyHolder);
-    emptyColumn->addWidget(m_emptyState, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(m_emptyState);
     emptyColumn->addStretch(1);
     m_emptyHolder->hide();
 
@@ -274,7 +282,7 @@ void ScriptLibraryView::placeOverlays()
 {
     // Over the list's place, below the header, which stays usable.
     const QRect column(m_column->mapTo(this, QPoint(0, 0)), m_column->size());
-    const int top = m_list->geometry().top() + column.top();
+    const int top = m_listArea->geometry().top() + column.top();
     const QRect area(column.left(), top, column.width(), qMax(0, height() - top));
     m_emptyHolder->setGeometry(area);
     m_searchUnavailable->setGeometry(area.adjusted(20, 0, -20, -20));
@@ -285,8 +293,11 @@ void ScriptLibraryView::placeOverlays()
     auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
     const int bannerHeight = m_undoBanner->sizeHint().height();
     const int bottom = m_undoBanner->isPresented() ? bannerHeight + 8 : 20;
-    if (layout->contentsMargins().bottom() != bottom)
-        layout->setContentsMargins(20, 14, 20, bottom);
+    if (layout->contentsMargins().bottom() != bottom) {
+        QMargins margins = layout->contentsMargins();
+        margins.setBottom(bottom);
+        layout->setContentsMargins(margins);
+    }
     m_undoBanner->setGeometry(0, height() - bannerHeight - 8, width(), bannerHeight);
     m_undoBanner->raise();
 }

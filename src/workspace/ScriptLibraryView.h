@@ -128,6 +128,7 @@ private:
     QAction* m_byTitle = nullptr;
     QWidget* m_readable = nullptr;
     QWidget* m_column = nullptr;
+    QWidget* m_listArea = nullptr;
     QListView* m_list = nullptr;
     QWidget* m_emptyHolder = nullptr;
     VelmoraEmptyState* m_emptyState = nullptr;

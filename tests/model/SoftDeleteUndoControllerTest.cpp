@@ -166,3 +166,20 @@ TEST_F(SoftDeleteUndoTest, RecordingsUseTheSameController)
     ASSERT_TRUE(recordings.undoMove());
     EXPECT_FALSE(take->deletedAt());
 }
+
+TEST_F(SoftDeleteUndoTest, RecordsMovedElsewhereJoinTheOfferWithAFreshFiveSeconds)
+{
+    ASSERT_TRUE(undo->moveToRecentlyDeleted(first));
+    scheduler.advance(4);
+    second->setDeletedAt(clock.now()); // as a detail screen moves its own record
+    ASSERT_TRUE(context().save());
+    QSignalSpy offer(undo.get(), &SoftDeleteUndo::pendingUndoChanged);
+    undo->offerUndo({ second, nullptr });
+    EXPECT_EQ(offer.count(), 1);
+    EXPECT_EQ(titles(undo->pendingUndoRecords()), (std::vector<QString> { "First", "Second" }));
+    scheduler.advance(4.9);
+    EXPECT_TRUE(undo->hasPendingUndo());
+    ASSERT_TRUE(undo->undoMove());
+    EXPECT_FALSE(first->deletedAt());
+    EXPECT_FALSE(second->deletedAt());
+}
