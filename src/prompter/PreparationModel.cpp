@@ -78,8 +78,7 @@ PreparationLanguageHint PreparationModel::languageHint(const std::optional<QLoca
                 { recognitionLanguageDisplayName(m_script->effectiveRecognitionLanguage()) }, locale) };
     }
     return { PreparationLanguageHint::Kind::chosen,
-        appLocalizedString(
-            QStringLiteral("语音跟读按%@识别"), { recognitionLanguageDisplayName(selection) }, locale) };
+        appLocalizedString(QStringLiteral("语音跟读按%@识别"), { recognitionLanguageDisplayName(selection) }, locale) };
 }
 
 std::vector<LunavekPermission> PreparationModel::requiredPermissions() const

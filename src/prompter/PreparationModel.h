@@ -61,8 +61,8 @@ public:
 
     // The three tags of the recognition-language picker.
     static const QString automaticLanguage; // "auto"
-    static const QString chineseLanguage;   // "zh-CN"
-    static const QString englishLanguage;   // "en-US"
+    static const QString chineseLanguage; // "zh-CN"
+    static const QString englishLanguage; // "en-US"
 
     // The ranges and steps of the two sliders.
     static constexpr double minimumSpeed = 15;

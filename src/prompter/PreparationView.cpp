@@ -46,10 +46,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), m_color);
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_color); }
 
 private:
     QColor m_color = Qt::transparent;
@@ -303,16 +300,22 @@ QWidget* PreparationView::buildPreviewCard()
     m_previewText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     rows->addWidget(m_previewText);
 
+    // The card is always dark, so its lines and hints are fixed shades of white.
     auto* divider = new Divider(card);
-    m_previewDivider = divider;
+    divider->setColor(QColor(255, 255, 255, 38));
     rows->addWidget(divider);
 
     m_hints = new QWidget(card);
     auto* hints = new QHBoxLayout(m_hints);
     hints->setContentsMargins(0, 0, 0, 0);
     hints->setSpacing(16);
-    hints->addWidget(new KeyHint(QStringLiteral(LUNAVEK_KEY("空格")), QStringLiteral(LUNAVEK_KEY("暂停 / 继续"))));
-    hints->addWidget(new KeyHint(QStringLiteral("↑ ↓"), QStringLiteral(LUNAVEK_KEY("调整位置"))));
+    for (auto [key, action] :
+        { std::pair { QStringLiteral(LUNAVEK_KEY("空格")), QStringLiteral(LUNAVEK_KEY("暂停 / 继续")) },
+            std::pair { QStringLiteral("↑ ↓"), QStringLiteral(LUNAVEK_KEY("调整位置")) } }) {
+        auto* hint = new KeyHint(key, action, m_hints);
+        hint->setColor(QColor(255, 255, 255, 153));
+        hints->addWidget(hint);
+    }
     hints->addStretch(1);
     rows->addWidget(m_hints);
     return card;
@@ -326,7 +329,8 @@ QWidget* PreparationView::buildSettingsColumn()
     layout->addWidget(buildScrollingSection());
     layout->addWidget(buildSizeSection());
     m_permissionCard = new PermissionRecoveryCard(
-        QStringLiteral(LUNAVEK_KEY("部分功能权限未开启。你可以前往系统设置授权，或返回选择不需要该权限的模式。")), column);
+        QStringLiteral(LUNAVEK_KEY("部分功能权限未开启。你可以前往系统设置授权，或返回选择不需要该权限的模式。")),
+        column);
     layout->addWidget(m_permissionCard);
     return column;
 }
@@ -590,22 +594,18 @@ void PreparationView::applyColors()
 {
     const QColor secondary = secondaryForeground();
     setTextColor(m_previewTitle, VelmoraPalette::accentBright().resolved());
-    setSymbol(m_previewIcon, QStringLiteral("text.viewfinder"), m_previewTitle,
-        VelmoraPalette::accentBright().resolved());
+    setSymbol(
+        m_previewIcon, QStringLiteral("text.viewfinder"), m_previewTitle, VelmoraPalette::accentBright().resolved());
     setTextColor(m_previewSize, QColor(255, 255, 255, 128));
     m_previewText->setTextColor(VelmoraPalette::mint().resolved());
-    static_cast<Divider*>(m_previewDivider)->setColor(QColor(255, 255, 255, 38));
-    for (auto* hint : m_hints->findChildren<QWidget*>())
-        if (auto* key = dynamic_cast<KeyHint*>(hint))
-            key->setColor(QColor(255, 255, 255, 153));
     for (QLabel* label : { m_modeTitle, m_scrollingTitle, m_languageTitle, m_speedTitle, m_fontSizeTitle })
         setTextColor(label, primaryForeground());
     for (QLabel* label : { m_voiceCaption, m_languageHint, m_speedValue, m_fontSizeValue, m_modeLabel })
         setTextColor(label, secondary);
     static_cast<Divider*>(m_languageDivider)->setColor(VelmoraPalette::hairline().resolved());
     setTextColor(m_languageWarningText, warningOrange());
-    setSymbol(m_languageWarningIcon, QStringLiteral("exclamationmark.triangle"), m_languageWarningText,
-        warningOrange());
+    setSymbol(
+        m_languageWarningIcon, QStringLiteral("exclamationmark.triangle"), m_languageWarningText, warningOrange());
     setSymbol(m_modeIcon, m_model->modeSymbol(), m_modeLabel, secondary);
     m_launchBar->update();
     update();

@@ -107,7 +107,6 @@ private:
     QLabel* m_previewIcon = nullptr;
     QLabel* m_previewSize = nullptr;
     ParagraphView* m_previewText = nullptr;
-    QWidget* m_previewDivider = nullptr;
     QWidget* m_hints = nullptr;
     QWidget* m_settingsColumn = nullptr;
     QLabel* m_modeTitle = nullptr;

@@ -29,7 +29,6 @@ namespace {
 
 const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/preparation");
 
-
 void saveGrab(QWidget& widget, const QString& name)
 {
     QDir().mkpath(kGrabDir);
@@ -102,8 +101,7 @@ protected:
         permissions.camera = platform::DeviceAuthorization::authorized;
         grab(promptOnly(), { ContentView::defaultWidth, ContentView::defaultHeight }, "prompt-wide-" + appearance);
         grab(promptOnly(), { ContentView::minimumWidth, ContentView::minimumHeight }, "prompt-narrow-" + appearance);
-        grab(recordWithVoice(), { ContentView::defaultWidth, ContentView::defaultHeight },
-            "record-wide-" + appearance);
+        grab(recordWithVoice(), { ContentView::defaultWidth, ContentView::defaultHeight }, "record-wide-" + appearance);
         grab(recordWithVoice(), { ContentView::minimumWidth, ContentView::minimumHeight },
             "record-narrow-" + appearance);
         auto blank = ScriptItem::make(QString(), QString(), clock);

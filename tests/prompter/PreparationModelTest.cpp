@@ -50,9 +50,8 @@ public:
         PreparationModel::Services services;
         services.context = &context();
         services.permissions = &permissions;
-        services.presentPrompterSession = [this](const std::shared_ptr<ScriptItem>& shown) {
-            presented.push_back(shown);
-        };
+        services.presentPrompterSession
+            = [this](const std::shared_ptr<ScriptItem>& shown) { presented.push_back(shown); };
         return std::make_unique<PreparationModel>(script, std::move(services));
     }
 
@@ -78,7 +77,8 @@ TEST_F(PreparationModelTest, LanguageSelectionHintAndMismatch)
     const std::vector<LanguageCase> cases {
         { "English text, Chinese chosen", kEnglishBody, "zh-CN", "zh-CN", Kind::mismatch,
             "文稿内容看起来是English，与所选识别语言不一致，跟读可能无法定位。" },
-        { "English text, auto", kEnglishBody, "auto", "auto", Kind::automatic, "语音跟读将根据文稿内容识别为：English" },
+        { "English text, auto", kEnglishBody, "auto", "auto", Kind::automatic,
+            "语音跟读将根据文稿内容识别为：English" },
         { "English text, English chosen", kEnglishBody, "en-US", "en-US", Kind::chosen, "语音跟读按English识别" },
         { "Chinese text, English chosen", kChineseBody, "En-GB", "en-US", Kind::mismatch,
             "文稿内容看起来是中文普通话，与所选识别语言不一致，跟读可能无法定位。" },
@@ -131,8 +131,8 @@ TEST_F(PreparationModelTest, PickingALanguageStoresTheTagAsItIs)
     script->setRecognitionLanguage(QStringLiteral("zh-TW"));
     auto model = makeModel(script);
     QSignalSpy changed(script.get(), &ScriptItem::recognitionLanguageChanged);
-    for (const QString& tag : { PreparationModel::englishLanguage, PreparationModel::automaticLanguage,
-             PreparationModel::chineseLanguage }) {
+    for (const QString& tag :
+        { PreparationModel::englishLanguage, PreparationModel::automaticLanguage, PreparationModel::chineseLanguage }) {
         model->setRecognitionLanguageSelection(tag);
         EXPECT_EQ(script->recognitionLanguage(), tag);
         EXPECT_EQ(model->recognitionLanguageSelection(), tag);
@@ -168,8 +168,8 @@ TEST_F(PreparationModelTest, RequiredPermissionsAndTheCard)
         { false, false, denied, denied, {}, false },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "record " << c.record << " voice " << c.voice << " camera "
-                                        << int(c.camera) << " microphone " << int(c.microphone));
+        SCOPED_TRACE(testing::Message() << "record " << c.record << " voice " << c.voice << " camera " << int(c.camera)
+                                        << " microphone " << int(c.microphone));
         permissions.camera = c.camera;
         permissions.microphone = c.microphone;
         auto script = ScriptItem::make(QStringLiteral("稿"), kChineseBody, clock);

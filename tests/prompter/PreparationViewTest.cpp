@@ -21,8 +21,8 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSlider>
 
 #include <gtest/gtest.h>
@@ -56,9 +56,8 @@ public:
         PreparationView::Services services;
         services.context = &context();
         services.permissions = &permissions;
-        services.presentPrompterSession = [this](const std::shared_ptr<ScriptItem>& shown) {
-            presented.push_back(shown);
-        };
+        services.presentPrompterSession
+            = [this](const std::shared_ptr<ScriptItem>& shown) { presented.push_back(shown); };
         auto view = std::make_unique<PreparationView>(script, std::move(services));
         view->resize(size);
         view->show();
@@ -149,7 +148,8 @@ TEST_F(PreparationViewTest, LanguageHintWarningAndPicking)
     EXPECT_FALSE(view->languageHintLabel()->isVisible());
     bool namesEnglish = false;
     for (const QLabel* label : view->languageWarning()->findChildren<QLabel*>())
-        namesEnglish = namesEnglish || label->text() == "文稿内容看起来是English，与所选识别语言不一致，跟读可能无法定位。";
+        namesEnglish
+            = namesEnglish || label->text() == "文稿内容看起来是English，与所选识别语言不一致，跟读可能无法定位。";
     EXPECT_TRUE(namesEnglish);
     EXPECT_EQ(script->recognitionLanguage(), "ZH-tw");
 
