@@ -43,9 +43,6 @@ PrompterSessionModel::PrompterSessionModel(std::shared_ptr<ScriptItem> script, s
     , m_tasks(std::make_unique<platform::TaskGroup>())
 {
     Q_ASSERT(m_script && m_camera && m_speech && m_recordingSpeech);
-    m_camera->setParent(this);
-    m_speech->setParent(this);
-    m_recordingSpeech->setParent(this);
 
     const QString body = m_script->body();
     m_cachedLines = segmentScriptLines(body);

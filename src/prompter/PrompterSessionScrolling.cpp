@@ -155,7 +155,9 @@ void PrompterSessionModel::rebuildPositionIndex()
     m_topsByPosition.reserve(m_linePositions.entries().size());
     for (const auto& [line, top] : m_linePositions.entries())
         m_topsByPosition.emplace_back(top, line);
-    std::sort(m_topsByPosition.begin(), m_topsByPosition.end());
+    // Rows grow downwards in line order, so the list is normally sorted already.
+    if (!std::is_sorted(m_topsByPosition.begin(), m_topsByPosition.end()))
+        std::sort(m_topsByPosition.begin(), m_topsByPosition.end());
 }
 
 } // namespace lunavek
