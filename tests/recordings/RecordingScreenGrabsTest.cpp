@@ -120,10 +120,12 @@ TEST_P(ScreenGrabs, Library)
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto items = library.listItems();
-            return items.size() == 3 && std::all_of(items.begin(), items.end(), [](RecordingListItem* item) {
-                       return !item->row()->thumbnail()->thumbnail().isNull();
-                   });
+            if (library.rowCount() != 3)
+                return false;
+            for (int row = 0; row < 3; ++row)
+                if (!library.isShowingThumbnail(row))
+                    return false;
+            return true;
         },
         kMediaTimeoutMs));
     // The undo banner's entrance, run to its end.
@@ -132,6 +134,8 @@ TEST_P(ScreenGrabs, Library)
     saveGrab(library, "library-" + suffix());
     // The offer runs out: the missing-files bar alone at the bottom.
     scheduler.advance(RecordingLibraryController::kUndoSeconds);
+    auto* exit = library.undoBanner()->transition();
+    exit->setCurrentTime(exit->duration());
     QCoreApplication::processEvents();
     saveGrab(library, "library-missing-bar-" + suffix());
 
@@ -200,10 +204,12 @@ TEST_P(ScreenGrabs, RecordingsTabOfTheWindow)
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto items = library->listItems();
-            return items.size() == 2 && std::all_of(items.begin(), items.end(), [](RecordingListItem* item) {
-                       return !item->row()->thumbnail()->thumbnail().isNull();
-                   });
+            if (library->rowCount() != 2)
+                return false;
+            for (int row = 0; row < 2; ++row)
+                if (!library->isShowingThumbnail(row))
+                    return false;
+            return true;
         },
         kMediaTimeoutMs));
     saveGrab(window, "window-recordings-" + suffix());
