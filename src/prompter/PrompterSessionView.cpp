@@ -1,6 +1,6 @@
 #include "prompter/PrompterSessionView.h"
 
-#include "capture/CameraPreview.h"
+#include "ui/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "prompter/PrompterStage.h"

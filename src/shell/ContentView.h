@@ -1,7 +1,7 @@
 #pragma once
 
 #include "prompter/PrompterSessionView.h"
-#include "shell/RootTab.h"
+#include "ui/RootTab.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -39,7 +39,7 @@ class ScriptItem;
 // below it. The selected tab is kept per window (scene storage).
 class ContentView : public QMainWindow {
     Q_OBJECT
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(lunavek::RootTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
     Q_PROPERTY(qint64 scriptsCount READ scriptsCount NOTIFY countsChanged)
     Q_PROPERTY(qint64 recordingsCount READ recordingsCount NOTIFY countsChanged)
@@ -59,10 +59,10 @@ public:
 
     const QString& windowId() const { return m_windowId; }
 
-    // The stored raw value; any value that is no tab shows home.
-    int selectedTab() const { return m_selectedTab; }
-    void setSelectedTab(int raw);
-    RootTab selectedRootTab() const { return rootTabOrHome(m_selectedTab); }
+    // The tab on screen; a stored value that is no tab shows home (and is
+    // left as it is until another tab is chosen).
+    RootTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(RootTab tab);
 
     // Opens a new draft in the editor on the current tab's stack.
     void createScript();
@@ -99,7 +99,7 @@ public:
     QAction* newScriptToolbarAction() const { return m_newScript; }
 
 signals:
-    void selectedTabChanged(int raw);
+    void selectedTabChanged(lunavek::RootTab tab);
     void sessionActiveChanged(bool active);
     void countsChanged();
 
@@ -127,7 +127,7 @@ private:
     QStringList m_recordingFileNames;
     qint64 m_scriptsCount = 0;
     qint64 m_recordingsCount = 0;
-    int m_selectedTab = 0;
+    RootTab m_selectedTab = RootTab::home;
     bool m_sessionActive = false;
     bool m_sceneActive = false;
     std::shared_ptr<ScriptItem> m_activeSessionScript;

@@ -1,7 +1,7 @@
 #include "workspace/ScriptRow.h"
 
 #include "model/ScriptItem.h"
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 #include "speech/ScriptLines.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
