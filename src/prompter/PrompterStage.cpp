@@ -1,10 +1,10 @@
 #include "prompter/PrompterStage.h"
 
-#include "capture/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "prompter/StageCanvas.h"
 #include "prompter/StageColors.h"
+#include "ui/CameraPreview.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -185,6 +185,7 @@ void PrompterStage::setTopBarShown(bool shown, std::optional<Motion> motion)
         m_topBarShown.set(target);
     if (m_topBarShown.isAnimating())
         startFrames();
+    placeControls();
     scheduleRelayout();
 }
 

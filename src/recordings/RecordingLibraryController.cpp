@@ -23,15 +23,50 @@ RecordingLibraryController::RecordingLibraryController(platform::ModelContext& c
     connect(m_undo, &SoftDeleteUndo::pendingUndoChanged, this, &RecordingLibraryController::pendingUndoChanged);
     connect(m_undo, &SoftDeleteUndo::operationErrorChanged, this, &RecordingLibraryController::operationErrorChanged);
     m_query = std::make_unique<RecordingQuery>(m_context, liveRecordings());
-    connect(m_query.get(), &platform::LiveQuery::changed, this, &RecordingLibraryController::listChanged);
+    connect(m_query.get(), &platform::LiveQuery::changed, this, &RecordingLibraryController::invalidate);
     if (m_recordingFiles)
         connect(m_recordingFiles, &RecordingFileMonitor::revisionChanged, this,
-                &RecordingLibraryController::listChanged);
+                &RecordingLibraryController::invalidate);
 }
 
 RecordingLibraryController::~RecordingLibraryController() = default;
 
+void RecordingLibraryController::invalidate()
+{
+    m_lists.reset();
+    emit listChanged();
+}
+
+const RecordingLibraryController::Lists& RecordingLibraryController::lists()
+{
+    // Worked out once per change of the store, the folder or the search,
+    // however often the screen asks.
+    if (m_lists)
+        return *m_lists;
+    Lists lists;
+    lists.all = uniqueRecordings();
+    const auto* names = m_recordingFiles && m_recordingFiles->fileNames() ? &*m_recordingFiles->fileNames() : nullptr;
+    const QString query = m_search.trimmed();
+    for (const auto& r : lists.all) {
+        const bool available = !names || names->contains(r->fileName());
+        if (!available) {
+            lists.missing.push_back(r);
+            continue;
+        }
+        lists.available.push_back(r);
+        if (query.isEmpty() || localizedStandardContains(r->title(), query))
+            lists.visible.push_back(r);
+    }
+    m_lists = std::move(lists);
+    return *m_lists;
+}
+
 RecordingLibraryController::Recordings RecordingLibraryController::recordings()
+{
+    return lists().all;
+}
+
+RecordingLibraryController::Recordings RecordingLibraryController::uniqueRecordings()
 {
     Recordings all = m_query->results();
     // A damaged store may hold one take twice; it is one take, listed once.
@@ -48,32 +83,17 @@ RecordingLibraryController::Recordings RecordingLibraryController::recordings()
 
 RecordingLibraryController::Recordings RecordingLibraryController::availableRecordings()
 {
-    Recordings all = recordings();
-    if (!m_recordingFiles || !m_recordingFiles->fileNames())
-        return all;
-    const QSet<QString>& names = *m_recordingFiles->fileNames();
-    std::erase_if(all, [&](const auto& r) { return !names.contains(r->fileName()); });
-    return all;
+    return lists().available;
 }
 
 RecordingLibraryController::Recordings RecordingLibraryController::visibleRecordings()
 {
-    Recordings available = availableRecordings();
-    const QString query = m_search.trimmed();
-    if (query.isEmpty())
-        return available;
-    std::erase_if(available, [&](const auto& r) { return !localizedStandardContains(r->title(), query); });
-    return available;
+    return lists().visible;
 }
 
 RecordingLibraryController::Recordings RecordingLibraryController::missingRecordings()
 {
-    if (!m_recordingFiles || !m_recordingFiles->fileNames())
-        return {};
-    Recordings all = recordings();
-    const QSet<QString>& names = *m_recordingFiles->fileNames();
-    std::erase_if(all, [&](const auto& r) { return names.contains(r->fileName()); });
-    return all;
+    return lists().missing;
 }
 
 void RecordingLibraryController::setSearch(const QString& search)
@@ -81,6 +101,7 @@ void RecordingLibraryController::setSearch(const QString& search)
     if (m_search == search)
         return;
     m_search = search;
+    m_lists.reset();
     emit searchChanged();
     emit listChanged();
 }

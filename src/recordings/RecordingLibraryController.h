@@ -83,7 +83,16 @@ signals:
     void operationErrorChanged();
 
 private:
+    struct Lists {
+        Recordings all;
+        Recordings available;
+        Recordings visible;
+        Recordings missing;
+    };
     void move(const Recordings& recordings);
+    void invalidate();
+    const Lists& lists();
+    Recordings uniqueRecordings();
 
     platform::ModelContext& m_context;
     QPointer<RecordingFileMonitor> m_recordingFiles;
@@ -91,6 +100,7 @@ private:
     const DateClock& m_clock;
     std::unique_ptr<RecordingQuery> m_query;
     QString m_search;
+    std::optional<Lists> m_lists;
     SoftDeleteUndoController<RecordingItem>* m_undo = nullptr;
 };
 

@@ -4,22 +4,24 @@
 #include "model/RecordingItem.h"
 #include "platform/async/Scheduler.h"
 #include "platform/desktop/FileReveal.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingDetailSheet.h"
+#include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryController.h"
+#include "recordings/RecordingListModel.h"
+#include "recordings/RecordingListView.h"
 #include "recordings/RecordingRenameView.h"
-#include "recordings/RecordingRow.h"
 #include "recordings/RecordingSymbols.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/RootTab.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPageTitle.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPageTitle.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -46,136 +48,9 @@ QString rgba(const QColor& c, qreal alpha)
 
 } // namespace
 
-// MARK: list item
+// The library
 
-RecordingListItem::RecordingListItem(std::shared_ptr<RecordingItem> recording, QLocale locale,
-                                     RecordingFileMonitor* recordingFiles, QWidget* parent)
-    : QWidget(parent), m_recording(std::move(recording))
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    auto* layout = new QHBoxLayout(this);
-    // Row insets: 8 above and below, 16 at the sides.
-    layout->setContentsMargins(16, 8, 16, 8);
-    m_row = new RecordingRow(m_recording, std::move(locale), recordingFiles, this);
-    m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_row);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-}
-
-void RecordingListItem::setLocale(const QLocale& locale)
-{
-    m_row->setLocale(locale);
-}
-
-void RecordingListItem::setSeparatorVisible(bool visible)
-{
-    m_separator = visible;
-    update();
-}
-
-QMenu* RecordingListItem::buildContextMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    const QColor text = palette().color(QPalette::WindowText);
-    menu->addAction(recordingSymbolIcon(QStringLiteral("pencil"), text), appLocalizedString("重命名"), this,
-                    &RecordingListItem::renameRequested);
-    // Offered only while the movie is there, as checked now.
-    const QString path = m_recording->filePath();
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        menu->addAction(recordingSymbolIcon(QStringLiteral("folder"), text), appLocalizedString("在文件管理器中显示"),
-                        this, &RecordingListItem::revealRequested);
-    menu->addSeparator();
-    QAction* move = menu->addAction(recordingSymbolIcon(QStringLiteral("trash"), QColor(255, 59, 48)),
-                                    appLocalizedString("移到最近删除"), this, &RecordingListItem::deleteRequested);
-    move->setObjectName(QStringLiteral("destructive"));
-    return menu;
-}
-
-void RecordingListItem::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = buildContextMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
-void RecordingListItem::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = VelmoraPalette::accent().resolved();
-    if (m_pressed || m_hovered || hasFocus()) {
-        QColor fill = accent;
-        fill.setAlphaF(m_pressed ? 0.14 : (hasFocus() ? 0.10 : 0.06));
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(6, 3, -6, -3), 10, 10);
-    }
-    if (m_separator) {
-        p.setPen(QPen(VelmoraPalette::hairline().resolved(), 1));
-        p.drawLine(QPointF(16 + RecordingRow::kThumbnailSize.width() + 14, height() - 0.5),
-                   QPointF(width() - 16, height() - 0.5));
-    }
-}
-
-void RecordingListItem::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        update();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void RecordingListItem::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    update();
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit activated();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void RecordingListItem::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        emit activated();
-        return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        emit deleteRequested();
-        return;
-    case Qt::Key_F2:
-        // The desktop's rename key, in place of a touch swipe.
-        emit renameRequested();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void RecordingListItem::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void RecordingListItem::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-// MARK: library
-
-RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent)
+RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(RootTab)> selectTab, QWidget* parent)
     : QWidget(parent), m_services(services), m_selectTab(std::move(selectTab))
 {
     if (!m_services.scheduler)
@@ -197,11 +72,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_search->setMaximumWidth(280);
     connect(m_search, &QLineEdit::textChanged, m_controller, &RecordingLibraryController::setSearch);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("libraryPage"));
     auto* centring = new QHBoxLayout(page);
     // The title where every root page has it.
@@ -218,21 +89,47 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     header->addStretch(1);
     header->addWidget(m_search, 0, Qt::AlignVCenter);
     column->addLayout(header);
+    // The takes, in a card as tall as its rows where there is room; past
+    // that the list scrolls inside it.
     m_listCard = new QWidget(page);
     m_listCard->setObjectName(QStringLiteral("libraryList"));
     m_listCard->setAttribute(Qt::WA_StyledBackground, true);
     m_listCard->setMaximumWidth(kListMaxWidth);
     m_listCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    m_listLayout = new QVBoxLayout(m_listCard);
-    m_listLayout->setContentsMargins(0, 6, 0, 6);
-    m_listLayout->setSpacing(0);
+    auto* listLayout = new QVBoxLayout(m_listCard);
+    listLayout->setContentsMargins(0, 6, 0, 6);
+    listLayout->setSpacing(0);
+    m_model = new RecordingListModel(this);
+    m_list = new RecordingListView(m_listCard);
+    m_list->setModel(m_model);
+    listLayout->addWidget(m_list);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, m_list, [this] { m_list->updateGeometry(); });
+    connect(m_model, &QAbstractItemModel::modelReset, m_list, [this] { m_list->updateGeometry(); });
+    connect(m_list, &RecordingListView::openRequested, this, [this](int row) {
+        if (auto recording = m_model->recordingAt(row))
+            openRecording(recording);
+    });
+    connect(m_list, &RecordingListView::renameRequested, this, [this](int row) {
+        if (auto recording = m_model->recordingAt(row))
+            renameRecording(recording);
+    });
+    // The list's delete action: the offset of the row in the filtered list.
+    connect(m_list, &RecordingListView::deleteRequested, this,
+            [this](int row) { m_controller->moveToRecentlyDeleted(std::vector<int>{row}); });
+    connect(m_list, &RecordingListView::contextMenuRequested, this, [this](int row, const QPoint& at) {
+        QMenu* menu = buildContextMenu(row, this);
+        if (!menu)
+            return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    });
     column->addWidget(m_listCard);
     column->addStretch(1);
     auto* columnHolder = new QWidget(page);
     columnHolder->setMaximumWidth(kListMaxWidth);
     columnHolder->setLayout(column);
     centring->addWidget(columnHolder);
-    m_scroll->setWidget(page);
 
     // Overlays: the empty state or the search-unavailable notice, centred.
     m_emptyHolder = new QWidget(this);
@@ -294,7 +191,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
+    outer->addWidget(page);
 
     m_operationError = new VelmoraOperationError(this);
     connect(m_controller, &RecordingLibraryController::operationErrorChanged, this,
@@ -302,7 +199,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     connect(m_operationError, &VelmoraOperationError::messageChanged, this,
             [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
 
-    connect(m_controller, &RecordingLibraryController::listChanged, this, &RecordingLibraryView::rebuildList);
+    connect(m_controller, &RecordingLibraryController::listChanged, this, &RecordingLibraryView::updateList);
     connect(m_controller, &RecordingLibraryController::pendingUndoChanged, this,
             &RecordingLibraryView::updateUndoBanner);
 
@@ -311,7 +208,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
             &RecordingLibraryView::applyColors);
     applyColors();
-    rebuildList();
+    updateList();
 }
 
 RecordingLibraryView::~RecordingLibraryView() = default;
@@ -321,44 +218,55 @@ RecordingDetailView::Services RecordingLibraryView::detailServices() const
     return {m_services.context, m_services.recordingFiles, m_services.clock, m_services.fileReveal};
 }
 
-void RecordingLibraryView::rebuildList()
+void RecordingLibraryView::updateList()
 {
+    // Only the rows that changed are touched; the rest stay as drawn.
     const auto visible = m_controller->visibleRecordings();
-    const QLocale locale = interfaceLocale();
-    QHash<QUuid, RecordingListItem*> kept;
-    while (m_listLayout->count() > 0)
-        m_listLayout->takeAt(0);
-    for (const auto& recording : visible) {
-        RecordingListItem* item = m_items.take(recording->id());
-        if (!item) {
-            item = new RecordingListItem(recording, locale, m_services.recordingFiles, m_listCard);
-            connect(item, &RecordingListItem::activated, this, [this, recording] { openRecording(recording); });
-            connect(item, &RecordingListItem::renameRequested, this, [this, recording] { renameRecording(recording); });
-            connect(item, &RecordingListItem::revealRequested, this,
-                    [this, recording] { revealInFileManager(recording); });
-            connect(item, &RecordingListItem::deleteRequested, this, [this, item] {
-                // The list's delete action: the offset of the row in the
-                // filtered list as it stands.
-                const int offset = m_listLayout->indexOf(item);
-                if (offset >= 0)
-                    m_controller->moveToRecentlyDeleted(std::vector<int>{offset});
-            });
-        }
-        kept.insert(recording->id(), item);
-        m_listLayout->addWidget(item);
-        item->show();
-    }
-    for (RecordingListItem* gone : std::as_const(m_items)) {
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_items = std::move(kept);
-    for (int i = 0; i < m_listLayout->count(); ++i)
-        static_cast<RecordingListItem*>(m_listLayout->itemAt(i)->widget())->setSeparatorVisible(i + 1 < m_listLayout->count());
+    m_model->setRecordings(visible);
     m_listCard->setVisible(!visible.empty());
-    m_listLayout->invalidate();
-    m_listCard->updateGeometry();
     updateOverlays();
+}
+
+QMenu* RecordingLibraryView::buildContextMenu(int row, QWidget* parent)
+{
+    const auto recording = m_model->recordingAt(row);
+    if (!recording)
+        return nullptr;
+    auto* menu = new QMenu(parent);
+    const QColor text = palette().color(QPalette::WindowText);
+    menu->addAction(recordingSymbolIcon(QStringLiteral("pencil"), text), appLocalizedString("重命名"), this,
+                    [this, recording] { renameRecording(recording); });
+    // Offered only while the movie is there, as checked now.
+    const QString path = recording->filePath();
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        menu->addAction(recordingSymbolIcon(QStringLiteral("folder"), text), appLocalizedString("在文件管理器中显示"),
+                        this, [this, recording] { revealInFileManager(recording); });
+    menu->addSeparator();
+    QAction* move = menu->addAction(recordingSymbolIcon(QStringLiteral("trash"), QColor(255, 59, 48)),
+                                    appLocalizedString("移到最近删除"), this,
+                                    [this, recording] { m_controller->moveToRecentlyDeleted(recording); });
+    move->setObjectName(QStringLiteral("destructive"));
+    return menu;
+}
+
+int RecordingLibraryView::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+QStringList RecordingLibraryView::rowTitles() const
+{
+    QStringList titles;
+    const QLocale locale = interfaceLocale();
+    for (const auto& recording : m_model->recordings())
+        titles << recordingDisplayTitle(*recording, locale);
+    return titles;
+}
+
+bool RecordingLibraryView::isShowingThumbnail(int row) const
+{
+    const auto recording = m_model->recordingAt(row);
+    return recording && !RecordingRowDelegate::shownThumbnail(recording->fileURL()).isNull();
 }
 
 void RecordingLibraryView::updateOverlays()
@@ -418,7 +326,7 @@ void RecordingLibraryView::placeOverlays()
     // Each part's own flag: while the inset is hidden its parts are not
     // visible to this screen, whatever they are set to.
     const bool missing = !m_missingBar->isHidden();
-    const bool undo = m_undoBanner->isPresented() || !m_undoBanner->isHidden();
+    const bool undo = m_undoBanner->isShown() || !m_undoBanner->isHidden();
     // The banner is padded by 8 at the bottom; the bar alone reaches the edge.
     m_bottom->layout()->setContentsMargins(0, 0, 0, undo ? 8 : 0);
     const bool anything = missing || undo;
@@ -461,15 +369,7 @@ void RecordingLibraryView::revealInFileManager(const std::shared_ptr<RecordingIt
 void RecordingLibraryView::showScripts()
 {
     if (m_selectTab)
-        m_selectTab(static_cast<int>(RootTab::scripts));
-}
-
-QList<RecordingListItem*> RecordingLibraryView::listItems() const
-{
-    QList<RecordingListItem*> items;
-    for (int i = 0; i < m_listLayout->count(); ++i)
-        items << static_cast<RecordingListItem*>(m_listLayout->itemAt(i)->widget());
-    return items;
+        m_selectTab(RootTab::scripts);
 }
 
 VelmoraEmptyState* RecordingLibraryView::emptyState() const
@@ -504,9 +404,9 @@ QString RecordingLibraryView::missingBarText() const
     return m_missingText->text();
 }
 
-void RecordingLibraryView::pageDidAppear() {}
+void RecordingLibraryView::pageShown() {}
 
-void RecordingLibraryView::pageWillDisappear()
+void RecordingLibraryView::pageAboutToHide()
 {
     // Leaving the screen forfeits the undo; the takes stay deleted.
     m_controller->dismissUndo();
@@ -538,9 +438,7 @@ void RecordingLibraryView::retranslate()
     m_title->setText(windowTitle());
     m_search->setPlaceholderText(appLocalizedString("搜索视频标题"));
     m_removeStale->setText(appLocalizedString("移除失效记录"));
-    const QLocale locale = interfaceLocale();
-    for (RecordingListItem* item : std::as_const(m_items))
-        item->setLocale(locale);
+    m_list->viewport()->update();
     updateOverlays();
 }
 
@@ -550,7 +448,8 @@ void RecordingLibraryView::applyColors()
     const QColor surface = VelmoraPalette::surface().resolved();
     const QColor hairline = VelmoraPalette::hairline().resolved();
     const QColor accent = VelmoraPalette::accent().resolved();
-    setStyleSheet(QStringLiteral("#recordingLibrary, #libraryPage, QScrollArea { background: %1; }"
+    setStyleSheet(QStringLiteral("#recordingLibrary, #libraryPage { background: %1; }"
+                                 "#libraryList QListView { background: transparent; }"
                                  "#libraryList { background: %2; border: 1px solid %3; border-radius: 12px; }"
                                  "#missingBar { background: %4; border-top: 1px solid %3; }"
                                  "#missingBar QPushButton { color: %5; background: %6; border: 1px solid %7;"

@@ -3,7 +3,8 @@
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingRenameView.h"
-#include "shell/NavigationStack.h"
+#include "ui/NavigationStack.h"
+#include "ui/RootTab.h"
 
 #include <QHash>
 #include <QLocale>
@@ -29,7 +30,8 @@ class DateClock;
 class RecordingFileMonitor;
 class RecordingItem;
 class RecordingLibraryController;
-class RecordingListItem;
+class RecordingListModel;
+class RecordingListView;
 class VelmoraEmptyState;
 class VelmoraOperationError;
 class VelmoraUndoBanner;
@@ -58,8 +60,8 @@ public:
 
     static constexpr int kListMaxWidth = 1120;
 
-    // selectTab switches the window's tab (by raw value).
-    RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent = nullptr);
+    // selectTab switches the window's tab.
+    RecordingLibraryView(Services services, std::function<void(RootTab)> selectTab, QWidget* parent = nullptr);
     ~RecordingLibraryView() override;
 
     RecordingLibraryController& controller() const { return *m_controller; }
@@ -70,8 +72,18 @@ public:
     // The empty state's action: the scripts tab.
     void showScripts();
 
+    // The context menu of a row as it would be built now: rename, reveal
+    // (only while the movie exists) and the move.
+    QMenu* buildContextMenu(int row, QWidget* parent);
+
     // What is on show, for tests.
-    QList<RecordingListItem*> listItems() const;
+    RecordingListView* listView() const { return m_list; }
+    RecordingListModel* listModel() const { return m_model; }
+    int rowCount() const;
+    // The titles of the rows as shown.
+    QStringList rowTitles() const;
+    // Whether the row's picture is decoded and on show.
+    bool isShowingThumbnail(int row) const;
     QLineEdit* searchField() const { return m_search; }
     VelmoraEmptyState* emptyState() const;
     bool isShowingEmptyState() const;
@@ -87,8 +99,8 @@ public:
     RecordingDetailSheet* detailSheet() const { return m_detailSheet; }
     RecordingRenameView* renameSheet() const { return m_renameSheet; }
 
-    void pageDidAppear() override;
-    void pageWillDisappear() override;
+    void pageShown() override;
+    void pageAboutToHide() override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -97,7 +109,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuildList();
+    void updateList();
     void updateOverlays();
     void updateUndoBanner();
     void placeOverlays();
@@ -106,15 +118,14 @@ private:
     RecordingDetailView::Services detailServices() const;
 
     Services m_services;
-    std::function<void(int)> m_selectTab;
+    std::function<void(RootTab)> m_selectTab;
     RecordingLibraryController* m_controller = nullptr;
     QLabel* m_title = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchIcon = nullptr;
-    QScrollArea* m_scroll = nullptr;
     QWidget* m_listCard = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
-    QHash<QUuid, RecordingListItem*> m_items;
+    RecordingListView* m_list = nullptr;
+    RecordingListModel* m_model = nullptr;
     QWidget* m_emptyHolder = nullptr;
     QWidget* m_searchUnavailable = nullptr;
     QLabel* m_searchUnavailableTitle = nullptr;
@@ -131,46 +142,6 @@ private:
     VelmoraOperationError* m_operationError = nullptr;
     QPointer<RecordingDetailSheet> m_detailSheet;
     QPointer<RecordingRenameView> m_renameSheet;
-};
-
-// One row of the library as a button: hover and focus highlight, a click
-// (or Return) opens the take, F2 renames it, Delete moves it to the recently
-// deleted area, and a context menu offers rename, reveal (only while the
-// movie exists) and the move.
-class RecordingListItem : public QWidget {
-    Q_OBJECT
-public:
-    RecordingListItem(std::shared_ptr<RecordingItem> recording, QLocale locale, RecordingFileMonitor* recordingFiles,
-                      QWidget* parent = nullptr);
-
-    const std::shared_ptr<RecordingItem>& recording() const { return m_recording; }
-    class RecordingRow* row() const { return m_row; }
-    void setLocale(const QLocale& locale);
-    void setSeparatorVisible(bool visible);
-    // The context menu as it would be built now.
-    QMenu* buildContextMenu(QWidget* parent);
-
-signals:
-    void activated();
-    void renameRequested();
-    void revealRequested();
-    void deleteRequested();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    std::shared_ptr<RecordingItem> m_recording;
-    class RecordingRow* m_row = nullptr;
-    bool m_hovered = false;
-    bool m_pressed = false;
-    bool m_separator = true;
 };
 
 } // namespace lunavek

@@ -1,13 +1,13 @@
 #include "recordings/RecordingRow.h"
 
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/VideoThumbnailView.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraBadge.h"
-#include "shell/VelmoraFonts.h"
+#include "ui/VelmoraBadge.h"
+#include "ui/VelmoraFonts.h"
 
 #include <QEvent>
 #include <QFileInfo>

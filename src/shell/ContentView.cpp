@@ -3,22 +3,24 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/LiveQuery.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "recordings/RecordingFileMonitor.h"
+#include "prompter/PrompterSessionView.h"
+#include "prompter/SessionServices.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/FocusedValues.h"
-#include "shell/Localization.h"
-#include "shell/NavigationStack.h"
 #include "shell/RootSidebar.h"
 #include "shell/ShellPages.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraSymbols.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraSymbols.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -129,7 +131,7 @@ ContentView::ContentView(
 
     auto& prefs = platform::Preferences::shared();
     const QString key = QString::fromLatin1(selectedTabKey);
-    m_selectedTab = prefs.sceneContains(m_windowId, key) ? prefs.sceneValue(m_windowId, key).toInt() : 0;
+    m_selectedTab = rootTabOrHome(prefs.sceneContains(m_windowId, key) ? prefs.sceneValue(m_windowId, key).toInt() : 0);
 
     m_layers = new WindowLayers(this);
     m_split = new HairlineSplitter(Qt::Horizontal, m_layers);
@@ -147,8 +149,8 @@ ContentView::ContentView(
     buildToolbar();
     connect(m_split, &QSplitter::splitterMoved, this, &ContentView::alignToolbar);
 
-    m_sidebar->setSelectedTab(selectedRootTab());
-    connect(m_sidebar, &RootSidebar::tabSelected, this, [this](RootTab tab) { setSelectedTab(int(tab)); });
+    m_sidebar->setSelectedTab(m_selectedTab);
+    connect(m_sidebar, &RootSidebar::tabSelected, this, &ContentView::setSelectedTab);
     connect(m_stack, &NavigationStack::pathChanged, this, [this] {
         // Navigating back from the editor clears the draft.
         if (m_draft && !(m_draftPage && m_stack->path().contains(m_draftPage.data()))) {
@@ -248,15 +250,15 @@ void ContentView::resizeEvent(QResizeEvent* event)
     alignToolbar();
 }
 
-void ContentView::setSelectedTab(int raw)
+void ContentView::setSelectedTab(RootTab tab)
 {
-    if (raw == m_selectedTab)
+    if (tab == m_selectedTab)
         return;
-    m_selectedTab = raw;
-    platform::Preferences::shared().setSceneValue(m_windowId, QString::fromLatin1(selectedTabKey), raw);
-    m_sidebar->setSelectedTab(selectedRootTab());
+    m_selectedTab = tab;
+    platform::Preferences::shared().setSceneValue(m_windowId, QString::fromLatin1(selectedTabKey), int(tab));
+    m_sidebar->setSelectedTab(tab);
     tabChanged();
-    emit selectedTabChanged(raw);
+    emit selectedTabChanged(tab);
 }
 
 void ContentView::tabChanged()
@@ -326,21 +328,24 @@ void ContentView::recordingsChanged()
 
 void ContentView::navigate(RootTab tab)
 {
-    setSelectedTab(int(tab));
+    setSelectedTab(tab);
 }
 
 void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& script)
 {
-    if (m_sessionPage)
+    if (m_sessionPage) {
+        m_sessionPage->disappear();
         delete m_sessionPage.data();
+    }
     m_activeSessionScript = script;
-    QWidget* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); });
+    PrompterSessionView* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); },
+        m_sessionServices ? m_sessionServices() : makeMachineSessionServices(), m_context);
     page->setParent(m_layers);
     m_sessionPage = page;
     page->setGeometry(m_layers->rect());
     page->show();
     page->raise();
-    page->setFocus(Qt::OtherFocusReason);
+    page->appear();
     const bool changed = !m_sessionActive;
     m_sessionActive = true;
     // The split view stays in place behind the session but takes no input
@@ -360,6 +365,7 @@ void ContentView::dismissPrompterSession()
     m_sessionActive = false;
     m_activeSessionScript.reset();
     if (m_sessionPage) {
+        m_sessionPage->disappear();
         m_sessionPage->hide();
         m_sessionPage->deleteLater();
         m_sessionPage = nullptr;
@@ -369,6 +375,11 @@ void ContentView::dismissPrompterSession()
     m_toolbar->show();
     publishWindowActions();
     emit sessionActiveChanged(false);
+}
+
+void ContentView::setSessionServicesFactory(std::function<PrompterSessionServices()> factory)
+{
+    m_sessionServices = std::move(factory);
 }
 
 void ContentView::publishWindowActions()

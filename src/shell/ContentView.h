@@ -1,10 +1,12 @@
 #pragma once
 
-#include "shell/RootTab.h"
+#include "prompter/PrompterSessionView.h"
+#include "ui/RootTab.h"
 
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <QtWidgets/QMainWindow>
@@ -23,6 +25,7 @@ class ModelContext;
 template <class T> class Query;
 } // namespace platform
 class NavigationStack;
+struct PrompterSessionServices;
 class RecordingItem;
 class RecordingFileMonitor;
 class RootSidebar;
@@ -36,7 +39,7 @@ class ScriptItem;
 // below it. The selected tab is kept per window (scene storage).
 class ContentView : public QMainWindow {
     Q_OBJECT
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(lunavek::RootTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
     Q_PROPERTY(qint64 scriptsCount READ scriptsCount NOTIFY countsChanged)
     Q_PROPERTY(qint64 recordingsCount READ recordingsCount NOTIFY countsChanged)
@@ -56,16 +59,22 @@ public:
 
     const QString& windowId() const { return m_windowId; }
 
-    // The stored raw value; any value that is no tab shows home.
-    int selectedTab() const { return m_selectedTab; }
-    void setSelectedTab(int raw);
-    RootTab selectedRootTab() const { return rootTabOrHome(m_selectedTab); }
+    // The tab on screen; a stored value that is no tab shows home (and is
+    // left as it is until another tab is chosen).
+    RootTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(RootTab tab);
 
     // Opens a new draft in the editor on the current tab's stack.
     void createScript();
     void navigate(RootTab tab);
+    // Lays a prompter session on script over the window and tells it that
+    // it appeared; dismissing tells it that it disappeared and takes it
+    // away. Hiding or minimising the window ends no session.
     void presentPrompterSession(const std::shared_ptr<ScriptItem>& script);
     void dismissPrompterSession();
+    // Where sessions get their camera and recognisers (this machine's
+    // unless set).
+    void setSessionServicesFactory(std::function<PrompterSessionServices()> factory);
 
     bool isSessionActive() const { return m_sessionActive; }
     const std::shared_ptr<ScriptItem>& activeSessionScript() const { return m_activeSessionScript; }
@@ -85,12 +94,12 @@ public:
     NavigationStack* navigationStack() const { return m_stack; }
     QSplitter* splitView() const { return m_split; }
     QToolBar* windowToolbar() const { return m_toolbar; }
-    QWidget* sessionOverlay() const { return m_sessionPage; }
+    PrompterSessionView* sessionOverlay() const { return m_sessionPage; }
     QAction* backAction() const { return m_back; }
     QAction* newScriptToolbarAction() const { return m_newScript; }
 
 signals:
-    void selectedTabChanged(int raw);
+    void selectedTabChanged(lunavek::RootTab tab);
     void sessionActiveChanged(bool active);
     void countsChanged();
 
@@ -118,13 +127,14 @@ private:
     QStringList m_recordingFileNames;
     qint64 m_scriptsCount = 0;
     qint64 m_recordingsCount = 0;
-    int m_selectedTab = 0;
+    RootTab m_selectedTab = RootTab::home;
     bool m_sessionActive = false;
     bool m_sceneActive = false;
     std::shared_ptr<ScriptItem> m_activeSessionScript;
     std::shared_ptr<ScriptItem> m_draft;
     QPointer<QWidget> m_draftPage;
-    QPointer<QWidget> m_sessionPage;
+    QPointer<PrompterSessionView> m_sessionPage;
+    std::function<PrompterSessionServices()> m_sessionServices;
 
     RecordingFileMonitor* m_recordingFiles;
     QWidget* m_layers;

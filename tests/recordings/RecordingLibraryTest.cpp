@@ -1,14 +1,18 @@
+#include "platform/i18n/Localization.h"
+#include "platform/i18n/Localization.h"
+#include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingFileMonitor.h"
-#include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingFileSize.h"
+#include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingLibraryView.h"
-#include "recordings/RecordingRow.h"
-#include "shell/Localization.h"
+#include "recordings/RecordingListModel.h"
+#include "recordings/RecordingListView.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
@@ -37,7 +41,7 @@ public:
     {
         auto view = std::make_unique<RecordingLibraryView>(
             RecordingLibraryView::Services{&context(), monitor.get(), &scheduler, &clock, &reveal},
-            [this](int tab) { selectedTab = tab; });
+            [this](RootTab tab) { selectedTab = tab; });
         view->resize(900, 640);
         view->show();
         QCoreApplication::processEvents();
@@ -60,7 +64,7 @@ public:
     }
 
     test::FakeFileReveal reveal;
-    int selectedTab = -1;
+    std::optional<RootTab> selectedTab;
 };
 
 } // namespace
@@ -99,7 +103,7 @@ TEST_F(RecordingLibrary, SearchThatMatchesNothingIsNotTheEmptyState)
     EXPECT_TRUE(view->isShowingSearchUnavailable());
     EXPECT_FALSE(view->isShowingEmptyState());
     view->searchField()->setText("   ");
-    EXPECT_EQ(view->listItems().size(), 1);
+    EXPECT_EQ(view->rowCount(), 1);
     EXPECT_FALSE(view->isShowingSearchUnavailable());
 }
 
@@ -118,7 +122,8 @@ TEST_F(RecordingLibrary, SearchAndTitlesShowAsTypedNeverAsMarkup)
         }
         EXPECT_GE(quoted, 1) << when;
     };
-    expectPlain("the row's title");
+    // The list draws its titles as plain text, as typed.
+    EXPECT_EQ(view->rowTitles(), QStringList({"<font color=red size=7>BIG</font><img src=\"/etc/passwd\">"}));
     view->searchField()->setText("<font color=red size=7>zebra</font>");
     ASSERT_TRUE(view->isShowingSearchUnavailable());
     expectPlain("the search notice");
@@ -131,7 +136,7 @@ TEST_F(RecordingLibrary, EmptyLibraryLeadsToTheScripts)
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     EXPECT_FALSE(view->isShowingMissingBar());
     view->emptyState()->actionButton()->click();
-    EXPECT_EQ(selectedTab, 1);
+    EXPECT_EQ(selectedTab, RootTab::scripts);
 }
 
 TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
@@ -157,7 +162,7 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     QFile(b->filePath()).open(QIODevice::WriteOnly);
     monitor->reload();
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->listItems().size(), 3);
+    EXPECT_EQ(view->rowCount(), 3);
     EXPECT_FALSE(view->isShowingMissingBar());
 
     for (const auto& take : {a, b, c})
@@ -171,12 +176,12 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), clock.now());
     EXPECT_EQ(library.pendingUndoRecordings().size(), 3u);
-    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_TRUE(view->undoBanner()->isShown());
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     view->undoBanner()->undoButton()->click();
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), std::nullopt);
-    EXPECT_FALSE(view->undoBanner()->isPresented());
+    EXPECT_FALSE(view->undoBanner()->isShown());
 }
 
 TEST_F(RecordingLibrary, MissingBarShowsAsSoonAsTheFolderLosesAMovie)
@@ -269,7 +274,7 @@ TEST_F(RecordingLibrary, OnlyPlayableFilesCountAndADamagedStoreListsEachTakeOnce
     EXPECT_EQ(titles(view.controller().visibleRecordings()), QStringList({"Real"}));
     monitor->reload();
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.listItems().size(), 1);
+    EXPECT_EQ(view.rowCount(), 1);
 }
 
 TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)
@@ -316,7 +321,7 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     EXPECT_EQ(library.operationError(), "disk full");
     ASSERT_NE(view->operationErrorAlert()->alert(), nullptr);
     EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), "disk full");
-    view->operationErrorAlert()->setPresented(false);
+    view->operationErrorAlert()->dismiss();
     EXPECT_EQ(library.operationError(), std::nullopt);
 
     library.moveToRecentlyDeleted(a);
@@ -356,42 +361,133 @@ TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
     auto b = addTake("");
     monitor->reload();
     auto view = makeView();
-    auto items = view->listItems();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->row()->titleText(), appLocalizedString("未命名视频"));
-    EXPECT_EQ(items[1]->row()->durationText(), "00:12");
+    ASSERT_EQ(view->rowCount(), 2);
+    EXPECT_EQ(view->rowTitles(), QStringList({appLocalizedString("未命名视频"), "A"}));
+    RecordingListView* list = view->listView();
+    const QModelIndex first = view->listModel()->index(0);
+    const QModelIndex second = view->listModel()->index(1);
 
     // The reveal item is there only while the movie is.
-    std::unique_ptr<QMenu> menu(items[1]->buildContextMenu(nullptr));
+    std::unique_ptr<QMenu> menu(view->buildContextMenu(1, nullptr));
     ASSERT_EQ(menu->actions().size(), 4);
     menu->actions()[1]->trigger();
     EXPECT_EQ(reveal.revealed, QList<QUrl>{a->fileURL()});
     QFile::remove(a->filePath());
-    menu.reset(items[1]->buildContextMenu(nullptr));
+    menu.reset(view->buildContextMenu(1, nullptr));
     EXPECT_EQ(menu->actions().size(), 3);
 
     menu->actions().front()->trigger();
     ASSERT_NE(view->renameSheet(), nullptr);
     EXPECT_EQ(view->renameSheet()->titleField()->text(), "A");
     view->renameSheet()->reject();
-    items[0]->setFocus();
-    QTest::keyClick(items[0], Qt::Key_F2);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(first);
+    QTest::keyClick(list, Qt::Key_F2);
     ASSERT_NE(view->renameSheet(), nullptr);
     EXPECT_EQ(view->renameSheet()->titleField()->text(), "");
     view->renameSheet()->reject();
 
-    QTest::mouseClick(items[0], Qt::LeftButton);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
     ASSERT_NE(view->detailSheet(), nullptr);
+    EXPECT_EQ(view->detailSheet()->detailView()->recording(), a);
     view->detailSheet()->reject();
 
-    // Delete on a focused row: the list's delete action.
-    items[0]->setFocus();
-    QTest::keyClick(items[0], Qt::Key_Delete);
+    // Delete on the keyboard's row: the list's delete action.
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(first);
+    QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_NE(b->deletedAt(), std::nullopt);
-    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_TRUE(view->undoBanner()->isShown());
 
     // Leaving the screen forfeits the undo; the take stays deleted.
     view->hide();
     EXPECT_FALSE(view->controller().hasPendingUndo());
     EXPECT_NE(b->deletedAt(), std::nullopt);
+}
+
+TEST_F(RecordingLibrary, NoRowLooksChosenAfterTheListChangesUnderTheMouse)
+{
+    auto stale = addTake("Stale");
+    auto a = addTake("A");
+    auto b = addTake("B");
+    removeFile(stale);
+    auto view = makeView();
+    RecordingListView* list = view->listView();
+    const auto highlighted = [&] {
+        QList<int> rows;
+        for (int row = 0; row < view->rowCount(); ++row)
+            if (list->isHighlighted(view->listModel()->index(row)))
+                rows << row;
+        return rows;
+    };
+    // The user clicks the move in the context menu, then undo, then the
+    // clean-up, all with the mouse: no row is left looking chosen.
+    list->setFocus(Qt::MouseFocusReason);
+    std::unique_ptr<QMenu> menu(view->buildContextMenu(0, nullptr));
+    menu->actions().last()->trigger();
+    QCoreApplication::processEvents();
+    view->undoBanner()->undoButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->rowCount(), 2);
+    EXPECT_TRUE(highlighted().isEmpty()) << "after undo";
+    list->setFocus(Qt::MouseFocusReason);
+    view->removeStaleButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(highlighted().isEmpty()) << "after removing stale entries";
+    // With the keyboard, the keyboard's row shows.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(highlighted().size(), 1);
+}
+
+TEST_F(RecordingLibrary, AFolderEventTouchesOnlyTheRowsWhoseFilesChanged)
+{
+    std::vector<std::shared_ptr<RecordingItem>> takes;
+    for (int i = 0; i < 6; ++i)
+        takes.push_back(addTake(QStringLiteral("Take %1").arg(i)));
+    monitor->reload();
+    auto view = makeView();
+    RecordingListModel* model = view->listModel();
+    ASSERT_EQ(model->rowCount(), 6);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    // An unrelated file: nothing changes at all.
+    QFile(RecordingItem::recordingsDirectory() + "/notes.txt").open(QIODevice::WriteOnly);
+    monitor->reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets.size() + removed.size() + inserted.size() + changed.size(), 0);
+
+    // One movie goes and comes back: one row leaves and returns in place.
+    const QByteArray bytes = "not really a movie";
+    QFile::remove(takes[2]->filePath());
+    monitor->reload();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.front().at(1).toInt(), 3); // newest first: take 2 is the fourth row
+    QFile back(takes[2]->filePath());
+    back.open(QIODevice::WriteOnly);
+    back.write(bytes);
+    back.close();
+    monitor->reload();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.front().at(1).toInt(), 3);
+
+    // A rename reports that one row changed.
+    takes[4]->setTitle("Renamed");
+    ASSERT_TRUE(context().save().has_value());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.front().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(view->rowTitles().at(1), "Renamed");
+    EXPECT_EQ(resets.size(), 0);
+
+    // Searching narrows the same model.
+    view->searchField()->setText("renamed");
+    EXPECT_EQ(view->rowTitles(), QStringList({"Renamed"}));
+    view->searchField()->clear();
+    EXPECT_EQ(view->rowCount(), 6);
 }

@@ -1,10 +1,10 @@
+#include "platform/i18n/Localization.h"
 #include "recordings/CompactRecordingCard.h"
+#include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingRow.h"
-#include "recordings/RecordingEdits.h"
 #include "recordings/ThumbnailCache.h"
 #include "recordings/VideoThumbnailView.h"
-#include "shell/Localization.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/MovieFixtures.h"

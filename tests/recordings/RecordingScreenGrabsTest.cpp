@@ -12,13 +12,14 @@
 #include "recordings/RecordingRow.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/ContentView.h"
-#include "shell/NavigationStack.h"
-#include "shell/RootTab.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/NavigationStack.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
 #include "support/MovieFixtures.h"
+#include "support/ScopedPreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +49,13 @@ class ScreenGrabs : public test::RecordingsTest, public ::testing::WithParamInte
 protected:
     void SetUp() override
     {
-        platform::Preferences::shared().setAppLanguage(GetParam());
+        m_language.emplace(GetParam());
         test::RecordingsTest::SetUp();
         // Takes of the last few hours read naturally in the list.
         clock.set(QDateTime::currentDateTimeUtc().addSecs(-6 * 3600));
     }
-    void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
+    void TearDown() override { m_language.reset(); }
+    std::optional<test::ScopedAppLanguage> m_language;
     QString suffix() const { return QString::fromLatin1(GetParam()); }
 
     std::shared_ptr<RecordingItem> addMovie(const QString& title, QColor color, double seconds, QColor lower = {})
@@ -120,10 +122,12 @@ TEST_P(ScreenGrabs, Library)
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto items = library.listItems();
-            return items.size() == 3 && std::all_of(items.begin(), items.end(), [](RecordingListItem* item) {
-                       return !item->row()->thumbnail()->thumbnail().isNull();
-                   });
+            if (library.rowCount() != 3)
+                return false;
+            for (int row = 0; row < 3; ++row)
+                if (!library.isShowingThumbnail(row))
+                    return false;
+            return true;
         },
         kMediaTimeoutMs));
     // The undo banner's entrance, run to its end.
@@ -132,6 +136,8 @@ TEST_P(ScreenGrabs, Library)
     saveGrab(library, "library-" + suffix());
     // The offer runs out: the missing-files bar alone at the bottom.
     scheduler.advance(RecordingLibraryController::kUndoSeconds);
+    auto* exit = library.undoBanner()->transition();
+    exit->setCurrentTime(exit->duration());
     QCoreApplication::processEvents();
     saveGrab(library, "library-missing-bar-" + suffix());
 
@@ -200,10 +206,12 @@ TEST_P(ScreenGrabs, RecordingsTabOfTheWindow)
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto items = library->listItems();
-            return items.size() == 2 && std::all_of(items.begin(), items.end(), [](RecordingListItem* item) {
-                       return !item->row()->thumbnail()->thumbnail().isNull();
-                   });
+            if (library->rowCount() != 2)
+                return false;
+            for (int row = 0; row < 2; ++row)
+                if (!library->isShowingThumbnail(row))
+                    return false;
+            return true;
         },
         kMediaTimeoutMs));
     saveGrab(window, "window-recordings-" + suffix());

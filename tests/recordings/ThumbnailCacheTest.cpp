@@ -11,9 +11,10 @@ using namespace lunavek;
 
 namespace {
 
-platform::Task<> requestInto(ThumbnailCache& cache, QUrl url, int revision, QImage* out)
+platform::Task<> requestInto(ThumbnailCache& cache, QUrl url, int revision, QImage* out,
+                             platform::CancelToken token = platform::CancelToken::none())
 {
-    *out = co_await cache.thumbnail(url, revision);
+    *out = co_await cache.thumbnail(url, revision, token);
 }
 
 } // namespace
@@ -53,4 +54,40 @@ TEST(ThumbnailCache, OneDecodingPerMovieAndRevision)
     EXPECT_TRUE(none.isNull());
     ASSERT_TRUE(cache.cached(junk, 2).has_value());
     EXPECT_TRUE(cache.cached(junk, 2)->isNull());
+}
+
+TEST(ThumbnailCache, KeepsThePicturesWithinItsBudgetLeastRecentlyShownFirst)
+{
+    ThumbnailCache cache;
+    const QString dir = test::makeTempDir("thumbs-budget");
+    std::vector<QUrl> movies;
+    for (int i = 0; i < 4; ++i) {
+        movies.push_back(QUrl::fromLocalFile(dir + QStringLiteral("/take%1.mov").arg(i)));
+        ASSERT_TRUE(test::makeMovie(movies.back().toLocalFile(), test::MovieRecipe().withSize({320, 240}).withSeconds(1)));
+    }
+    QImage picture;
+    QCoro::waitFor(requestInto(cache, movies[0], 1, &picture));
+    const qint64 one = picture.sizeInBytes();
+    ASSERT_GT(one, 0);
+    cache.setBudget(3 * one);
+    for (int i = 1; i < 3; ++i)
+        QCoro::waitFor(requestInto(cache, movies[size_t(i)], 1, &picture));
+    // The first is shown again; the second is now the least recently shown.
+    ASSERT_TRUE(cache.cached(movies[0], 1).has_value());
+    QCoro::waitFor(requestInto(cache, movies[3], 1, &picture));
+    EXPECT_EQ(cache.pictureCount(), 3);
+    EXPECT_LE(cache.pictureBytes(), 3 * one);
+    EXPECT_TRUE(cache.cached(movies[0], 1).has_value());
+    EXPECT_FALSE(cache.cached(movies[1], 1).has_value());
+    EXPECT_TRUE(cache.cached(movies[3], 1).has_value());
+
+    // A cancelled decoding keeps nothing, so it is decoded when asked again.
+    platform::CancelToken token;
+    token.cancel();
+    const QUrl again = movies[1];
+    QImage none;
+    QCoro::waitFor(requestInto(cache, again, 1, &none, token));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_FALSE(cache.cached(again, 1).has_value());
+    EXPECT_EQ(cache.pendingCount(), 0);
 }
