@@ -9,7 +9,6 @@
 #include "recordings/RecordingPlaybackView.h"
 #include "recordings/RecordingPlayerContainer.h"
 #include "recordings/RecordingRenameView.h"
-#include "recordings/RecordingRow.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/ContentView.h"
 #include "shell/NavigationStack.h"
