@@ -5,10 +5,7 @@
 #include "recordings/RecordingRenameView.h"
 #include "shell/NavigationStack.h"
 
-#include <QHash>
-#include <QLocale>
 #include <QPointer>
-#include <QUuid>
 
 #include <QtWidgets/QWidget>
 
@@ -20,8 +17,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace lunavek {
 
