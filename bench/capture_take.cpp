@@ -7,10 +7,10 @@
 //
 // The take goes into a fresh temporary data folder, never into the user's
 // own library; the folder and the take go when the program ends.
-#include "capture/CameraPreview.h"
 #include "capture/CameraRecorder.h"
+#include "ui/CameraPreview.h"
 
-#include "platform/media/CaptureSystem.h"
+#include "platform/desktop/CaptureSystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

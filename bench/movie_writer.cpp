@@ -218,7 +218,7 @@ Result writeTake(const Arguments& args, Pattern& pattern)
     Result result;
     MovieAssetWriter::Options options;
     options.waitWhenBusy = true;
-    lunavek::CaptureMovieWriterCoordinator coordinator(std::make_shared<lunavek::CaptureAudioSampleRelay>(),
+    lunavek::CaptureMovieWriterCoordinator coordinator(std::make_shared<lunavek::platform::CaptureAudioSampleRelay>(),
         [options](const QString& path) { return MovieAssetWriter::create(path, options); });
     std::mutex mutex;
     std::condition_variable cv;

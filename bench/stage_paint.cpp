@@ -2,12 +2,12 @@
 // the middle of the script, for scripts from 20 to 20,000 lines (it should
 // not grow with the script), and laying the whole column out again after a
 // change of the font size.
-#include "capture/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "platform/media/CapturePreviewOutput.h"
 #include "platform/media/CaptureSession.h"
 #include "prompter/PrompterStage.h"
+#include "ui/CameraPreview.h"
 
 #include <benchmark/benchmark.h>
 

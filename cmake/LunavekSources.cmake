@@ -1,30 +1,60 @@
-# Every source folder gathers its own files, so adding a file needs no edit
-# here. A file that includes a QtWidgets header (written <QtWidgets/...>)
-# belongs to the widget library; everything else is logic.
-function(lunavek_collect_sources folder out_core out_gui)
-  file(GLOB _files CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
-  set(_core)
-  set(_gui)
-  foreach(_f IN LISTS _files)
-    file(STRINGS "${_f}" _widget_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<QtWidgets/")
-    if(_widget_includes)
-      list(APPEND _gui "${_f}")
+include("${CMAKE_CURRENT_LIST_DIR}/LunavekLayerMap.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/LunavekLayerCheck.cmake")
+
+# One library per folder of src_root, in the order of LUNAVEK_LAYERS, each
+# linking only the folders it may use. Every folder gathers its own files, so
+# adding a file needs no edit here; a folder without sources yet is an
+# interface library until its first .cpp arrives.
+#
+# A library sees the headers of a folder only through that folder's include
+# root, build/layers/<name>/<folder> (a link to src/<folder>), which reaches
+# just the libraries that link it: "#include \"shell/ContentView.h\"" in
+# model/ finds no such file.
+function(lunavek_add_layers src_root)
+  lunavek_read_layers(_l)
+  foreach(_folder IN LISTS _l_FOLDERS)
+    string(REPLACE "/" "_" _name "${_folder}")
+    set(_target lunavek_${_name})
+    set(_root "${CMAKE_BINARY_DIR}/layers/${_name}")
+    get_filename_component(_parent "${_root}/${_folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_parent}")
+    file(REMOVE "${_root}/${_folder}")
+    file(CREATE_LINK "${src_root}/${_folder}" "${_root}/${_folder}" SYMBOLIC)
+
+    file(GLOB _files CONFIGURE_DEPENDS "${src_root}/${_folder}/*.cpp" "${src_root}/${_folder}/*.h")
+    set(_deps)
+    foreach(_dep IN LISTS _l_DEPS_${_folder})
+      string(REPLACE "/" "_" _dep_name "${_dep}")
+      list(APPEND _deps lunavek_${_dep_name})
+    endforeach()
+    if(_folder IN_LIST LUNAVEK_LOGIC_LAYERS)
+      set(_qt)
     else()
-      list(APPEND _core "${_f}")
+      set(_qt Qt6::Widgets Qt6::Multimedia Qt6::MultimediaWidgets)
+    endif()
+    list(FILTER _files INCLUDE REGEX "\\.(cpp|h)$")
+    set(_cpp ${_files})
+    list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+    if(_cpp)
+      add_library(${_target} STATIC ${_files})
+      target_include_directories(${_target} PUBLIC "${_root}")
+      target_link_libraries(${_target} PUBLIC ${_deps} ${_qt} lunavek_external)
+      lunavek_autogen_follows_sources(${_target})
+    else()
+      add_library(${_target} INTERFACE)
+      target_include_directories(${_target} INTERFACE "${_root}")
+      target_link_libraries(${_target} INTERFACE ${_deps} ${_qt} lunavek_external)
     endif()
   endforeach()
-  set(${out_core} "${_core}" PARENT_SCOPE)
-  set(${out_gui} "${_gui}" PARENT_SCOPE)
 endfunction()
 
-# Adds the files of one subsystem folder to lunavek_core and lunavek_gui.
-function(lunavek_subsystem folder)
-  lunavek_collect_sources("${folder}" _core _gui)
-  if(_core)
-    target_sources(lunavek_core PRIVATE ${_core})
-  endif()
-  if(_gui)
-    target_sources(lunavek_gui PRIVATE ${_gui})
+# Fails the configuration when an include breaks the layers; the test
+# "layers" runs the same check.
+function(lunavek_require_layers src_root)
+  lunavek_check_layers("${src_root}" _faults)
+  if(_faults)
+    list(JOIN _faults "\n  " _text)
+    message(FATAL_ERROR "Includes that break the layers:\n  ${_text}")
   endif()
 endfunction()
 

@@ -4,12 +4,12 @@
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
 #include "platform/async/TerminationSignals.h"
+#include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
-#include "shell/VelmoraSymbols.h"
+#include "ui/VelmoraSymbols.h"
 
 #include <QtWidgets/QApplication>
 

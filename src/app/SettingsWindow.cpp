@@ -1,13 +1,13 @@
 #include "app/SettingsWindow.h"
 
+#include "platform/i18n/Localization.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "shell/EnvironmentValues.h"
-#include "shell/Localization.h"
-#include "shell/NavigationStack.h"
-#include "shell/RootTab.h"
 #include "shell/ShellPages.h"
-#include "shell/VelmoraDrawing.h"
+#include "ui/NavigationStack.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraDrawing.h"
 
 #include <QEvent>
 #include <QKeyEvent>

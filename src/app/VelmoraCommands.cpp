@@ -1,7 +1,7 @@
 #include "app/VelmoraCommands.h"
 
+#include "platform/i18n/Localization.h"
 #include "shell/FocusedValues.h"
-#include "shell/Localization.h"
 
 #include <QEvent>
 #include <QKeySequence>

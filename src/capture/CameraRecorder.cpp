@@ -3,9 +3,9 @@
 #include "capture/CaptureMovieWriterCoordinator.h"
 #include "model/RecordingItem.h"
 #include "platform/async/SerialQueue.h"
+#include "platform/i18n/Localization.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/media/MovieFiles.h"
-#include "shell/Localization.h"
-#include "speech/CaptureAudioSampleRelay.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -46,7 +46,7 @@ private:
 
 CameraRecorder::CameraRecorder(std::shared_ptr<platform::CaptureSystem> system, QObject* parent)
     : QObject(parent), m_system(std::move(system)), m_session(m_system->makeSession()),
-      m_audioRelay(std::make_shared<CaptureAudioSampleRelay>()),
+      m_audioRelay(std::make_shared<platform::CaptureAudioSampleRelay>()),
       m_videoDataOutput(platform::CaptureDataOutput::make(CaptureMediaType::video)),
       m_audioDataOutput(platform::CaptureDataOutput::make(CaptureMediaType::audio)),
       m_sessionQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("lunavek.camera.session")))
@@ -139,10 +139,15 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
 
     m_writerCoordinator->attachOutputs(std::weak_ptr<const void>(m_videoDataOutput),
                                        std::weak_ptr<const void>(m_audioDataOutput));
-    OnQueue<bool> configure(queue, [this, devices] { return configureSession(devices); });
-    const bool configured = co_await configure;
-    if (!self || !configured)
+    OnQueue<platform::Expected<void>> configure(queue, [this, devices] { return configureSession(devices); });
+    const platform::Expected<void> configured = co_await configure;
+    if (!self)
         co_return std::unexpected(CaptureError::sessionConfiguration);
+    if (!configured) {
+        m_sessionFailureReason = configured.error().message;
+        co_return std::unexpected(CaptureError::sessionConfiguration);
+    }
+    m_sessionFailureReason.clear();
 
     setSupportsSharedSpeech(true);
     m_videoDevice = devices.camera;
@@ -150,7 +155,7 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
     co_return std::expected<void, CaptureError>{};
 }
 
-bool CameraRecorder::configureSession(const Devices& devices)
+platform::Expected<void> CameraRecorder::configureSession(const Devices& devices)
 {
     // On the session queue; `this` outlives it, since the destructor waits
     // for the queue.
@@ -158,14 +163,19 @@ bool CameraRecorder::configureSession(const Devices& devices)
     m_videoDataOutput->setVideoMirrored(true);
     const auto configured = m_session->configure({devices.camera, devices.microphone, m_videoDataOutput, m_audioDataOutput});
     if (!configured)
-        return false;
+        return configured;
     CaptureMovieWriterCoordinator* writer = m_writerCoordinator.get();
     auto delegate = [writer](const platform::CaptureDataOutput& output, const platform::CaptureSampleBuffer& sample) {
         writer->captureOutput(&output, sample);
     };
     m_videoDataOutput->setSampleBufferDelegate(delegate, &writer->queue());
     m_audioDataOutput->setSampleBufferDelegate(delegate, &writer->queue());
-    return true;
+    return {};
+}
+
+QString CameraRecorder::describe(CaptureError error) const
+{
+    return errorDescription(error, error == CaptureError::sessionConfiguration ? m_sessionFailureReason : QString());
 }
 
 void CameraRecorder::startPreview()
@@ -206,7 +216,6 @@ void CameraRecorder::pauseRecording()
 {
     if (!m_isRecording || m_isPaused)
         return;
-    m_audioRelay->setEnabled(false);
     m_writerCoordinator->performOnQueue([](CaptureMovieWriterCoordinator& writer) { writer.pauseOnQueue(); });
     setPaused(true);
 }
@@ -221,7 +230,6 @@ void CameraRecorder::resumeRecording()
 
 void CameraRecorder::stopRecording()
 {
-    m_audioRelay->setEnabled(false);
     // Also a take whose first frame has not come yet: the writer then ends
     // it as an empty take, instead of leaving it open for a later frame.
     if (m_takeOpen)

@@ -4,7 +4,7 @@
 #include "capture/FinalizedRecording.h"
 #include "platform/async/Coro.h"
 #include "platform/async/Error.h"
-#include "platform/media/CaptureSystem.h"
+#include "platform/desktop/CaptureSystem.h"
 
 #include <QObject>
 #include <QString>
@@ -17,9 +17,9 @@
 namespace lunavek {
 
 namespace platform {
+class CaptureAudioSampleRelay;
 class SerialQueue;
 }
-class CaptureAudioSampleRelay;
 class CaptureMovieWriterCoordinator;
 
 // Films the user (camera and microphone) while a script is read in record
@@ -72,12 +72,16 @@ public:
     platform::CaptureSession* session() const { return m_session.get(); }
     const platform::CaptureDevicePtr& videoDevice() const { return m_videoDevice; }
     // Lent to the recording speech follower.
-    const std::shared_ptr<CaptureAudioSampleRelay>& audioRelay() const { return m_audioRelay; }
+    const std::shared_ptr<platform::CaptureAudioSampleRelay>& audioRelay() const { return m_audioRelay; }
 
     // Access, devices and session configuration; nothing when already
     // ready. The argument changes nothing: audio is shared with speech
     // whenever preparation succeeds.
     platform::Task<std::expected<void, CaptureError>> prepare(bool shareAudioWithSpeech);
+    // The text the user reads for an error of prepare or startRecording: the
+    // error's description, and for a session that could not be configured
+    // the reason the session itself gave.
+    QString describe(CaptureError error) const;
     // Starts the session when ready and not yet previewing; isPreviewRunning
     // follows once it runs.
     void startPreview();
@@ -110,7 +114,7 @@ private:
     };
 
     void installWriterCallbacks();
-    bool configureSession(const Devices& devices);
+    platform::Expected<void> configureSession(const Devices& devices);
     void writerDidStart();
     void applyFinishResult(const QUrl& url, double duration, qint64 fileSize, bool discarded,
                            const std::optional<platform::Error>& error);
@@ -132,13 +136,14 @@ private:
     bool m_isReady = false;
     bool m_isPreviewRunning = false;
     bool m_supportsSharedSpeech = false;
-    std::shared_ptr<CaptureAudioSampleRelay> m_audioRelay;
+    std::shared_ptr<platform::CaptureAudioSampleRelay> m_audioRelay;
     bool m_isRecording = false;
     bool m_isPaused = false;
     std::optional<QUrl> m_savedMovie;
     std::optional<FinalizedRecording> m_finalizedRecording;
     double m_duration = 0;
     std::optional<QString> m_failureMessage;
+    QString m_sessionFailureReason;
     std::shared_ptr<platform::CaptureDataOutput> m_videoDataOutput;
     std::shared_ptr<platform::CaptureDataOutput> m_audioDataOutput;
     std::unique_ptr<platform::SerialQueue> m_sessionQueue;

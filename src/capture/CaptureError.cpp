@@ -1,6 +1,6 @@
 #include "capture/CaptureError.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 namespace lunavek {
 
@@ -17,6 +17,12 @@ QString errorDescription(CaptureError error)
         return appLocalizedString(QStringLiteral("相机启动失败，请关闭占用相机的其他应用后重试。"));
     }
     return {};
+}
+
+QString errorDescription(CaptureError error, const QString& reason)
+{
+    const QString text = errorDescription(error);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }
 
 platform::Error toError(CaptureError error)

@@ -18,6 +18,9 @@ enum class CaptureError {
 
 // The message shown for the error, in the interface language.
 QString errorDescription(CaptureError error);
+// The same followed, on a line of its own, by the cause the system gave
+// (none when empty).
+QString errorDescription(CaptureError error, const QString& reason);
 // The error as a failure value carrying that message.
 platform::Error toError(CaptureError error);
 

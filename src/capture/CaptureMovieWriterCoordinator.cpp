@@ -11,7 +11,7 @@ namespace lunavek {
 using platform::MediaTime;
 
 CaptureMovieWriterCoordinator::CaptureMovieWriterCoordinator(
-    std::shared_ptr<CaptureAudioSampleRelay> audioRelay, AssetWriterFactory makeAssetWriter)
+    std::shared_ptr<platform::CaptureAudioSampleRelay> audioRelay, AssetWriterFactory makeAssetWriter)
     : m_audioRelay(std::move(audioRelay)), m_makeAssetWriter(std::move(makeAssetWriter))
 {
     if (!m_makeAssetWriter)

@@ -4,9 +4,9 @@
 #include "capture/FinalizingMovieWriter.h"
 #include "platform/async/Error.h"
 #include "platform/async/SerialQueue.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/media/CaptureSampleBuffer.h"
 #include "platform/media/MovieAssetWriter.h"
-#include "speech/CaptureAudioSampleRelay.h"
 
 #include <QLocale>
 #include <QString>
@@ -50,7 +50,7 @@ public:
 
     // makeAssetWriter creates the writer of a take; FFmpeg's by default.
     explicit CaptureMovieWriterCoordinator(
-        std::shared_ptr<CaptureAudioSampleRelay> audioRelay, AssetWriterFactory makeAssetWriter = {});
+        std::shared_ptr<platform::CaptureAudioSampleRelay> audioRelay, AssetWriterFactory makeAssetWriter = {});
     // A take still in progress is discarded.
     ~CaptureMovieWriterCoordinator();
     CaptureMovieWriterCoordinator(const CaptureMovieWriterCoordinator&) = delete;
@@ -99,7 +99,7 @@ private:
     void failToStart(std::optional<platform::Error> error);
     void finishOnQueue(bool discard);
 
-    const std::shared_ptr<CaptureAudioSampleRelay> m_audioRelay;
+    const std::shared_ptr<platform::CaptureAudioSampleRelay> m_audioRelay;
     AssetWriterFactory m_makeAssetWriter;
     std::function<void()> m_onDidStartRecording;
     MovieWriterFinishReport m_onDidFinishRecording;

@@ -1,6 +1,6 @@
 #include "model/LibraryErrors.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 namespace lunavek {
 

@@ -1,6 +1,6 @@
 #include "model/RecognitionLanguage.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 namespace lunavek {
 

@@ -1,8 +1,8 @@
 #include "model/ScriptItem.h"
 
 #include "model/RecognitionLanguage.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "model/RecognitionLanguage.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/store/ModelContext.h"
-#include "shell/Localization.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/LunavekPermission.h"
+#include "platform/desktop/LunavekPermission.h"
 
 #include <QLocale>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "prompter/PreparationModel.h"
-#include "shell/NavigationStack.h"
-#include "shell/VelmoraWidget.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraWidget.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,9 +1,9 @@
 #include "prompter/PrompterSessionModel.h"
 
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContext.h"
-#include "shell/Localization.h"
 #include "speech/ScriptLines.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "prompter/PrompterSessionModel.h"
 
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/store/ModelContext.h"
-#include "shell/Localization.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/store/ModelContext.h"
-#include "shell/Localization.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "model/ScriptItem.h"
 #include "platform/async/TaskResultCompat.h"
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 #include "speech/RecordingFollowFailure.h"
 
 namespace lunavek {

@@ -1,10 +1,10 @@
 #include "prompter/PrompterStage.h"
 
-#include "capture/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "prompter/StageCanvas.h"
 #include "prompter/StageColors.h"
+#include "ui/CameraPreview.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "prompter/PrompterTextColumn.h"
 
-#include "shell/VelmoraFonts.h"
+#include "ui/VelmoraFonts.h"
 
 #include <QPainter>
 #include <QTextLayout>

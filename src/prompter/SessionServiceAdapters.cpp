@@ -2,10 +2,12 @@
 
 #include "capture/CameraRecorder.h"
 #include "platform/async/TaskResultCompat.h"
+#include "platform/desktop/CaptureSystem.h"
 #include "platform/desktop/SystemDevicePermissions.h"
-#include "platform/media/CaptureSystem.h"
 #include "speech/LiveSpeechService.h"
 #include "speech/RecordingSpeechFollower.h"
+
+#include <QPointer>
 
 namespace lunavek {
 
@@ -38,16 +40,22 @@ std::optional<FinalizedRecording> CameraRecorderAdapter::finalizedRecording() co
 std::optional<QString> CameraRecorderAdapter::failureMessage() const { return m_recorder->failureMessage(); }
 platform::CaptureSession* CameraRecorderAdapter::session() const { return m_recorder->session(); }
 platform::CaptureDevicePtr CameraRecorderAdapter::videoDevice() const { return m_recorder->videoDevice(); }
-std::shared_ptr<CaptureAudioSampleRelay> CameraRecorderAdapter::audioRelay() const
+std::shared_ptr<platform::CaptureAudioSampleRelay> CameraRecorderAdapter::audioRelay() const
 {
     return m_recorder->audioRelay();
 }
 
 platform::Task<platform::Expected<void>> CameraRecorderAdapter::prepare(bool shareAudioWithSpeech)
 {
+    QPointer<CameraRecorderAdapter> self(this);
     const std::expected<void, CaptureError> prepared = co_await m_recorder->prepare(shareAudioWithSpeech);
-    if (!prepared)
-        co_return std::unexpected(toError(prepared.error()));
+    if (!prepared) {
+        // The recorder's own text keeps the reason a session gave.
+        platform::Error error = toError(prepared.error());
+        if (self)
+            error.message = m_recorder->describe(prepared.error());
+        co_return std::unexpected(std::move(error));
+    }
     co_return platform::Expected<void>{};
 }
 
@@ -110,7 +118,7 @@ void RecordingSpeechAdapter::stop() { m_follower->stop(); }
 bool RecordingSpeechAdapter::isListening() const { return m_follower->isListening(); }
 
 platform::Task<platform::Expected<void>> RecordingSpeechAdapter::start(QString localeID,
-    std::shared_ptr<CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
 {
     return m_follower->start(std::move(localeID), std::move(relay), std::move(contextualPhrases), std::move(token));
 }

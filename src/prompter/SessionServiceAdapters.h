@@ -37,7 +37,7 @@ public:
     std::optional<QString> failureMessage() const override;
     platform::CaptureSession* session() const override;
     platform::CaptureDevicePtr videoDevice() const override;
-    std::shared_ptr<CaptureAudioSampleRelay> audioRelay() const override;
+    std::shared_ptr<platform::CaptureAudioSampleRelay> audioRelay() const override;
     platform::Task<platform::Expected<void>> prepare(bool shareAudioWithSpeech) override;
     void startPreview() override;
     platform::Expected<void> startRecording() override;
@@ -87,7 +87,7 @@ public:
     SpeechAudioActivity audioActivity() const override;
     void stop() override;
     bool isListening() const override;
-    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
+    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
         QStringList contextualPhrases, platform::CancelToken token) override;
     void pause() override;
     void resume() override;

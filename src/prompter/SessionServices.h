@@ -18,9 +18,9 @@
 namespace lunavek {
 
 namespace platform {
+class CaptureAudioSampleRelay;
 class CaptureSession;
 }
-class CaptureAudioSampleRelay;
 
 // The three services a prompter session drives, as the session sees them:
 // the camera recorder, the microphone recogniser and the camera-audio
@@ -58,7 +58,7 @@ public:
     virtual platform::CaptureSession* session() const = 0;
     virtual platform::CaptureDevicePtr videoDevice() const = 0;
     // Lent to the camera-audio recogniser.
-    virtual std::shared_ptr<CaptureAudioSampleRelay> audioRelay() const = 0;
+    virtual std::shared_ptr<platform::CaptureAudioSampleRelay> audioRelay() const = 0;
 
     // Access, devices and configuration; at once when already ready. A
     // failure carries the user-facing text.
@@ -129,7 +129,7 @@ public:
     // Starts with the feed off; fails as SessionLiveSpeech::start does, and
     // with cancellation when the relay is gone.
     virtual platform::Task<platform::Expected<void>> start(QString localeID,
-        std::shared_ptr<CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
+        std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
         = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;

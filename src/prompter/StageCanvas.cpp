@@ -1,7 +1,7 @@
 #include "prompter/StageCanvas.h"
 
+#include "platform/i18n/Localization.h"
 #include "prompter/PrompterStage.h"
-#include "shell/Localization.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,6 +1,6 @@
 #include "prompter/StageColors.h"
 
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraPalette.h"
 
 namespace lunavek::stageColors {
 

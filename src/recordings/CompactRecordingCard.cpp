@@ -1,17 +1,17 @@
 #include "recordings/CompactRecordingCard.h"
 
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingSymbols.h"
 #include "recordings/VideoThumbnailView.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/VelmoraBadge.h"
-#include "shell/VelmoraCardModifier.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraBadge.h"
+#include "ui/VelmoraCardModifier.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QEvent>
 

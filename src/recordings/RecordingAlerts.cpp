@@ -1,8 +1,8 @@
 #include "recordings/RecordingAlerts.h"
 
 #include "platform/desktop/FileReveal.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAlert.h"
+#include "platform/i18n/Localization.h"
+#include "ui/VelmoraAlert.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "recordings/RecordingDetailSheet.h"
 
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingSymbols.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/VelmoraAlert.h"
+#include "ui/VelmoraAlert.h"
 
 #include <QPointer>
 

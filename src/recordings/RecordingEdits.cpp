@@ -2,8 +2,8 @@
 
 #include "model/DateClock.h"
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/store/ModelContext.h"
-#include "shell/Localization.h"
 
 #include <QFileInfo>
 #include <QTextBoundaryFinder>

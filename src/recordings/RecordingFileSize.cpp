@@ -1,6 +1,8 @@
 #include "recordings/RecordingFileSize.h"
 
-#include "shell/Localization.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/i18n/Localization.h"
+#include "recordings/RecordingFileMonitor.h"
 
 #include <QFileInfo>
 
@@ -46,6 +48,11 @@ qint64 fileSizeAt(const QString& path)
     // A folder or a looping link standing at the path is no movie of any size.
     const QFileInfo info(path);
     return info.isFile() ? std::max<qint64>(0, info.size()) : 0;
+}
+
+qint64 recordingsDirectorySize()
+{
+    return directorySize(RecordingFileMonitor::defaultDirectory());
 }
 
 } // namespace lunavek

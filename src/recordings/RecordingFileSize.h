@@ -13,4 +13,8 @@ QString formatFileSize(qint64 bytes, const QLocale& locale);
 // The size of the file at path, 0 when it cannot be read.
 qint64 fileSizeAt(const QString& path);
 
+// Total size in bytes of the files in the recordings folder and its
+// sub-folders, hidden files and folders left out; 0 when there is no folder.
+qint64 recordingsDirectorySize();
+
 } // namespace lunavek

@@ -4,24 +4,24 @@
 #include "model/RecordingItem.h"
 #include "platform/async/Scheduler.h"
 #include "platform/desktop/FileReveal.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingDetailSheet.h"
+#include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingListModel.h"
 #include "recordings/RecordingListView.h"
 #include "recordings/RecordingRenameView.h"
-#include "recordings/RecordingEdits.h"
 #include "recordings/RecordingSymbols.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/RootTab.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPageTitle.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPageTitle.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -47,9 +47,9 @@ QString rgba(const QColor& c, qreal alpha)
 
 } // namespace
 
-// MARK: library
+// The library
 
-RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent)
+RecordingLibraryView::RecordingLibraryView(Services services, std::function<void(RootTab)> selectTab, QWidget* parent)
     : QWidget(parent), m_services(services), m_selectTab(std::move(selectTab))
 {
     if (!m_services.scheduler)
@@ -325,7 +325,7 @@ void RecordingLibraryView::placeOverlays()
     // Each part's own flag: while the inset is hidden its parts are not
     // visible to this screen, whatever they are set to.
     const bool missing = !m_missingBar->isHidden();
-    const bool undo = m_undoBanner->isPresented() || !m_undoBanner->isHidden();
+    const bool undo = m_undoBanner->isShown() || !m_undoBanner->isHidden();
     // The banner is padded by 8 at the bottom; the bar alone reaches the edge.
     m_bottom->layout()->setContentsMargins(0, 0, 0, undo ? 8 : 0);
     const bool anything = missing || undo;
@@ -368,7 +368,7 @@ void RecordingLibraryView::revealInFileManager(const std::shared_ptr<RecordingIt
 void RecordingLibraryView::showScripts()
 {
     if (m_selectTab)
-        m_selectTab(static_cast<int>(RootTab::scripts));
+        m_selectTab(RootTab::scripts);
 }
 
 VelmoraEmptyState* RecordingLibraryView::emptyState() const
@@ -403,9 +403,9 @@ QString RecordingLibraryView::missingBarText() const
     return m_missingText->text();
 }
 
-void RecordingLibraryView::pageDidAppear() {}
+void RecordingLibraryView::pageShown() {}
 
-void RecordingLibraryView::pageWillDisappear()
+void RecordingLibraryView::pageAboutToHide()
 {
     // Leaving the screen forfeits the undo; the takes stay deleted.
     m_controller->dismissUndo();

@@ -3,7 +3,8 @@
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingRenameView.h"
-#include "shell/NavigationStack.h"
+#include "ui/NavigationStack.h"
+#include "ui/RootTab.h"
 
 #include <QPointer>
 
@@ -54,8 +55,8 @@ public:
 
     static constexpr int kListMaxWidth = 1120;
 
-    // selectTab switches the window's tab (by raw value).
-    RecordingLibraryView(Services services, std::function<void(int)> selectTab, QWidget* parent = nullptr);
+    // selectTab switches the window's tab.
+    RecordingLibraryView(Services services, std::function<void(RootTab)> selectTab, QWidget* parent = nullptr);
     ~RecordingLibraryView() override;
 
     RecordingLibraryController& controller() const { return *m_controller; }
@@ -93,8 +94,8 @@ public:
     RecordingDetailSheet* detailSheet() const { return m_detailSheet; }
     RecordingRenameView* renameSheet() const { return m_renameSheet; }
 
-    void pageDidAppear() override;
-    void pageWillDisappear() override;
+    void pageShown() override;
+    void pageAboutToHide() override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -112,7 +113,7 @@ private:
     RecordingDetailView::Services detailServices() const;
 
     Services m_services;
-    std::function<void(int)> m_selectTab;
+    std::function<void(RootTab)> m_selectTab;
     RecordingLibraryController* m_controller = nullptr;
     QLabel* m_title = nullptr;
     QLineEdit* m_search = nullptr;

@@ -1,15 +1,15 @@
 #include "recordings/RecordingListView.h"
 
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingListModel.h"
 #include "recordings/RecordingSymbols.h"
 #include "recordings/ThumbnailCache.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraBadge.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraBadge.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -92,7 +92,7 @@ QStringList layTitle(const QString& title, const QFont& font, int width)
 
 } // namespace
 
-// MARK: delegate
+// Delegate
 
 RecordingRowDelegate::RecordingRowDelegate(RecordingListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
@@ -303,7 +303,7 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->restore();
 }
 
-// MARK: view
+// View
 
 RecordingListView::RecordingListView(QWidget* parent) : QListView(parent)
 {

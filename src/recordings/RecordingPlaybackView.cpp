@@ -1,9 +1,9 @@
 #include "recordings/RecordingPlaybackView.h"
 
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingPlaybackController.h"
 #include "recordings/RecordingPlayerContainer.h"
 #include "recordings/RecordingSymbols.h"
-#include "shell/Localization.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "recordings/RecordingPlayerContainer.h"
 
+#include "platform/i18n/Localization.h"
 #include "platform/media/FrameGrabber.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingSymbols.h"
-#include "shell/Localization.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
 #include "recordings/RecordingRenameView.h"
 
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingEdits.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraCardModifier.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraCardModifier.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #include "recordings/RecordingSymbols.h"
 
-#include "shell/VelmoraSymbols.h"
+#include "ui/VelmoraSymbols.h"
 
 namespace lunavek {
 

@@ -3,6 +3,7 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/LiveQuery.h"
 #include "platform/store/ModelContainer.h"
@@ -10,15 +11,14 @@
 #include "recordings/RecordingFileMonitor.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/FocusedValues.h"
-#include "shell/Localization.h"
-#include "shell/NavigationStack.h"
 #include "shell/RootSidebar.h"
 #include "shell/ShellPages.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraSymbols.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraSymbols.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -129,7 +129,7 @@ ContentView::ContentView(
 
     auto& prefs = platform::Preferences::shared();
     const QString key = QString::fromLatin1(selectedTabKey);
-    m_selectedTab = prefs.sceneContains(m_windowId, key) ? prefs.sceneValue(m_windowId, key).toInt() : 0;
+    m_selectedTab = rootTabOrHome(prefs.sceneContains(m_windowId, key) ? prefs.sceneValue(m_windowId, key).toInt() : 0);
 
     m_layers = new WindowLayers(this);
     m_split = new HairlineSplitter(Qt::Horizontal, m_layers);
@@ -147,8 +147,8 @@ ContentView::ContentView(
     buildToolbar();
     connect(m_split, &QSplitter::splitterMoved, this, &ContentView::alignToolbar);
 
-    m_sidebar->setSelectedTab(selectedRootTab());
-    connect(m_sidebar, &RootSidebar::tabSelected, this, [this](RootTab tab) { setSelectedTab(int(tab)); });
+    m_sidebar->setSelectedTab(m_selectedTab);
+    connect(m_sidebar, &RootSidebar::tabSelected, this, &ContentView::setSelectedTab);
     connect(m_stack, &NavigationStack::pathChanged, this, [this] {
         // Navigating back from the editor clears the draft.
         if (m_draft && !(m_draftPage && m_stack->path().contains(m_draftPage.data()))) {
@@ -248,15 +248,15 @@ void ContentView::resizeEvent(QResizeEvent* event)
     alignToolbar();
 }
 
-void ContentView::setSelectedTab(int raw)
+void ContentView::setSelectedTab(RootTab tab)
 {
-    if (raw == m_selectedTab)
+    if (tab == m_selectedTab)
         return;
-    m_selectedTab = raw;
-    platform::Preferences::shared().setSceneValue(m_windowId, QString::fromLatin1(selectedTabKey), raw);
-    m_sidebar->setSelectedTab(selectedRootTab());
+    m_selectedTab = tab;
+    platform::Preferences::shared().setSceneValue(m_windowId, QString::fromLatin1(selectedTabKey), int(tab));
+    m_sidebar->setSelectedTab(tab);
     tabChanged();
-    emit selectedTabChanged(raw);
+    emit selectedTabChanged(tab);
 }
 
 void ContentView::tabChanged()
@@ -326,7 +326,7 @@ void ContentView::recordingsChanged()
 
 void ContentView::navigate(RootTab tab)
 {
-    setSelectedTab(int(tab));
+    setSelectedTab(tab);
 }
 
 void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& script)

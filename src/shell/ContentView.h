@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/RootTab.h"
+#include "ui/RootTab.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -36,7 +36,7 @@ class ScriptItem;
 // below it. The selected tab is kept per window (scene storage).
 class ContentView : public QMainWindow {
     Q_OBJECT
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(lunavek::RootTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
     Q_PROPERTY(qint64 scriptsCount READ scriptsCount NOTIFY countsChanged)
     Q_PROPERTY(qint64 recordingsCount READ recordingsCount NOTIFY countsChanged)
@@ -56,10 +56,10 @@ public:
 
     const QString& windowId() const { return m_windowId; }
 
-    // The stored raw value; any value that is no tab shows home.
-    int selectedTab() const { return m_selectedTab; }
-    void setSelectedTab(int raw);
-    RootTab selectedRootTab() const { return rootTabOrHome(m_selectedTab); }
+    // The tab on screen; a stored value that is no tab shows home (and is
+    // left as it is until another tab is chosen).
+    RootTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(RootTab tab);
 
     // Opens a new draft in the editor on the current tab's stack.
     void createScript();
@@ -90,7 +90,7 @@ public:
     QAction* newScriptToolbarAction() const { return m_newScript; }
 
 signals:
-    void selectedTabChanged(int raw);
+    void selectedTabChanged(lunavek::RootTab tab);
     void sessionActiveChanged(bool active);
     void countsChanged();
 
@@ -118,7 +118,7 @@ private:
     QStringList m_recordingFileNames;
     qint64 m_scriptsCount = 0;
     qint64 m_recordingsCount = 0;
-    int m_selectedTab = 0;
+    RootTab m_selectedTab = RootTab::home;
     bool m_sessionActive = false;
     bool m_sceneActive = false;
     std::shared_ptr<ScriptItem> m_activeSessionScript;

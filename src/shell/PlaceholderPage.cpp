@@ -1,10 +1,10 @@
 #include "shell/PlaceholderPage.h"
 
-#include "shell/Localization.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPageTitle.h"
-#include "shell/VelmoraPalette.h"
+#include "platform/i18n/Localization.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPageTitle.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QPainter>
 

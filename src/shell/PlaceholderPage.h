@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/NavigationStack.h"
-#include "shell/VelmoraWidget.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraWidget.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,11 +1,11 @@
 #include "shell/PrompterSessionPlaceholder.h"
 
+#include "platform/desktop/PrompterActivity.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
-#include "shell/PrompterActivity.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/VelmoraWidget.h"
+#include "ui/VelmoraWidget.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/RootTab.h"
-#include "shell/VelmoraWidget.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraWidget.h"
 
 #include <QHash>
 

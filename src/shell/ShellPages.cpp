@@ -1,13 +1,13 @@
 #include "shell/ShellPages.h"
 
+#include "platform/i18n/Localization.h"
 #include "prompter/PreparationView.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
-#include "shell/Localization.h"
+#include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterSessionPlaceholder.h"
-#include "shell/RootTab.h"
-#include "shell/FocusedValues.h"
+#include "ui/RootTab.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 
@@ -15,10 +15,10 @@
 
 namespace lunavek {
 
-QWidget* makeRootPage(int selectedTab, ContentView& window)
+QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 {
     switch (selectedTab) {
-    case 1: {
+    case RootTab::scripts: {
         ScriptLibraryView::Actions actions;
         actions.openScript = [window = QPointer<ContentView>(&window)](const std::shared_ptr<ScriptItem>& script) {
             if (window)
@@ -30,17 +30,18 @@ QWidget* makeRootPage(int selectedTab, ContentView& window)
         };
         return new ScriptLibraryView({&window.modelContext()}, std::move(actions));
     }
-    case 2:
+    case RootTab::recordings:
         return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
-                                        [window = QPointer<ContentView>(&window)](int tab) {
+                                        [window = QPointer<ContentView>(&window)](RootTab tab) {
                                             if (window)
                                                 window->setSelectedTab(tab);
                                         });
-    case 3:
+    case RootTab::settings:
         return makeSettingsPage();
-    default:
-        return new PlaceholderPage(rootTabTitleKey(RootTab::home));
+    case RootTab::home:
+        break;
     }
+    return new PlaceholderPage(rootTabTitleKey(RootTab::home));
 }
 
 QWidget* makeScriptEditorPage(

@@ -11,14 +11,13 @@ namespace platform {
 class ModelContext;
 }
 class ContentView;
+enum class RootTab : int;
 class ScriptItem;
 
 // The screens a main window shows, built where the window needs them.
 
-// The root page of the detail column of window for the stored tab value: 1
-// the script library, 2 the recordings library, 3 the settings, anything
-// else home.
-QWidget* makeRootPage(int selectedTab, ContentView& window);
+// The root page of the detail column of window for the tab.
+QWidget* makeRootPage(RootTab selectedTab, ContentView& window);
 // The editor of a script (a new draft: deleteIfEmptyOnExit true), saving
 // into context.
 QWidget* makeScriptEditorPage(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/RootTab.h"
+#include "ui/RootTab.h"
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 #include "platform/async/Clock.h"
 #include "platform/media/AudioConverter.h"
 #include "platform/media/AudioFormat.h"
+#include "platform/media/CaptureAudioSink.h"
 #include "platform/media/CaptureSampleBuffer.h"
 #include "platform/media/PcmBuffer.h"
 #include "platform/recognizer/AnalyzerInputStream.h"
@@ -27,7 +28,7 @@ namespace lunavek {
 // health check reads sits behind a small lock that is never held while
 // converting, measuring, queueing or reporting. Conversion state belongs to
 // the feeding thread and is not locked.
-class AnalyzerAudioSink {
+class AnalyzerAudioSink final : public platform::CaptureAudioSink {
 public:
     using FailureHandler = std::function<void(LongFormSpeechError)>;
 
@@ -43,15 +44,15 @@ public:
 
     // Switches intake on or off. A finished sink stays off. Switching on
     // again while on keeps the first switch-on time.
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
     // Closes the sink for good and ends the input stream; later calls do
     // nothing.
-    void finish();
+    void finish() override;
 
     // One microphone buffer (feeding thread).
     void append(const platform::PcmBuffer& buffer);
     // One buffer of camera audio (feeding thread).
-    void appendSampleBuffer(const platform::CaptureSampleBuffer& sample);
+    void appendSampleBuffer(const platform::CaptureSampleBuffer& sample) override;
 
     // What the health check reads, taken in one short locked section with
     // the clock read inside it.

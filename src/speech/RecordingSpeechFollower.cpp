@@ -1,7 +1,7 @@
 #include "speech/RecordingSpeechFollower.h"
 
+#include "platform/media/CaptureAudioSampleRelay.h"
 #include "speech/AnalyzerAudioSink.h"
-#include "speech/CaptureAudioSampleRelay.h"
 #include "speech/LongFormSpeechEngine.h"
 
 #include <QPointer>
@@ -27,7 +27,7 @@ RecordingSpeechFollower::~RecordingSpeechFollower()
         relay->detach();
 }
 
-Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
+Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
     QStringList contextualPhrases, platform::CancelToken cancel)
 {
     QPointer<RecordingSpeechFollower> self(this);

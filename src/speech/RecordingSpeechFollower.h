@@ -7,7 +7,9 @@
 namespace lunavek {
 
 class AnalyzerAudioSink;
+namespace platform {
 class CaptureAudioSampleRelay;
+}
 
 // The speech front end of prompter sessions that record video: the camera's
 // capture session owns the microphone, so the follower listens to the
@@ -32,7 +34,7 @@ public:
     // engine's start, or Error::cancelled() when the relay is gone or a
     // stop or another start overtook it or token was cancelled; a failed
     // start stops the follower.
-    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
+    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
         QStringList contextualPhrases, platform::CancelToken token = platform::CancelToken::none());
     // Stops listening and lets go of the relay.
     void stop() override;
@@ -66,7 +68,7 @@ private:
     // stop() and pause() without letting go of the relay.
     void stopListening();
 
-    std::weak_ptr<CaptureAudioSampleRelay> m_relay;
+    std::weak_ptr<platform::CaptureAudioSampleRelay> m_relay;
     std::shared_ptr<AnalyzerAudioSink> m_sink;
     bool m_isListening = false;
     bool m_isFeedEnabled = false;

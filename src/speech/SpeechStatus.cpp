@@ -1,6 +1,6 @@
 #include "speech/SpeechStatus.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 namespace lunavek {
 

@@ -1,7 +1,7 @@
 #include "ui/LevelBar.h"
 
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraPalette.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,6 +1,6 @@
 #include "ui/ParagraphView.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 #include "ui/SegmentedPicker.h"
 
-#include "shell/Localization.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
+#include "platform/i18n/Localization.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/SteppedSlider.h"
 
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 #include <QEvent>
 

@@ -3,13 +3,13 @@
 #include "model/DateClock.h"
 #include "model/ScriptItem.h"
 #include "platform/async/Scheduler.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
-#include "shell/VelmoraSymbols.h"
+#include "platform/i18n/Localization.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraSymbols.h"
 #include "ui/ReadableWidth.h"
 
 #include <QEvent>
@@ -302,7 +302,7 @@ void ScriptEditorView::dismiss()
     m_controller->handleDisappear();
 }
 
-void ScriptEditorView::pageDidAppear()
+void ScriptEditorView::pageShown()
 {
     m_controller->handleAppear();
     // A new draft starts with its title; an existing script opens for
@@ -316,7 +316,7 @@ void ScriptEditorView::pageDidAppear()
     }
 }
 
-void ScriptEditorView::pageWillDisappear()
+void ScriptEditorView::pageAboutToHide()
 {
     m_controller->handleDisappear();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/NavigationStack.h"
-#include "shell/VelmoraWidget.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraWidget.h"
 #include "workspace/ScriptEditorController.h"
 
 #include <QPointer>
@@ -71,8 +71,8 @@ public:
     QLabel* saveStateLabel() const { return m_stateText; }
     VelmoraOperationError* operationErrorAlert() const { return m_operationError; }
 
-    void pageDidAppear() override;
-    void pageWillDisappear() override;
+    void pageShown() override;
+    void pageAboutToHide() override;
 
 protected:
     void retranslate() override;

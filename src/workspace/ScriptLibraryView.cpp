@@ -3,18 +3,18 @@
 #include "model/DateClock.h"
 #include "model/ScriptItem.h"
 #include "platform/async/Scheduler.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAppearanceWatcher.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPageTitle.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraSymbols.h"
-#include "shell/VelmoraUndoBanner.h"
 #include "ui/ReadableWidth.h"
+#include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPageTitle.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraSymbols.h"
+#include "ui/VelmoraUndoBanner.h"
 #include "workspace/ScriptListModel.h"
 #include "workspace/ScriptRow.h"
 
@@ -52,7 +52,7 @@ QIcon tintedIcon(const QString& symbol, const QColor& color)
 
 } // namespace
 
-// MARK: delegate
+// Delegate
 
 QSize ScriptRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
@@ -87,7 +87,7 @@ void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-// MARK: library
+// Library
 
 ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget* parent)
     : QWidget(parent), m_services(services), m_actions(std::move(actions))
@@ -292,7 +292,7 @@ void ScriptLibraryView::placeOverlays()
     // row can scroll into view.
     auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
     const int bannerHeight = m_undoBanner->sizeHint().height();
-    const int bottom = m_undoBanner->isPresented() ? bannerHeight + 8 : 20;
+    const int bottom = m_undoBanner->isShown() ? bannerHeight + 8 : 20;
     if (layout->contentsMargins().bottom() != bottom) {
         QMargins margins = layout->contentsMargins();
         margins.setBottom(bottom);
@@ -384,13 +384,13 @@ QString ScriptLibraryView::searchUnavailableTitle() const
     return isShowingSearchUnavailable() ? m_searchUnavailableTitle->text() : QString();
 }
 
-void ScriptLibraryView::pageDidAppear()
+void ScriptLibraryView::pageShown()
 {
     if (m_dirty)
         refresh();
 }
 
-void ScriptLibraryView::pageWillDisappear()
+void ScriptLibraryView::pageAboutToHide()
 {
     // Leaving the screen ends the offer; the scripts stay deleted.
     m_controller->dismissUndo();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NavigationStack.h"
+#include "ui/NavigationStack.h"
 #include "workspace/ScriptLibraryController.h"
 
 #include <QtWidgets/QStyledItemDelegate>
@@ -92,8 +92,8 @@ public:
     VelmoraUndoBanner* undoBanner() const { return m_undoBanner; }
     VelmoraOperationError* operationErrorAlert() const { return m_operationError; }
 
-    void pageDidAppear() override;
-    void pageWillDisappear() override;
+    void pageShown() override;
+    void pageAboutToHide() override;
 
 protected:
     void changeEvent(QEvent* event) override;

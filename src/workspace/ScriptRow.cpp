@@ -1,11 +1,11 @@
 #include "workspace/ScriptRow.h"
 
 #include "model/ScriptItem.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraDrawing.h"
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
-#include "shell/VelmoraSymbols.h"
+#include "platform/i18n/Localization.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
+#include "ui/VelmoraSymbols.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

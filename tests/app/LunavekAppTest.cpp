@@ -6,10 +6,11 @@
 #include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
-#include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
+#include "ui/NavigationStack.h"
 
 #include "support/QtPrinters.h"
+#include "support/ScopedPreferences.h"
 
 #include <QAction>
 #include <QPointer>
@@ -24,7 +25,7 @@ using namespace lunavek;
 TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
 {
     LunavekApp app(*qApp);
-    app.preferences().setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     QCoreApplication::processEvents();
     ContentView* window = app.openMainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -46,7 +47,7 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     ASSERT_TRUE(settingsPage);
     EXPECT_EQ(settingsPage->windowTitle(), "设置");
 
-    app.preferences().setAppLanguage("en");
+    languageGuard.set("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(settings->windowTitle(), "Settings");
     EXPECT_EQ(settingsPage->windowTitle(), "Settings");
@@ -55,7 +56,6 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     auto* home = qobject_cast<PlaceholderPage*>(window->navigationStack()->root());
     ASSERT_TRUE(home);
     EXPECT_EQ(home->windowTitle(), "Home");
-    app.preferences().remove("appLanguage");
 }
 
 TEST(LunavekApp, EscapeAndCtrlWCloseTheSettingsWindow)

@@ -1,10 +1,11 @@
 #include "model/RecognitionLanguage.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
 
 #include "support/QtPrinters.h"
+#include "support/ScopedPreferences.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,12 +23,11 @@ namespace {
 template <class F>
 void inBothLanguages(F body)
 {
-    auto& prefs = platform::Preferences::shared();
+    test::ScopedAppLanguage languageGuard;
     for (const char* language : {"zh-Hans", "en"}) {
-        prefs.setAppLanguage(language);
+        languageGuard.set(language);
         body(QString::fromLatin1(language));
     }
-    prefs.remove("appLanguage");
 }
 
 } // namespace

@@ -4,15 +4,15 @@
 // languages, in the desktop's palette and in a dark one.
 #include "model/LibraryFixture.h"
 #include "model/ScriptItem.h"
+#include "platform/desktop/LunavekPermission.h"
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
 #include "shell/ContentView.h"
-#include "shell/LunavekPermission.h"
-#include "shell/NavigationStack.h"
 #include "shell/ShellPages.h"
-#include "shell/VelmoraSymbols.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeDevicePermissions.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraSymbols.h"
 
 #include <QDir>
 #include <QTest>

@@ -4,16 +4,16 @@
 #include "model/ScriptItem.h"
 #include "platform/settings/Preferences.h"
 #include "shell/ContentView.h"
-#include "shell/NavigationStack.h"
-#include "shell/PermissionRecoveryCard.h"
 #include "shell/ShellPages.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
 #include "support/FakeDevicePermissions.h"
+#include "ui/NavigationStack.h"
 #include "ui/ParagraphView.h"
+#include "ui/PermissionRecoveryCard.h"
 #include "ui/SegmentedPicker.h"
 #include "ui/SteppedSlider.h"
 #include "ui/SwitchToggle.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -239,7 +239,7 @@ TEST_F(PreparationViewTest, LaunchFailedSaveAndBlankScript)
     EXPECT_EQ(alert->informativeText(), "database or disk is full");
     alert->reject();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->operationError()->isPresented());
+    EXPECT_FALSE(view->operationError()->isShown());
     EXPECT_FALSE(view->model()->operationError());
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));

@@ -3,7 +3,7 @@
 // synthetic camera and microphone writing a real movie into the library.
 #include "capture/CameraRecorder.h"
 #include "model/RecordingItem.h"
-#include "platform/media/CaptureSystem.h"
+#include "platform/desktop/CaptureSystem.h"
 #include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "prompter/SessionServiceAdapters.h"

@@ -1,9 +1,9 @@
-#include "capture/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "prompter/PrompterStage.h"
 #include "prompter/StageCanvas.h"
 #include "prompter/StageColors.h"
+#include "ui/CameraPreview.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,11 +1,11 @@
 // Grabs the prompter stage to PNG files for a person to look at
 // (build/grabs/prompter/): both modes, mirrored, with and without the guide,
 // a Chinese and an English script, at two window sizes.
-#include "capture/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "prompter/PrompterStage.h"
 #include "speech/ScriptLines.h"
+#include "ui/CameraPreview.h"
 
 #include "prompter/StageFixtures.h"
 #include "support/FakeCaptureSession.h"

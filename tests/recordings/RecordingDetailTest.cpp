@@ -1,3 +1,5 @@
+#include "platform/i18n/Localization.h"
+#include "platform/settings/Preferences.h"
 #include "recordings/RecordingDetailSheet.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingFileMonitor.h"
@@ -5,9 +7,7 @@
 #include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingRenameView.h"
-#include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
-#include "shell/VelmoraAlert.h"
+#include "ui/VelmoraAlert.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"

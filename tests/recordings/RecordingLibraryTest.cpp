@@ -1,16 +1,18 @@
+#include "platform/i18n/Localization.h"
+#include "platform/i18n/Localization.h"
+#include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingFileMonitor.h"
-#include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingFileSize.h"
+#include "recordings/RecordingLibraryController.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingListModel.h"
 #include "recordings/RecordingListView.h"
-#include "recordings/RecordingDetailView.h"
-#include "shell/Localization.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
@@ -39,7 +41,7 @@ public:
     {
         auto view = std::make_unique<RecordingLibraryView>(
             RecordingLibraryView::Services{&context(), monitor.get(), &scheduler, &clock, &reveal},
-            [this](int tab) { selectedTab = tab; });
+            [this](RootTab tab) { selectedTab = tab; });
         view->resize(900, 640);
         view->show();
         QCoreApplication::processEvents();
@@ -62,7 +64,7 @@ public:
     }
 
     test::FakeFileReveal reveal;
-    int selectedTab = -1;
+    std::optional<RootTab> selectedTab;
 };
 
 } // namespace
@@ -134,7 +136,7 @@ TEST_F(RecordingLibrary, EmptyLibraryLeadsToTheScripts)
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     EXPECT_FALSE(view->isShowingMissingBar());
     view->emptyState()->actionButton()->click();
-    EXPECT_EQ(selectedTab, 1);
+    EXPECT_EQ(selectedTab, RootTab::scripts);
 }
 
 TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
@@ -174,12 +176,12 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), clock.now());
     EXPECT_EQ(library.pendingUndoRecordings().size(), 3u);
-    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_TRUE(view->undoBanner()->isShown());
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     view->undoBanner()->undoButton()->click();
     for (const auto& take : {a, b, c})
         EXPECT_EQ(take->deletedAt(), std::nullopt);
-    EXPECT_FALSE(view->undoBanner()->isPresented());
+    EXPECT_FALSE(view->undoBanner()->isShown());
 }
 
 TEST_F(RecordingLibrary, MissingBarShowsAsSoonAsTheFolderLosesAMovie)
@@ -319,7 +321,7 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     EXPECT_EQ(library.operationError(), "disk full");
     ASSERT_NE(view->operationErrorAlert()->alert(), nullptr);
     EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), "disk full");
-    view->operationErrorAlert()->setPresented(false);
+    view->operationErrorAlert()->dismiss();
     EXPECT_EQ(library.operationError(), std::nullopt);
 
     library.moveToRecentlyDeleted(a);
@@ -395,7 +397,7 @@ TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
     list->setCurrentIndex(first);
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_NE(b->deletedAt(), std::nullopt);
-    EXPECT_TRUE(view->undoBanner()->isPresented());
+    EXPECT_TRUE(view->undoBanner()->isShown());
 
     // Leaving the screen forfeits the undo; the take stays deleted.
     view->hide();

@@ -1,8 +1,8 @@
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingPlaybackController.h"
 #include "recordings/RecordingPlaybackFailure.h"
 #include "recordings/RecordingPlaybackView.h"
 #include "recordings/RecordingPlayerContainer.h"
-#include "shell/Localization.h"
 
 #include "support/MovieFixtures.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,6 @@
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingRenameView.h"
-#include "shell/Localization.h"
 
 #include "recordings/RecordingsFixture.h"
 

@@ -11,14 +11,15 @@
 #include "recordings/RecordingRenameView.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/ContentView.h"
-#include "shell/NavigationStack.h"
-#include "shell/RootTab.h"
-#include "shell/VelmoraAlert.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/NavigationStack.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraAlert.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
 #include "support/MovieFixtures.h"
+#include "support/ScopedPreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,12 +50,13 @@ class ScreenGrabs : public test::RecordingsTest, public ::testing::WithParamInte
 protected:
     void SetUp() override
     {
-        platform::Preferences::shared().setAppLanguage(GetParam());
+        m_language.emplace(GetParam());
         test::RecordingsTest::SetUp();
         // Takes of the last few hours read naturally in the list.
         clock.set(QDateTime::currentDateTimeUtc().addSecs(-6 * 3600));
     }
-    void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
+    void TearDown() override { m_language.reset(); }
+    std::optional<test::ScopedAppLanguage> m_language;
     QString suffix() const { return QString::fromLatin1(GetParam()); }
 
     std::shared_ptr<RecordingItem> addMovie(const QString& title, QColor color, double seconds, QColor lower = {})

@@ -1,5 +1,6 @@
+#include "platform/i18n/Localization.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingFileSize.h"
-#include "shell/Localization.h"
 
 #include <gtest/gtest.h>
 

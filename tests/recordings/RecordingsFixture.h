@@ -4,10 +4,10 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
-#include "recordings/RecordingFileMonitor.h"
 #include "platform/async/Scheduler.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "recordings/RecordingFileMonitor.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
 #include "platform/settings/Preferences.h"
 #include "speech/SpeechStatus.h"
+#include "support/ScopedPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,11 @@ TEST(LongFormSpeechError, MessagesFollowTheInterfaceLanguageOnEveryRead)
         LongFormSpeechError::audioFormatUnavailable, LongFormSpeechError::audioConversionFailed,
         LongFormSpeechError::recognitionStalled,   LongFormSpeechError::audioInputMissing,
     };
-    auto& prefs = platform::Preferences::shared();
-    prefs.setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     EXPECT_EQ(errorDescription(LongFormSpeechError::audioInputMissing), "未收到麦克风音频，请检查系统输入设备后重试。");
     for (auto e : all)
         EXPECT_EQ(errorDescription(e), errorDescriptionKey(e));
-    prefs.setAppLanguage("en");
+    languageGuard.set("en");
     EXPECT_EQ(errorDescription(LongFormSpeechError::audioConversionFailed),
               "Microphone audio couldn’t be converted for recognition.");
     QSet<QString> english;
@@ -35,5 +35,4 @@ TEST(LongFormSpeechError, MessagesFollowTheInterfaceLanguageOnEveryRead)
         english.insert(errorDescription(e));
     }
     EXPECT_EQ(english.size(), 6);
-    prefs.remove("appLanguage");
 }

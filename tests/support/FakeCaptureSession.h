@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/desktop/CaptureSystem.h"
 #include "platform/media/CaptureSession.h"
-#include "platform/media/CaptureSystem.h"
 #include "support/FakeDevicePermissions.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "support/FakeSessionServices.h"
 
-#include "speech/CaptureAudioSampleRelay.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 
 #include <QUrl>
 
@@ -83,7 +83,7 @@ platform::Task<platform::Expected<void>> HoldableStep::pass(platform::CancelToke
 // --- FakeSessionCamera ---
 
 FakeSessionCamera::FakeSessionCamera(CallLog log, QObject* parent)
-    : SessionCamera(parent), m_log(std::move(log)), m_relay(std::make_shared<CaptureAudioSampleRelay>())
+    : SessionCamera(parent), m_log(std::move(log)), m_relay(std::make_shared<platform::CaptureAudioSampleRelay>())
 {
 }
 
@@ -326,7 +326,7 @@ void FakeSessionRecordingSpeech::stop()
 }
 
 platform::Task<platform::Expected<void>> FakeSessionRecordingSpeech::start(QString localeID,
-    std::shared_ptr<CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
 {
     write(QStringLiteral("recordingSpeech.start(%1)").arg(localeID));
     Q_UNUSED(contextualPhrases);

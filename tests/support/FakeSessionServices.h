@@ -81,7 +81,7 @@ public:
     std::optional<QString> failureMessage() const override { return m_failure; }
     platform::CaptureSession* session() const override { return nullptr; }
     platform::CaptureDevicePtr videoDevice() const override { return nullptr; }
-    std::shared_ptr<CaptureAudioSampleRelay> audioRelay() const override { return m_relay; }
+    std::shared_ptr<platform::CaptureAudioSampleRelay> audioRelay() const override { return m_relay; }
 
     platform::Task<platform::Expected<void>> prepare(bool shareAudioWithSpeech) override;
     void startPreview() override;
@@ -97,7 +97,7 @@ private:
     void endTake();
 
     CallLog m_log;
-    std::shared_ptr<CaptureAudioSampleRelay> m_relay;
+    std::shared_ptr<platform::CaptureAudioSampleRelay> m_relay;
     bool m_ready = false;
     bool m_previewRunning = false;
     bool m_sharedSpeech = false;
@@ -167,7 +167,7 @@ public:
 
     void stop() override;
     bool isListening() const override { return m_listening; }
-    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<CaptureAudioSampleRelay> relay,
+    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
         QStringList contextualPhrases, platform::CancelToken token) override;
     void pause() override;
     void resume() override;
@@ -180,7 +180,7 @@ public:
     bool hearsCameraAudio() const { return m_listening && m_feed && holdsRelay(); }
 
 private:
-    std::weak_ptr<CaptureAudioSampleRelay> m_relay;
+    std::weak_ptr<platform::CaptureAudioSampleRelay> m_relay;
     bool m_feed = false;
 };
 

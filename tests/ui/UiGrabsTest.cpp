@@ -8,10 +8,10 @@
 #include "ui/SteppedSlider.h"
 #include "ui/SwitchToggle.h"
 
-#include "shell/VelmoraFonts.h"
-#include "shell/VelmoraPalette.h"
 #include "support/DesktopPalettes.h"
 #include "ui/UiFixture.h"
+#include "ui/VelmoraFonts.h"
+#include "ui/VelmoraPalette.h"
 
 #include <QDir>
 #include <QTest>

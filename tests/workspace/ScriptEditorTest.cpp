@@ -2,8 +2,8 @@
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryController.h"
 
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/WorkspaceFixture.h"
 
 #include <QTest>
@@ -203,7 +203,7 @@ TEST_F(ScriptEditorTest, CountsUserPerceivedCharactersOfTheBody)
     EXPECT_TRUE(editor->canPreview());
 }
 
-// MARK: the screen
+// The screen
 
 namespace {
 
@@ -223,7 +223,7 @@ public:
         view->resize(820, 560);
         view->show();
         view->activateWindow();
-        view->pageDidAppear();
+        view->pageShown();
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         return view;
     }
@@ -303,7 +303,7 @@ TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
     EXPECT_TRUE(view->retryButton()->isVisibleTo(view.get()));
     EXPECT_EQ(view->saveStateLabel()->text(), "保存失败");
     EXPECT_EQ(view->operationErrorAlert()->message(), std::optional<QString>("disk full"));
-    view->operationErrorAlert()->setPresented(false);
+    view->operationErrorAlert()->dismiss();
     EXPECT_FALSE(view->controller().saveError().has_value()) << "dismissing the alert clears the message";
     QTest::mouseClick(view->retryButton(), Qt::LeftButton);
     EXPECT_EQ(view->saveStateLabel()->text(), "已保存");

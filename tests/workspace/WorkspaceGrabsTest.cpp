@@ -1,11 +1,11 @@
 // Grabs the script library and the editor to PNG files in both interface
 // languages, light and dark, for a person to look at (build/grabs/workspace/).
-#include "shell/AppLanguage.h"
+#include "platform/i18n/AppLanguage.h"
 #include "shell/ContentView.h"
-#include "shell/RootTab.h"
-#include "shell/VelmoraOperationError.h"
-#include "shell/VelmoraSymbols.h"
-#include "shell/VelmoraUndoBanner.h"
+#include "ui/RootTab.h"
+#include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraSymbols.h"
+#include "ui/VelmoraUndoBanner.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 
@@ -110,7 +110,7 @@ TEST_P(WorkspaceGrabs, LibraryStates)
     library.controller().moveToRecentlyDeleted(library.controller().displayedScripts().at(1));
     QCoreApplication::processEvents();
     settle(library.undoBanner());
-    EXPECT_TRUE(library.undoBanner()->isPresented());
+    EXPECT_TRUE(library.undoBanner()->isShown());
     saveGrab(library, "library-undo-" + suffix());
 
     library.controller().setSortByTitle(true);
@@ -136,7 +136,7 @@ TEST_P(WorkspaceGrabs, Editor)
     script->setBody(script->body() + "!");
     failNextSave("disk I/O error");
     scheduler.advance(0.45);
-    editor.operationErrorAlert()->setPresented(false);
+    editor.operationErrorAlert()->dismiss();
     saveGrab(editor, "editor-failed-" + suffix());
 }
 

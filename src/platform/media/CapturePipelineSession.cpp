@@ -70,6 +70,8 @@ QImage imageFromSample(GstSample* sample)
                   GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, releaseMappedFrame, mapped);
 }
 
+std::atomic<int> g_livePipelines{0};
+
 } // namespace
 
 struct CapturePipelineSession::Pipeline {
@@ -158,6 +160,11 @@ CapturePipelineSession::~CapturePipelineSession()
     releasePipeline();
 }
 
+int CapturePipelineSession::livePipelineCount()
+{
+    return g_livePipelines.load();
+}
+
 void CapturePipelineSession::releasePipeline()
 {
     // Taken out under the lock, torn down outside it: tearing down waits for
@@ -186,6 +193,8 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     built->videoOutput = configuration.videoOutput;
     built->audioOutput = configuration.audioOutput;
     built->pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("lunavek-capture")));
+    g_livePipelines.fetch_add(1);
+    g_object_weak_ref(G_OBJECT(built->pipeline), [](gpointer, GObject*) { g_livePipelines.fetch_sub(1); }, nullptr);
     GstBin* bin = GST_BIN(built->pipeline);
 
     auto camera = configuration.camera->makeSourceElement(QStringLiteral("camera"));
@@ -312,6 +321,9 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
         bus,
         +[](GstBus*, GstMessage* message, gpointer user) -> GstBusSyncReply {
             static_cast<CapturePipelineSession*>(user)->onBusMessage(message);
+            // Dropping a message is the handler's own unref; a message kept
+            // holds its source, and with it the whole pipeline, alive.
+            gst_message_unref(message);
             return GST_BUS_DROP;
         },
         this, nullptr);

@@ -33,6 +33,10 @@ public:
     // How long startRunning waits for the devices to deliver.
     static constexpr int startTimeoutMs = 8000;
 
+    // How many pipelines built by any session are not yet finalised. A
+    // session's pipeline goes when it is replaced or the session goes.
+    static int livePipelineCount();
+
 private:
     enum class Phase { stopped, starting, running };
     struct Pipeline;

@@ -378,11 +378,15 @@ bool MovieAssetWriterInput::append(const MovieVideoFrame& frame)
     if (m_kind != Kind::video || !wellFormed(frame))
         return false;
     auto& s = *m_state;
+    const auto inOrder = [&] {
+        return s.sessionStarted && frame.presentationTime >= s.sessionStart
+            && !(s.lastVideoTime.isValid() && frame.presentationTime <= s.lastVideoTime);
+    };
     {
+        // Refuses early, before the copy; the decision that counts is taken
+        // again below, under the same lock that records the frame.
         std::unique_lock lock(s.mutex);
-        if (!s.ready(lock, m_kind) || !s.sessionStarted || frame.presentationTime < s.sessionStart)
-            return false;
-        if (s.lastVideoTime.isValid() && frame.presentationTime <= s.lastVideoTime)
+        if (!s.ready(lock, m_kind) || !inOrder())
             return false;
     }
     MovieVideoFrame queued = frame;
@@ -402,8 +406,10 @@ bool MovieAssetWriterInput::append(const MovieVideoFrame& frame)
         queued.storage = std::move(copy);
     }
     {
+        // Checked and recorded in one locked section, so two threads
+        // appending at once cannot queue frames out of order.
         std::lock_guard lock(s.mutex);
-        if (!s.accepting(m_kind) || !s.hasRoom(m_kind))
+        if (!s.accepting(m_kind) || !s.hasRoom(m_kind) || !inOrder())
             return false;
         s.lastVideoTime = frame.presentationTime;
         s.queue.emplace_back(std::move(queued));
@@ -435,7 +441,7 @@ bool MovieAssetWriterInput::append(const MoviePcmBuffer& buffer)
     }
     {
         std::lock_guard lock(s.mutex);
-        if (!s.accepting(m_kind) || !s.hasRoom(m_kind))
+        if (!s.accepting(m_kind) || !s.hasRoom(m_kind) || !s.sessionStarted)
             return false;
         s.queue.emplace_back(std::move(queued));
         ++s.queuedAudio;

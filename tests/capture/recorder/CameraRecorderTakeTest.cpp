@@ -1,8 +1,8 @@
-#include "capture/CameraPreview.h"
 #include "capture/CameraRecorder.h"
 #include "model/RecordingItem.h"
+#include "ui/CameraPreview.h"
 
-#include "platform/media/CaptureSystem.h"
+#include "platform/desktop/CaptureSystem.h"
 #include "support/MovieProbe.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "capture/CameraRecorder.h"
 #include "model/RecordingItem.h"
 
+#include "platform/i18n/Localization.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/recognizer/AnalyzerInputStream.h"
-#include "shell/Localization.h"
 #include "speech/AnalyzerAudioSink.h"
-#include "speech/CaptureAudioSampleRelay.h"
 #include "support/FakeCaptureSession.h"
 
 #include <QDir>
@@ -104,6 +104,11 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
         const auto result = prepare(recorder);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), c.expected);
+        if (c.expected == CaptureError::sessionConfiguration)
+            EXPECT_EQ(recorder.describe(c.expected), errorDescription(c.expected) + "\nbusy")
+                << "the session's own reason is kept";
+        else
+            EXPECT_EQ(recorder.describe(c.expected), errorDescription(c.expected));
         EXPECT_EQ(system->permissions().requests(), c.asked);
         EXPECT_FALSE(recorder.isReady());
         EXPECT_FALSE(recorder.supportsSharedSpeech());
@@ -117,6 +122,8 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
         system->session()->configureError.reset();
         EXPECT_TRUE(prepare(recorder));
         EXPECT_TRUE(recorder.isReady());
+        EXPECT_EQ(recorder.describe(CaptureError::sessionConfiguration),
+                  errorDescription(CaptureError::sessionConfiguration));
         EXPECT_EQ(system->permissions().requests().size(), c.asked.size() + 2);
     }
 }
@@ -368,7 +375,7 @@ TEST(CameraRecorder, DestroyedMidTakeStopsCaptureBeforeTheWriterGoesAndLeavesNoH
     EXPECT_TRUE(QTest::qWaitFor([] { return moviesOnDisk().isEmpty(); }, kWaitMs));
 }
 
-TEST(CameraRecorder, CameraAudioReachesVoiceFollowingUntilAPauseOrStopCutsIt)
+TEST(CameraRecorder, OnlyTheFollowerSwitchesTheCameraAudioFeedAndTheSessionEndCutsIt)
 {
     RecorderFixture f;
     f.recording(1.0);
@@ -383,19 +390,25 @@ TEST(CameraRecorder, CameraAudioReachesVoiceFollowingUntilAPauseOrStopCutsIt)
     const auto fed = sink->submittedFrames();
     EXPECT_GT(fed, 0);
 
+    // Pausing and resuming the take leave the feed as the follower set it,
+    // so a resumed take is heard again without a second switch.
     f.recorder->pauseRecording();
-    EXPECT_FALSE(relay->isEnabled());
-    EXPECT_FALSE(sink->snapshot().enabled);
+    EXPECT_TRUE(relay->isEnabled());
+    relay->setEnabled(false); // the follower, as the session pauses
     f.session.deliverAudio(1.3);
     EXPECT_EQ(sink->submittedFrames(), fed);
+    relay->setEnabled(true); // the follower, as the session resumes
     f.recorder->resumeRecording();
-    EXPECT_FALSE(relay->isEnabled()) << "the follower turns the feed back on itself";
+    EXPECT_TRUE(relay->isEnabled());
+    EXPECT_TRUE(sink->snapshot().enabled);
+    f.session.deliverAudio(1.4);
+    EXPECT_GT(sink->submittedFrames(), fed);
 
-    relay->setEnabled(true);
     f.recorder->stopRecording();
-    EXPECT_FALSE(relay->isEnabled());
+    EXPECT_TRUE(relay->isEnabled()) << "ending a take leaves the feed to the follower";
     EXPECT_FALSE(sink->snapshot().finished) << "stopping a take keeps the sink attached";
 
     f.recorder->stopSession(false);
+    EXPECT_FALSE(relay->isEnabled());
     EXPECT_TRUE(sink->snapshot().finished);
 }

@@ -179,7 +179,7 @@ protected:
 
     QString dir = lunavek::test::makeTempDir(QStringLiteral("coordinator"));
     QString moviePath = dir + QStringLiteral("/take.mov");
-    std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay = std::make_shared<platform::CaptureAudioSampleRelay>();
     std::unique_ptr<Reports> reports;
     std::unique_ptr<CaptureMovieWriterCoordinator> coordinator;
 };

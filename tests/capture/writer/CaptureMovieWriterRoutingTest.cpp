@@ -85,7 +85,7 @@ protected:
     std::shared_ptr<AnalyzerInputStream> stream = std::make_shared<AnalyzerInputStream>();
     std::shared_ptr<AnalyzerAudioSink> sink
         = std::make_shared<AnalyzerAudioSink>(AudioFormat::standard(16000, 1), stream, [](LongFormSpeechError) {});
-    std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay = std::make_shared<platform::CaptureAudioSampleRelay>();
     std::shared_ptr<int> videoOutput = std::make_shared<int>(1);
     std::shared_ptr<int> audioOutput = std::make_shared<int>(2);
     CaptureMovieWriterCoordinator coordinator { relay, [](const QString& path) {

@@ -1,4 +1,4 @@
-#include "shell/PrompterActivity.h"
+#include "platform/desktop/PrompterActivity.h"
 
 #include "support/FakeScreenSaverInhibitor.h"
 

@@ -1,6 +1,6 @@
-#include "platform/desktop/SystemDevicePermissions.h"
 #include "platform/async/SerialQueue.h"
-#include "platform/media/CaptureSystem.h"
+#include "platform/desktop/CaptureSystem.h"
+#include "platform/desktop/SystemDevicePermissions.h"
 
 #include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"

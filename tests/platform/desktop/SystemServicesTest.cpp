@@ -1,6 +1,7 @@
-#include "shell/SystemServices.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/desktop/LunavekPermission.h"
 #include "platform/desktop/SystemSettingsLauncher.h"
-#include "shell/LunavekPermission.h"
+#include "recordings/RecordingFileSize.h"
 
 #include "support/FakeDevicePermissions.h"
 #include "support/TestEnvironment.h"

@@ -1,19 +1,20 @@
-#include "shell/ContentView.h"
 #include "app/VelmoraCommands.h"
 #include "model/LibraryFixture.h"
+#include "platform/desktop/PrompterActivity.h"
+#include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
+#include "prompter/PreparationView.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryView.h"
-#include "shell/AppLanguage.h"
+#include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
-#include "shell/NavigationStack.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PrompterActivity.h"
 #include "shell/PrompterSessionPlaceholder.h"
 #include "shell/RootSidebar.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
-#include "prompter/PreparationView.h"
+#include "support/ScopedPreferences.h"
+#include "ui/NavigationStack.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
@@ -115,30 +116,30 @@ TEST_F(ContentViewTest, TheSelectedTabIsKeptPerWindowAcrossRestarts)
     const QString id = uniqueId();
     {
         ContentView fresh(id, store());
-        EXPECT_EQ(fresh.selectedTab(), 0);
+        EXPECT_EQ(fresh.selectedTab(), RootTab::home);
         fresh.sidebar()->item(RootTab::recordings)->setSelected(true);
-        EXPECT_EQ(fresh.selectedTab(), 2);
+        EXPECT_EQ(fresh.selectedTab(), RootTab::recordings);
     }
     ContentView restored(id, store());
-    EXPECT_EQ(restored.selectedRootTab(), RootTab::recordings);
+    EXPECT_EQ(restored.selectedTab(), RootTab::recordings);
     ContentView other(uniqueId(), store());
-    EXPECT_EQ(other.selectedRootTab(), RootTab::home);
+    EXPECT_EQ(other.selectedTab(), RootTab::home);
 }
 
 TEST_F(ContentViewTest, ClearingTheSidebarSelectionKeepsTheTab)
 {
     ContentView view(uniqueId(), store());
-    view.setSelectedTab(1);
+    view.setSelectedTab(RootTab::scripts);
     QListWidget* list = view.sidebar()->list();
     list->clearSelection();
-    EXPECT_EQ(view.selectedTab(), 1);
+    EXPECT_EQ(view.selectedTab(), RootTab::scripts);
     EXPECT_TRUE(view.sidebar()->item(RootTab::scripts)->isSelected());
     // Clicking the selected row again changes nothing.
     QSignalSpy changes(&view, &ContentView::selectedTabChanged);
     const QRect row = list->visualItemRect(view.sidebar()->item(RootTab::scripts));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    EXPECT_EQ(view.selectedTab(), 1);
+    EXPECT_EQ(view.selectedTab(), RootTab::scripts);
     EXPECT_EQ(changes.count(), 0);
 }
 
@@ -166,7 +167,7 @@ TEST_F(ContentViewTest, ATabChangeClosesTheDraft)
     draft->setBody(QStringLiteral("第一段"));
     view.backAction()->trigger();
     EXPECT_FALSE(view.draft());
-    EXPECT_EQ(view.selectedRootTab(), RootTab::scripts);
+    EXPECT_EQ(view.selectedTab(), RootTab::scripts);
     ASSERT_EQ(scriptsOnDisk().size(), 1u);
     EXPECT_EQ(scriptsOnDisk().front()->body(), "第一段");
 }
@@ -176,17 +177,17 @@ TEST_F(ContentViewTest, CtrlNOnAnotherTabOpensTheEditorThereInTheKeyWindowOnly)
     Window first(store()), second(store());
     first.view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&first.view));
-    first.view.setSelectedTab(2);
+    first.view.setSelectedTab(RootTab::recordings);
     press(&first.view, Qt::Key_N);
-    EXPECT_EQ(first.view.selectedRootTab(), RootTab::recordings);
+    EXPECT_EQ(first.view.selectedTab(), RootTab::recordings);
     EXPECT_EQ(first.view.navigationStack()->depth(), 1);
     EXPECT_TRUE(first.view.draftPage());
     EXPECT_EQ(second.view.navigationStack()->depth(), 0);
 
     press(&first.view, Qt::Key_2);
-    EXPECT_EQ(first.view.selectedRootTab(), RootTab::scripts);
+    EXPECT_EQ(first.view.selectedTab(), RootTab::scripts);
     EXPECT_EQ(first.view.draftPage(), nullptr);
-    EXPECT_EQ(second.view.selectedRootTab(), RootTab::home);
+    EXPECT_EQ(second.view.selectedTab(), RootTab::home);
 }
 
 TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
@@ -215,7 +216,7 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
         EXPECT_FALSE(commands.goAction(tab)->isEnabled());
     press(&view, Qt::Key_2);
     press(&view, Qt::Key_N);
-    EXPECT_EQ(view.selectedRootTab(), RootTab::home);
+    EXPECT_EQ(view.selectedTab(), RootTab::home);
     EXPECT_EQ(view.navigationStack()->depth(), 0);
 
     auto* session = qobject_cast<PrompterSessionPlaceholder*>(view.sessionOverlay());
@@ -236,7 +237,7 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
     EXPECT_TRUE(view.windowToolbar()->isVisible());
     EXPECT_TRUE(commands.newScriptAction()->isEnabled());
     press(&view, Qt::Key_2);
-    EXPECT_EQ(view.selectedRootTab(), RootTab::scripts);
+    EXPECT_EQ(view.selectedTab(), RootTab::scripts);
 }
 
 TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
@@ -345,7 +346,7 @@ TEST_F(ContentViewTest, BecomingActiveReloadsTheMonitor)
 TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
 {
     auto& prefs = platform::Preferences::shared();
-    prefs.setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     AppLanguage language(prefs);
     Window window(store());
     auto titles = [&] {
@@ -359,12 +360,11 @@ TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
     EXPECT_EQ(titles(), "首页/首页,文稿/文稿,视频/视频,设置/设置,新建文稿,保存文稿");
     EXPECT_EQ(window.commands->goMenu()->title(), "前往(&G)");
 
-    prefs.setAppLanguage("en");
+    languageGuard.set("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(titles(), "Home/Home,Scripts/Scripts,Recordings/Recordings,Settings/Settings,New Script,Save Script");
     EXPECT_EQ(window.commands->goMenu()->title(), "&Go");
     EXPECT_EQ(window.commands->goAction(RootTab::settings)->shortcut(), QKeySequence("Ctrl+4"));
-    prefs.remove("appLanguage");
     QCoreApplication::processEvents();
 }
 

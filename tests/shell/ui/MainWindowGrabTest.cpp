@@ -2,22 +2,23 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "shell/AppLanguage.h"
 #include "shell/ContentView.h"
-#include "shell/PermissionRecoveryCard.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/VelmoraBadge.h"
-#include "shell/VelmoraEmptyState.h"
-#include "shell/VelmoraMetric.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
-#include "shell/VelmoraSectionHeader.h"
-#include "shell/VelmoraSymbols.h"
-#include "shell/VelmoraUndoBanner.h"
 #include "support/DesktopPalettes.h"
+#include "support/ScopedPreferences.h"
 #include "support/TestEnvironment.h"
+#include "ui/PermissionRecoveryCard.h"
+#include "ui/VelmoraBadge.h"
+#include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraMetric.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraSectionHeader.h"
+#include "ui/VelmoraSymbols.h"
+#include "ui/VelmoraUndoBanner.h"
 
 #include <QVariantAnimation>
 
@@ -101,6 +102,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     }
     ASSERT_TRUE(context.save());
     auto& prefs = platform::Preferences::shared();
+    test::ScopedAppLanguage languageGuard;
     AppLanguage language(prefs);
     const QPalette light = QApplication::palette();
     const QFont font = QApplication::font();
@@ -111,7 +113,7 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     const QString folder = grabFolder();
     for (const char* lang : { "zh-Hans", "en" }) {
         for (bool dark : { false, true }) {
-            prefs.setAppLanguage(lang);
+            languageGuard.set(lang);
             QApplication::setPalette(dark ? test::darkDesktopPalette() : light);
             QCoreApplication::processEvents();
             ContentView window(QStringLiteral("grab"), *library);
@@ -139,5 +141,4 @@ TEST(MainWindowGrab, ChineseAndEnglishInLightAndDark)
     }
     QApplication::setPalette(light);
     QApplication::setFont(font);
-    prefs.remove("appLanguage");
 }

@@ -5,7 +5,7 @@
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
 #include "shell/ContentView.h"
-#include "shell/VelmoraPrimaryButtonStyle.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 #include "ui/SegmentedPicker.h"
 #include "workspace/ScriptEditorView.h"
 

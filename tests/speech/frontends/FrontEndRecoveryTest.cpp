@@ -1,8 +1,9 @@
 #include "FrontEndTestKit.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/settings/Preferences.h"
-#include "speech/CaptureAudioSampleRelay.h"
 #include "speech/LiveSpeechService.h"
 #include "speech/RecordingSpeechFollower.h"
+#include "support/ScopedPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ struct LiveHarness : Harness {
 };
 
 struct FollowerHarness : Harness {
-    std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay = std::make_shared<platform::CaptureAudioSampleRelay>();
     RecordingSpeechFollower follower { recognizer, clock, scheduler };
 
     SpeechFrontEnd& frontEnd() override { return follower; }
@@ -64,7 +65,7 @@ class FrontEndRecovery : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
     {
-        platform::Preferences::shared().setAppLanguage("zh-Hans");
+        m_language.emplace("zh-Hans");
         h = GetParam().make();
         ASSERT_TRUE(h->start());
     }
@@ -72,9 +73,10 @@ protected:
     {
         h.reset();
         drainEvents(); // lets the engine's cancelled tasks end
-        platform::Preferences::shared().remove("appLanguage");
+        m_language.reset();
     }
     std::unique_ptr<Harness> h;
+    std::optional<test::ScopedAppLanguage> m_language;
 };
 
 } // namespace
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(BothFrontEnds, FrontEndRecovery,
 
 TEST(FrontEndRecoveryGivingUp, TheMicrophoneServiceStopsButTheFollowerPausesForALaterResume)
 {
-    platform::Preferences::shared().setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     auto giveUp = [](Harness& h) {
         for (int failure = 1; failure <= 4; ++failure) {
             h.failRecogniser(QStringLiteral("识别器出错"));
@@ -152,5 +154,4 @@ TEST(FrontEndRecoveryGivingUp, TheMicrophoneServiceStopsButTheFollowerPausesForA
     EXPECT_TRUE(recording.keepsItsInput());
     recording.scheduler.advance(10);
     EXPECT_EQ(recording.recognizer->analyzerCount(), analyzers);
-    platform::Preferences::shared().remove("appLanguage");
 }

@@ -3,6 +3,7 @@
 #include "platform/settings/Preferences.h"
 #include "speech/SpeechErrors.h"
 #include "speech/VoiceFollowError.h"
+#include "support/ScopedPreferences.h"
 
 #include <QSignalSpy>
 
@@ -127,7 +128,7 @@ TEST_F(LiveSpeechServiceTest, RestartRecognitionKeepsTheMicrophoneRunning)
 
 TEST_F(LiveSpeechServiceTest, StartFailuresStopTheServiceAndGiveTheirOwnMessage)
 {
-    platform::Preferences::shared().setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     struct Case {
         const char* name;
         std::function<void(LiveSpeechServiceTest&)> arrange;
@@ -163,7 +164,6 @@ TEST_F(LiveSpeechServiceTest, StartFailuresStopTheServiceAndGiveTheirOwnMessage)
         // The caller shows the error; the service keeps no message of its own.
         EXPECT_EQ(service->failureMessage(), std::nullopt);
     }
-    platform::Preferences::shared().remove("appLanguage");
 }
 
 TEST_F(LiveSpeechServiceTest, ALaterStartOvertakesOneWaitingForMicrophoneAccess)

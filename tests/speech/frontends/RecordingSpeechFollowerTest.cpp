@@ -1,6 +1,6 @@
-#include "speech/RecordingSpeechFollower.h"
 #include "FrontEndTestKit.h"
-#include "speech/CaptureAudioSampleRelay.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
+#include "speech/RecordingSpeechFollower.h"
 
 #include <QSignalSpy>
 
@@ -17,7 +17,7 @@ public:
     platform::ManualClock clock { 1000 };
     platform::ManualScheduler scheduler { &clock };
     std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
-    std::shared_ptr<CaptureAudioSampleRelay> relay = std::make_shared<CaptureAudioSampleRelay>();
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay = std::make_shared<platform::CaptureAudioSampleRelay>();
     RecordingSpeechFollower follower { recognizer, clock, scheduler };
 
     Expected<void> start() { return QCoro::waitFor(follower.start(QStringLiteral("en-US"), relay, {})); }
@@ -117,7 +117,7 @@ TEST_F(RecordingSpeechFollowerTest, ARelayTheRecorderLetGoOfEndsTheStart)
     };
     for (const Case c : { Case { "before the start", true }, Case { "while the recogniser gets ready", false } }) {
         SCOPED_TRACE(c.name);
-        relay = std::make_shared<CaptureAudioSampleRelay>();
+        relay = std::make_shared<platform::CaptureAudioSampleRelay>();
         if (c.releaseBeforeStart)
             relay.reset();
         recognizer->hold(RecognizerStep::prepare);

@@ -2,6 +2,7 @@
 #include "platform/async/Clock.h"
 #include "platform/settings/Preferences.h"
 #include "speech/VoiceFollowError.h"
+#include "support/ScopedPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,13 @@ TEST(SpeechRecoveryPolicy, RetriesAfterGrowingDelaysAndGivesUpOnTheFourthFailure
         ASSERT_EQ(retriedAt.size(), size_t(failure));
         EXPECT_NEAR(retriedAt.back() - failedAt, failure * 0.3, 1e-9);
     }
-    platform::Preferences::shared().setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     EXPECT_EQ(policy.recordFailure(stalled, retry), QStringLiteral("语音识别连续恢复失败：识别停了"));
     EXPECT_FALSE(policy.hasPendingRetry());
     scheduler.advance(10);
     EXPECT_EQ(retriedAt.size(), 3u);
     // Without a transcript the count stays above the limit: the next failure gives up at once.
     EXPECT_NE(policy.recordFailure(stalled, retry), std::nullopt);
-    platform::Preferences::shared().remove("appLanguage");
 }
 
 TEST(SpeechRecoveryPolicy, ATranscriptBetweenFailuresKeepsRecoveryGoing)
@@ -80,11 +80,10 @@ TEST(SpeechRecoveryPolicy, ANewFailureOrACancelReplacesThePendingRetry)
 
 TEST(VoiceFollowError, MessagesFollowTheInterfaceLanguage)
 {
-    auto& prefs = platform::Preferences::shared();
-    prefs.setAppLanguage("zh-Hans");
+    test::ScopedAppLanguage languageGuard("zh-Hans");
     EXPECT_EQ(errorDescription(VoiceFollowError::audioInputUnavailable), "无法启动麦克风，请检查是否被其他应用占用。");
     EXPECT_EQ(makeError(VoiceFollowError::permissionDenied).kind, platform::ErrorKind::permission);
-    prefs.setAppLanguage("en");
+    languageGuard.set("en");
     for (auto e : { VoiceFollowError::permissionDenied, VoiceFollowError::audioInputUnavailable }) {
         EXPECT_NE(errorDescription(e), errorDescriptionKey(e));
         EXPECT_EQ(makeError(e).message, errorDescription(e));
@@ -92,5 +91,4 @@ TEST(VoiceFollowError, MessagesFollowTheInterfaceLanguage)
     EXPECT_EQ(SpeechRecoveryPolicy::giveUpMessage(makeError(VoiceFollowError::audioInputUnavailable)),
         "Speech recognition failed to recover several times in a row: The microphone couldn’t be started. "
         "Check whether another app is using it.");
-    prefs.remove("appLanguage");
 }

@@ -197,3 +197,24 @@ TEST(CharacterBoundaries, ShortcutAgreesWithTheBreakIterator)
     }
     ubrk_close(it);
 }
+
+TEST(CharacterCount, AgreesWithTheBreakIteratorAroundEveryKindOfJoiningCharacter)
+{
+    const char* texts[] = {
+        "",
+        "plain text, 中文 and more",
+        "e\u0301 at the start, cafe\u0301 inside, and an end e\u0301",
+        "\u0301 a mark with nothing before it",
+        "line\r\nbreaks\n\r\r\n",
+        "\r\u0301 after a carriage return",
+        "family 👩‍👩‍👧 and ❤️ and 👍🏽 here",
+        "flags 🇨🇳🇺🇸🇬🇧 in a row and one 🇫",
+        "한국어 and jamo \u1100\u1161\u11A8 text",
+        "देवनागरी and ถ้ำ and ﷽",
+        "©\u200d© joined by a zero-width joiner",
+    };
+    for (const char* text : texts) {
+        const QString s = QString::fromUtf8(text);
+        EXPECT_EQ(characterCount(s), qsizetype(characterBoundaries(s).size()) - 1) << text;
+    }
+}

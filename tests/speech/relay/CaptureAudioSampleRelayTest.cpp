@@ -1,4 +1,4 @@
-#include "speech/CaptureAudioSampleRelay.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 
 #include "speech/AnalyzerAudioSink.h"
 

@@ -1,6 +1,6 @@
 #include "platform/async/SerialQueue.h"
+#include "platform/desktop/CaptureSystem.h"
 #include "platform/media/CapturePipelineSession.h"
-#include "platform/media/CaptureSystem.h"
 #include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"
 
@@ -258,6 +258,24 @@ TEST(CapturePipelineSession, CanStartAgainAfterAStop)
     f.session.startRunning();
     EXPECT_TRUE(f.session.isRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= before + 2; }, kWaitMs));
+}
+
+TEST(CapturePipelineSession, APipelineDoesNotOutliveItsSession)
+{
+    const int before = CapturePipelineSession::livePipelineCount();
+    {
+        SessionFixture f;
+        ASSERT_EQ(f.configure(), Expected<void>{});
+        // A second configuration replaces the first pipeline.
+        ASSERT_EQ(f.configure(), Expected<void>{});
+        EXPECT_EQ(CapturePipelineSession::livePipelineCount(), before + 1);
+        f.session.startRunning();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 2; }, kWaitMs));
+        f.session.stopRunning();
+        f.session.startRunning();
+        f.session.stopRunning();
+    }
+    EXPECT_EQ(CapturePipelineSession::livePipelineCount(), before);
 }
 
 TEST(CapturePipelineSession, ACameraThatFailsWhileRunningInterruptsTheSession)

@@ -1,0 +1,114 @@
+#include "ui/VelmoraSymbols.h"
+
+#include <QDir>
+#include <QHash>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace lunavek {
+
+namespace {
+
+// One line per symbol: the name the screens use and the freedesktop icon
+// that draws it (Adwaita's symbolic set).
+const QHash<QString, QString>& symbolTable()
+{
+    static const QHash<QString, QString> table {
+        { QStringLiteral("house"), QStringLiteral("go-home-symbolic") },
+        { QStringLiteral("doc.text"), QStringLiteral("x-office-document-symbolic") },
+        { QStringLiteral("video"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic") },
+        { QStringLiteral("gear"), QStringLiteral("emblem-system-symbolic") },
+        { QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk-symbolic") },
+        { QStringLiteral("square.and.pencil"), QStringLiteral("document-edit-symbolic") },
+        { QStringLiteral("trash"), QStringLiteral("user-trash-symbolic") },
+        { QStringLiteral("lock.trianglebadge.exclamationmark"), QStringLiteral("system-lock-screen-symbolic") },
+        { QStringLiteral("chevron.left"), QStringLiteral("go-previous-symbolic") },
+        { QStringLiteral("chevron.right"), QStringLiteral("go-next-symbolic") },
+        { QStringLiteral("play.fill"), QStringLiteral("media-playback-start-symbolic") },
+        { QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause-symbolic") },
+        { QStringLiteral("play.rectangle.fill"), QStringLiteral("media-playback-start-symbolic") },
+        { QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen-symbolic") },
+        { QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning-symbolic") },
+        { QStringLiteral("pencil"), QStringLiteral("document-edit-symbolic") },
+        { QStringLiteral("folder"), QStringLiteral("folder-open-symbolic") },
+        { QStringLiteral("folder.badge.questionmark"), QStringLiteral("dialog-question-symbolic") },
+        { QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send-symbolic") },
+        { QStringLiteral("laptopcomputer"), QStringLiteral("computer-symbolic") },
+        { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic") },
+        { QStringLiteral("video.badge.plus"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("magnifyingglass"), QStringLiteral("system-search-symbolic") },
+        { QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left-symbolic") },
+        { QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort-ascending-symbolic") },
+        { QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("emblem-synchronizing-symbolic") },
+        { QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-symbolic") },
+        { QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-error-symbolic") },
+        { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
+        { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
+    };
+    return table;
+}
+
+const QString kFallbackTheme = QStringLiteral("Adwaita");
+
+} // namespace
+
+QString freedesktopIconName(const QString& symbol)
+{
+    return symbolTable().value(symbol);
+}
+
+void installIconThemeFallback()
+{
+    // Platforms without a desktop theme (offscreen, minimal) search no
+    // system folder; add the freedesktop ones.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList wanted { QDir::homePath() + QStringLiteral("/.icons") };
+    wanted += QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString& path : wanted) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        QIcon::setThemeName(kFallbackTheme);
+    QIcon::setFallbackThemeName(kFallbackTheme);
+}
+
+QIcon symbolIcon(const QString& symbol)
+{
+    const QString name = freedesktopIconName(symbol);
+    if (name.isEmpty())
+        return {};
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return {};
+}
+
+QPixmap symbolPixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio)
+{
+    const QIcon icon = symbolIcon(symbol);
+    if (icon.isNull() || size <= 0)
+        return {};
+    const int device = qRound(size * devicePixelRatio);
+    QPixmap source = icon.pixmap(QSize(size, size), devicePixelRatio);
+    if (source.isNull())
+        return {};
+    if (source.size() != QSize(device, device)) {
+        source = source.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    source.setDevicePixelRatio(1.0);
+    QPixmap tinted(source.size());
+    tinted.fill(Qt::transparent);
+    QPainter painter(&tinted);
+    painter.drawPixmap(0, 0, source);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), color);
+    painter.end();
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    return tinted;
+}
+
+} // namespace lunavek

@@ -1,0 +1,4 @@
+#pragma once
+
+// Speech that includes capture: sideways.
+#include "capture/Recorder.h"
