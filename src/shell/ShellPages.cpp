@@ -1,12 +1,16 @@
 #include "shell/ShellPages.h"
 
+#include "platform/desktop/PrompterActivity.h"
 #include "platform/i18n/Localization.h"
+#include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "prompter/PreparationView.h"
+#include "prompter/PrompterSessionModel.h"
+#include "prompter/PrompterSessionView.h"
+#include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PrompterSessionPlaceholder.h"
 #include "ui/RootTab.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
@@ -71,9 +75,28 @@ QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentV
     return new PreparationView(script, std::move(services));
 }
 
-QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss)
+PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
+    std::function<void()> onDismiss, PrompterSessionServices services, platform::ModelContext& context)
 {
-    return new PrompterSessionPlaceholder(script, std::move(onDismiss));
+    PrompterSessionModel::Environment environment;
+    environment.context = &context;
+    environment.keepAwake = &PrompterActivity::setSessionActive;
+    auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
+    return new PrompterSessionView(std::move(model));
+}
+
+PrompterSessionServices makeMachineSessionServices()
+{
+    // One recogniser serves every session on screen; it goes with the last.
+    static std::weak_ptr<platform::SpeechRecognizer> shared;
+    std::shared_ptr<platform::SpeechRecognizer> recognizer = shared.lock();
+    if (!recognizer) {
+        recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+        shared = recognizer;
+    }
+    SessionServiceParts parts;
+    parts.recognizer = std::move(recognizer);
+    return makePrompterSessionServices(parts);
 }
 
 QWidget* makeSettingsPage()
