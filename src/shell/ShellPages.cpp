@@ -7,6 +7,7 @@
 #include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PrompterSessionPlaceholder.h"
+#include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
@@ -51,10 +52,10 @@ QWidget* makeScriptEditorPage(
     // The window's save command reaches the editor while the focus is inside it.
     FocusedValues::instance().publishSaveAction(editor, [editor] { editor->saveNow(); });
     editor->setOpenPreparation([editor = QPointer<ScriptEditorView>(editor)](const std::shared_ptr<ScriptItem>& s) {
-        // The preparation screen goes over the editor in the editor's window.
+        // The preparation screen goes over the editor, on the editor's own stack.
         auto* window = editor ? qobject_cast<ContentView*>(editor->window()) : nullptr;
         if (window)
-            window->navigationStack()->push(makePreparationPage(s, *window));
+            NavigationStack::pushOver(editor, makePreparationPage(s, *window));
     });
     return editor;
 }
