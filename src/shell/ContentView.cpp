@@ -115,10 +115,11 @@ QIcon toolbarIcon(const QString& symbol)
 
 } // namespace
 
-ContentView::ContentView(
-    QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles, QWidget* parent)
+ContentView::ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles,
+    PageServices services, QWidget* parent)
     : QMainWindow(parent), m_windowId(std::move(windowId)), m_context(container.mainContext()),
-      m_recordingFiles(recordingFiles ? recordingFiles : new RecordingFileMonitor({}, this))
+      m_recordingFiles(recordingFiles ? recordingFiles : new RecordingFileMonitor({}, this)),
+      m_services(std::move(services))
 {
     m_recordingFiles->setParent(this);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -287,7 +288,7 @@ void ContentView::createScript()
     m_stack->popToRoot();
     clearDraft();
     m_draft = ScriptItem::makeDraft(platform::Preferences::shared());
-    QWidget* editor = makeScriptEditorPage(m_draft, true, m_context);
+    QWidget* editor = makeScriptEditorPage(m_draft, true, pageContext());
     m_draftPage = editor;
     m_stack->push(editor);
     updateToolbar();
@@ -334,7 +335,7 @@ void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& scri
     if (m_sessionPage)
         delete m_sessionPage.data();
     m_activeSessionScript = script;
-    QWidget* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); });
+    QWidget* page = makePrompterSessionPage(script, pageContext(), [this] { dismissPrompterSession(); });
     page->setParent(m_layers);
     m_sessionPage = page;
     page->setGeometry(m_layers->rect());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/PageServices.h"
 #include "ui/RootTab.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ public:
     // of container and owns its recording file monitor (a new one on the
     // default recordings folder unless one is given).
     ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles = nullptr,
-        QWidget* parent = nullptr);
+        PageServices services = {}, QWidget* parent = nullptr);
     ~ContentView() override;
 
     static constexpr const char* selectedTabKey = "selectedRootTab";
@@ -81,6 +82,9 @@ public:
 
     RecordingFileMonitor* recordingFiles() const { return m_recordingFiles; }
     platform::ModelContext& modelContext() const { return m_context; }
+    const PageServices& pageServices() const { return m_services; }
+    // What the window's pages are built from.
+    PageContext pageContext() const { return { &m_context, m_recordingFiles, m_services }; }
     RootSidebar* sidebar() const { return m_sidebar; }
     NavigationStack* navigationStack() const { return m_stack; }
     QSplitter* splitView() const { return m_split; }
@@ -127,6 +131,7 @@ private:
     QPointer<QWidget> m_sessionPage;
 
     RecordingFileMonitor* m_recordingFiles;
+    PageServices m_services;
     QWidget* m_layers;
     QSplitter* m_split;
     RootSidebar* m_sidebar;

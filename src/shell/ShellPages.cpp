@@ -18,37 +18,51 @@ namespace lunavek {
 
 QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 {
+    const PageContext page = window.pageContext();
     switch (selectedTab) {
     case RootTab::scripts: {
         ScriptLibraryView::Actions actions;
         actions.openScript = [window = QPointer<ContentView>(&window)](const std::shared_ptr<ScriptItem>& script) {
             if (window)
-                window->navigationStack()->push(makeScriptEditorPage(script, false, window->modelContext()));
+                window->navigationStack()->push(makeScriptEditorPage(script, false, window->pageContext()));
         };
         actions.newScript = [window = QPointer<ContentView>(&window)] {
             if (window)
                 window->createScript();
         };
-        return new ScriptLibraryView({&window.modelContext()}, std::move(actions));
+        ScriptLibraryView::Services services;
+        services.context = page.context;
+        services.scheduler = page.services.scheduler;
+        services.clock = page.services.dateClock;
+        return new ScriptLibraryView(services, std::move(actions));
     }
-    case RootTab::recordings:
-        return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
-                                        [window = QPointer<ContentView>(&window)](RootTab tab) {
-                                            if (window)
-                                                window->setSelectedTab(tab);
-                                        });
+    case RootTab::recordings: {
+        RecordingLibraryView::Services services;
+        services.context = page.context;
+        services.recordingFiles = page.recordingFiles;
+        services.scheduler = page.services.scheduler;
+        services.clock = page.services.dateClock;
+        services.fileReveal = page.services.fileReveal;
+        return new RecordingLibraryView(services, [window = QPointer<ContentView>(&window)](RootTab tab) {
+            if (window)
+                window->setSelectedTab(tab);
+        });
+    }
     case RootTab::settings:
-        return makeSettingsPage();
+        return makeSettingsPage(page);
     case RootTab::home:
         break;
     }
     return new PlaceholderPage(rootTabTitleKey(RootTab::home));
 }
 
-QWidget* makeScriptEditorPage(
-    const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
+QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page)
 {
-    auto* editor = new ScriptEditorView(script, deleteIfEmptyOnExit, {&context});
+    ScriptEditorView::Services services;
+    services.context = page.context;
+    services.scheduler = page.services.scheduler;
+    services.clock = page.services.dateClock;
+    auto* editor = new ScriptEditorView(script, deleteIfEmptyOnExit, services);
     // The window's save command reaches the editor while the focus is inside it.
     FocusedValues::instance().publishSaveAction(editor, [editor] { editor->saveNow(); });
     editor->setOpenPreparation([editor = QPointer<ScriptEditorView>(editor)](const std::shared_ptr<ScriptItem>& s) {
@@ -62,8 +76,10 @@ QWidget* makeScriptEditorPage(
 
 QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)
 {
+    const PageContext page = window.pageContext();
     PreparationView::Services services;
-    services.context = &window.modelContext();
+    services.context = page.context;
+    services.permissions = page.services.permissions;
     services.presentPrompterSession = [window = QPointer<ContentView>(&window)](
                                           const std::shared_ptr<ScriptItem>& shown) {
         if (window)
@@ -72,12 +88,13 @@ QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentV
     return new PreparationView(script, std::move(services));
 }
 
-QWidget* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss)
+QWidget* makePrompterSessionPage(
+    const std::shared_ptr<ScriptItem>& script, const PageContext& /*page*/, std::function<void()> onDismiss)
 {
     return new PrompterSessionPlaceholder(script, std::move(onDismiss));
 }
 
-QWidget* makeSettingsPage()
+QWidget* makeSettingsPage(const PageContext& /*page*/)
 {
     return new PlaceholderPage(rootTabTitleKey(RootTab::settings));
 }
