@@ -185,6 +185,7 @@ void PrompterStage::setTopBarShown(bool shown, std::optional<Motion> motion)
         m_topBarShown.set(target);
     if (m_topBarShown.isAnimating())
         startFrames();
+    placeControls();
     scheduleRelayout();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 namespace lunavek {
 
@@ -17,6 +18,10 @@ QColor prompterText();
 QColor systemMint();
 // Black at the given opacity, for the veils and fills of the stage.
 QColor black(double opacity);
+
+// The palette of the session and its dialogs: dark whatever the desktop's
+// appearance.
+QPalette palette();
 
 } // namespace stageColors
 

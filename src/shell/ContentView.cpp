@@ -9,6 +9,8 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "recordings/RecordingFileMonitor.h"
+#include "prompter/PrompterSessionView.h"
+#include "prompter/SessionServices.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/FocusedValues.h"
 #include "shell/RootSidebar.h"
@@ -332,16 +334,19 @@ void ContentView::navigate(RootTab tab)
 
 void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& script)
 {
-    if (m_sessionPage)
+    if (m_sessionPage) {
+        m_sessionPage->disappear();
         delete m_sessionPage.data();
+    }
     m_activeSessionScript = script;
-    QWidget* page = makePrompterSessionPage(script, pageContext(), [this] { dismissPrompterSession(); });
+    PrompterSessionView* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); },
+        m_sessionServices ? m_sessionServices() : makeMachineSessionServices(m_services), m_context);
     page->setParent(m_layers);
     m_sessionPage = page;
     page->setGeometry(m_layers->rect());
     page->show();
     page->raise();
-    page->setFocus(Qt::OtherFocusReason);
+    page->appear();
     const bool changed = !m_sessionActive;
     m_sessionActive = true;
     // The split view stays in place behind the session but takes no input
@@ -361,6 +366,7 @@ void ContentView::dismissPrompterSession()
     m_sessionActive = false;
     m_activeSessionScript.reset();
     if (m_sessionPage) {
+        m_sessionPage->disappear();
         m_sessionPage->hide();
         m_sessionPage->deleteLater();
         m_sessionPage = nullptr;
@@ -370,6 +376,11 @@ void ContentView::dismissPrompterSession()
     m_toolbar->show();
     publishWindowActions();
     emit sessionActiveChanged(false);
+}
+
+void ContentView::setSessionServicesFactory(std::function<PrompterSessionServices()> factory)
+{
+    m_sessionServices = std::move(factory);
 }
 
 void ContentView::publishWindowActions()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "prompter/PrompterSessionView.h"
 #include "shell/PageServices.h"
 #include "ui/RootTab.h"
 
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <QtWidgets/QMainWindow>
@@ -24,6 +26,7 @@ class ModelContext;
 template <class T> class Query;
 } // namespace platform
 class NavigationStack;
+struct PrompterSessionServices;
 class RecordingItem;
 class RecordingFileMonitor;
 class RootSidebar;
@@ -65,8 +68,14 @@ public:
     // Opens a new draft in the editor on the current tab's stack.
     void createScript();
     void navigate(RootTab tab);
+    // Lays a prompter session on script over the window and tells it that
+    // it appeared; dismissing tells it that it disappeared and takes it
+    // away. Hiding or minimising the window ends no session.
     void presentPrompterSession(const std::shared_ptr<ScriptItem>& script);
     void dismissPrompterSession();
+    // Where sessions get their camera and recognisers (this machine's
+    // unless set).
+    void setSessionServicesFactory(std::function<PrompterSessionServices()> factory);
 
     bool isSessionActive() const { return m_sessionActive; }
     const std::shared_ptr<ScriptItem>& activeSessionScript() const { return m_activeSessionScript; }
@@ -89,7 +98,7 @@ public:
     NavigationStack* navigationStack() const { return m_stack; }
     QSplitter* splitView() const { return m_split; }
     QToolBar* windowToolbar() const { return m_toolbar; }
-    QWidget* sessionOverlay() const { return m_sessionPage; }
+    PrompterSessionView* sessionOverlay() const { return m_sessionPage; }
     QAction* backAction() const { return m_back; }
     QAction* newScriptToolbarAction() const { return m_newScript; }
 
@@ -128,7 +137,8 @@ private:
     std::shared_ptr<ScriptItem> m_activeSessionScript;
     std::shared_ptr<ScriptItem> m_draft;
     QPointer<QWidget> m_draftPage;
-    QPointer<QWidget> m_sessionPage;
+    QPointer<PrompterSessionView> m_sessionPage;
+    std::function<PrompterSessionServices()> m_sessionServices;
 
     RecordingFileMonitor* m_recordingFiles;
     PageServices m_services;

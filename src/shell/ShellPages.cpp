@@ -1,12 +1,16 @@
 #include "shell/ShellPages.h"
 
+#include "platform/desktop/PrompterActivity.h"
 #include "platform/i18n/Localization.h"
+#include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "prompter/PreparationView.h"
+#include "prompter/PrompterSessionModel.h"
+#include "prompter/PrompterSessionView.h"
+#include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PrompterSessionPlaceholder.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
 #include "workspace/ScriptEditorView.h"
@@ -88,10 +92,34 @@ QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentV
     return new PreparationView(script, std::move(services));
 }
 
-QWidget* makePrompterSessionPage(
-    const std::shared_ptr<ScriptItem>& script, const PageContext& /*page*/, std::function<void()> onDismiss)
+PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
+    std::function<void()> onDismiss, PrompterSessionServices services, platform::ModelContext& context)
 {
-    return new PrompterSessionPlaceholder(script, std::move(onDismiss));
+    PrompterSessionModel::Environment environment;
+    environment.context = &context;
+    environment.keepAwake = &PrompterActivity::setSessionActive;
+    auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
+    return new PrompterSessionView(std::move(model));
+}
+
+PrompterSessionServices makeMachineSessionServices(const PageServices& services)
+{
+    SessionServiceParts parts;
+    parts.recognizer = services.recognizer;
+    if (!parts.recognizer) {
+        // One recogniser serves every session on screen; it goes with the last.
+        static std::weak_ptr<platform::SpeechRecognizer> shared;
+        parts.recognizer = shared.lock();
+        if (!parts.recognizer) {
+            parts.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+            shared = parts.recognizer;
+        }
+    }
+    parts.captureSystem = services.captureSystem;
+    parts.permissions = services.permissions;
+    parts.clock = services.clock;
+    parts.scheduler = services.scheduler;
+    return makePrompterSessionServices(parts);
 }
 
 QWidget* makeSettingsPage(const PageContext& /*page*/)

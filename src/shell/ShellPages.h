@@ -11,9 +11,12 @@ namespace platform {
 class ModelContext;
 }
 class ContentView;
+class PrompterSessionView;
 struct PageContext;
+struct PageServices;
 enum class RootTab : int;
 class ScriptItem;
+struct PrompterSessionServices;
 
 // The screens a main window shows, built where the window needs them from
 // the window's PageContext (its store context, recording file monitor and
@@ -27,9 +30,13 @@ QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool de
 // The screen before a prompter session on script, in window: it saves into
 // the window's store and presents the session over the window.
 QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window);
-// The prompter session over the whole window; onDismiss removes it.
-QWidget* makePrompterSessionPage(
-    const std::shared_ptr<ScriptItem>& script, const PageContext& page, std::function<void()> onDismiss);
+// The prompter session on script over the whole window, with its camera and
+// recognisers, saving into context; onDismiss removes it.
+PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
+    std::function<void()> onDismiss, PrompterSessionServices services, platform::ModelContext& context);
+// The camera, microphone and recognisers of one session, made from the
+// window's services (the machine's own where they leave a field empty).
+PrompterSessionServices makeMachineSessionServices(const PageServices& services);
 // The settings screen, also the root of the Settings window.
 QWidget* makeSettingsPage(const PageContext& page);
 

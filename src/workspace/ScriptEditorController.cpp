@@ -38,6 +38,7 @@ ScriptEditorController::ScriptEditorController(std::shared_ptr<ScriptItem> scrip
 ScriptEditorController::~ScriptEditorController()
 {
     m_saveTask.cancel();
+    m_saveDeadline.cancel();
 }
 
 void ScriptEditorController::bodyChanged()
@@ -60,11 +61,14 @@ void ScriptEditorController::scheduleSave()
     m_saveTask.cancel();
     setSaveState(SaveState::saving);
     m_saveTask = m_scheduler.singleShot(saveDelay, [this] { saveNow(); });
+    if (!m_saveDeadline.isActive())
+        m_saveDeadline = m_scheduler.singleShot(longestSaveWait, [this] { saveNow(); });
 }
 
 void ScriptEditorController::saveNow()
 {
     m_saveTask.cancel();
+    m_saveDeadline.cancel();
     if (!m_context)
         return;
     const bool force = m_saveState == SaveState::failed;
@@ -89,6 +93,7 @@ void ScriptEditorController::handleDisappear()
 {
     m_onScreen = false;
     m_saveTask.cancel();
+    m_saveDeadline.cancel();
     if (m_deleteIfEmptyOnExit && m_script->isBlank()) {
         const State state = m_script->persistenceState();
         if (m_context && (state == State::inserted || state == State::persisted)) {

@@ -22,7 +22,8 @@ class ModelContext;
 // What the script editor does, apart from drawing it. The editor's fields
 // write straight into the script; every change of title or body starts a
 // fresh 0.45-second wait, after which the script is saved through the save
-// rule (a new draft enters the store at its first real save). The save
+// rule (a new draft enters the store at its first real save); typing without
+// such a pause is saved one second after its first unsaved change. The save
 // command saves at once. Leaving the editor saves what is pending, or, for a
 // new draft that is still blank, removes it again; the same leaving step
 // runs when the application quits while the editor is open. When the script
@@ -39,6 +40,10 @@ public:
 
     // How long the editor waits after the last change before saving, seconds.
     static constexpr double saveDelay = 0.45;
+    // However steadily the user types, a change is saved at most this long
+    // after the first unsaved one, so a program that dies without leaving
+    // (a display connection that breaks) loses no more than that.
+    static constexpr double longestSaveWait = 1.0;
 
     // deleteIfEmptyOnExit: the script is a new draft, removed when it is
     // still blank as the editor is left.
@@ -96,6 +101,7 @@ private:
     platform::Scheduler& m_scheduler;
     const DateClock& m_clock;
     platform::TimerHandle m_saveTask;
+    platform::TimerHandle m_saveDeadline;
     SaveState m_saveState = SaveState::saved;
     ScriptSaveSnapshot m_savedContent;
     std::optional<QString> m_saveError;

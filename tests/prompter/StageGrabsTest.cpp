@@ -3,12 +3,14 @@
 // a Chinese and an English script, at two window sizes.
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
+#include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
 #include "speech/ScriptLines.h"
 #include "ui/CameraPreview.h"
 
 #include "prompter/StageFixtures.h"
 #include "support/FakeCaptureSession.h"
+#include "support/PrompterSessionFixture.h"
 
 #include <QDir>
 #include <QTest>
@@ -77,6 +79,41 @@ TEST(StageGrabs, ModesMirroringAndGuideInBothScripts)
                                          .arg(size.height());
                 ASSERT_TRUE(image.save(file)) << file.toStdString();
             }
+        }
+    }
+}
+
+// The session in the window's smallest size, with its end-session alert,
+// in both interface languages.
+TEST(StageGrabs, SessionAtTheSmallestWindowWithItsAlert)
+{
+    QDir().mkpath(kGrabDir);
+    for (const char* language : {"zh-Hans", "en"}) {
+        test::InterfaceLanguageGuard guard(QString::fromLatin1(language));
+        QPointer<PrompterSessionModel> watch;
+        {
+            test::PrompterSessionFixture f;
+            f.setScript(QString::fromLatin1(language) == QLatin1String("en") ? test::englishScript()
+                                                                             : test::chineseScript());
+            f.build();
+            watch = f.model.get();
+            PrompterSessionView view(std::move(f.model), PrompterSessionView::Environment{&f.scheduler, &f.clock});
+            view.resize(820, 580);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            view.appear();
+            f.settle();
+            f.advance(2);
+            const QString suffix = QString::fromLatin1(language);
+            ASSERT_TRUE(view.grab().save(kGrabDir + QStringLiteral("/session-820x580-%1.png").arg(suffix)));
+            QTest::keyClick(&view, Qt::Key_Escape);
+            ASSERT_TRUE(view.exitAlert());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view.exitAlert()));
+            ASSERT_TRUE(view.exitAlert()->grab().save(kGrabDir + QStringLiteral("/session-alert-%1.png").arg(suffix)));
+        }
+        for (int i = 0; i < 50 && watch; ++i) {
+            test::PrompterSessionFixture::settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 }

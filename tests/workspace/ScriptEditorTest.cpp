@@ -45,7 +45,7 @@ TEST_F(ScriptEditorTest, SavesOnce045SecondsAfterTheLastKeystroke)
     auto editor = editorFor(script);
     const QDateTime before = script->updatedAt();
     clock.advance(30);
-    for (const char* text : {"Hello,", "Hello, w", "Hello, world"}) {
+    for (const char* text : {"Hello,", "Hello, world"}) {
         script->setBody(QString::fromUtf8(text));
         EXPECT_EQ(editor->saveState(), SaveState::saving);
         scheduler.advance(0.3);

@@ -4,12 +4,12 @@
 #include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
+#include "prompter/PrompterSessionView.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PrompterSessionPlaceholder.h"
 #include "shell/RootSidebar.h"
 #include "support/FakeFileReveal.h"
 #include "support/ScopedPreferences.h"
@@ -19,6 +19,7 @@
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
+#include "support/FakeSessionServices.h"
 
 #include <QAction>
 #include <QFile>
@@ -52,6 +53,8 @@ struct Window {
     explicit Window(platform::ModelContainer& container, const QString& id = uniqueId())
         : view(id, container), commands(new VelmoraCommands(&view, {}, {}))
     {
+        // Sessions get a camera and recognisers of fakes.
+        view.setSessionServicesFactory([] { return test::FakeSessionServices().take(); });
         view.show();
         view.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -220,8 +223,10 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
     EXPECT_EQ(view.selectedTab(), RootTab::home);
     EXPECT_EQ(view.navigationStack()->depth(), 0);
 
-    auto* session = qobject_cast<PrompterSessionPlaceholder*>(view.sessionOverlay());
+    PrompterSessionView* session = view.sessionOverlay();
     ASSERT_TRUE(session);
+    EXPECT_TRUE(session->model().sessionActive());
+    EXPECT_TRUE(session->hasFocus());
     // The session keeps the display awake while it is on screen, following
     // the setting live.
     EXPECT_TRUE(PrompterActivity::shared().isHeld());
@@ -230,7 +235,7 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
     prefs.setKeepScreenAwake(true);
     EXPECT_TRUE(PrompterActivity::shared().isHeld());
 
-    session->dismissButton()->click();
+    session->model().returnToScript();
     EXPECT_FALSE(PrompterActivity::shared().isHeld());
     EXPECT_FALSE(view.isSessionActive());
     EXPECT_TRUE(view.splitView()->isEnabled());
@@ -239,6 +244,37 @@ TEST_F(ContentViewTest, ASessionCoversTheWindowAndWithdrawsItsCommands)
     EXPECT_TRUE(commands.newScriptAction()->isEnabled());
     press(&view, Qt::Key_2);
     EXPECT_EQ(view.selectedTab(), RootTab::scripts);
+}
+
+TEST_F(ContentViewTest, MinimisingTheWindowKeepsTheSession)
+{
+    Window window(store());
+    ContentView& view = window.view;
+    platform::Preferences::shared().setKeepScreenAwake(true);
+    const auto script = storedScript(QStringLiteral("开场"), QStringLiteral("大家好。今天讲三件事。"));
+    view.presentPrompterSession(script);
+    QPointer<PrompterSessionView> session = view.sessionOverlay();
+    ASSERT_TRUE(session);
+
+    view.showMinimized();
+    QCoreApplication::processEvents();
+    view.hide();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(view.isSessionActive());
+    EXPECT_TRUE(session->model().sessionActive());
+    EXPECT_TRUE(session->model().isClockRunning());
+    // Start-up carries on; nothing ended the session.
+    EXPECT_NE(session->model().phase(), VantoPhase::completed);
+    EXPECT_NE(session->model().phase(), VantoPhase::failed);
+    EXPECT_TRUE(PrompterActivity::shared().isHeld());
+
+    view.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.sessionOverlay(), session.data());
+    EXPECT_TRUE(session->isVisible());
+    view.dismissPrompterSession();
+    EXPECT_FALSE(PrompterActivity::shared().isHeld());
 }
 
 TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)

@@ -1,0 +1,390 @@
+#include "prompter/PrompterSessionView.h"
+#include "prompter/PrompterStage.h"
+
+#include "support/PrompterSessionFixture.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace lunavek;
+
+namespace {
+
+QString numberedScript(int lines)
+{
+    QStringList sentences;
+    for (int i = 0; i < lines; ++i)
+        sentences << QStringLiteral("Sentence number %1 is here.").arg(i);
+    return sentences.join(QLatin1Char(' '));
+}
+
+// The window around the session: notes the keys that travel on to it.
+class Host : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
+
+class Piece : public QWidget {
+public:
+    explicit Piece(int height) : m_height(height) {}
+    QSize sizeHint() const override { return {300, m_height}; }
+
+private:
+    int m_height;
+};
+
+class SessionViewTest : public ::testing::Test {
+protected:
+    void open(const QString& body, bool recordVideo = false, bool voiceFollowing = false)
+    {
+        f.setScript(body, recordVideo, voiceFollowing);
+        f.build();
+        watch = f.model.get();
+        view = new PrompterSessionView(
+            std::move(f.model), PrompterSessionView::Environment{&f.scheduler, &f.clock}, &host);
+        host.resize(1280, 800);
+        view->setGeometry(host.rect());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    void appear()
+    {
+        view->appear();
+        f.settle();
+    }
+
+    void TearDown() override
+    {
+        delete view;
+        for (int i = 0; i < 50 && watch; ++i) {
+            f.settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    PrompterSessionModel& model() { return view->model(); }
+    PrompterStage& stage() { return *view->stage(); }
+
+    QPoint rowCentre(int row) { return stage().rowRectOnStage(row).center().toPoint(); }
+    void tapRow(int row) { QTest::mouseClick(&stage(), Qt::LeftButton, {}, rowCentre(row)); }
+    void press(int key) { QTest::keyClick(view, Qt::Key(key)); }
+
+    test::PrompterSessionFixture f;
+    Host host;
+    PrompterSessionView* view = nullptr;
+    QPointer<PrompterSessionModel> watch;
+};
+
+} // namespace
+
+TEST_F(SessionViewTest, TheStageFollowsTheSessionAndReportsEveryRow)
+{
+    open(numberedScript(12));
+    appear();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(stage().textColumn().lines(), model().cachedLines());
+    EXPECT_EQ(model().linePositions().size(), model().lineCount());
+    EXPECT_TRUE(model().hasInitialTextLayout());
+    for (int i = 0; i < model().lineCount(); ++i)
+        EXPECT_EQ(model().linePositions().top(i), stage().textColumn().rowTop(i));
+
+    // Ticks move the text without animation.
+    f.advance(3);
+    EXPECT_GT(model().scrollOffset(), 0);
+    EXPECT_DOUBLE_EQ(stage().presentedScrollOffset(), model().scrollOffset());
+    EXPECT_EQ(stage().textColumn().currentLine(), model().currentLine());
+
+    model().setPrompterMirrored(true);
+    model().setGuideEnabled(false);
+    EXPECT_TRUE(stage().isMirrored());
+    EXPECT_FALSE(stage().isGuideEnabled());
+}
+
+TEST_F(SessionViewTest, ATapOnARowJumpsThereAnimatedAndAlsoShowsTheTopBar)
+{
+    open(numberedScript(12), true);
+    Piece bar(60);
+    view->setTopBar(&bar);
+    appear();
+    f.fakes.camera->writeFirstFrame();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    f.advance(0.3);
+    EXPECT_TRUE(bar.isHidden());
+
+    const double before = stage().presentedScrollOffset();
+    tapRow(4);
+    EXPECT_EQ(model().currentLine(), 4);
+    const double target = *model().linePositions().top(4);
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), target);
+    // The drawn text is on its way and gets there in 0.22 s.
+    EXPECT_DOUBLE_EQ(stage().presentedScrollOffset(), before);
+    f.advance(0.11);
+    EXPECT_GT(stage().presentedScrollOffset(), before);
+    EXPECT_LT(stage().presentedScrollOffset(), model().scrollOffset());
+    f.advance(0.15);
+    EXPECT_DOUBLE_EQ(stage().presentedScrollOffset(), model().scrollOffset());
+    EXPECT_TRUE(model().showRecordingTopControls());
+    EXPECT_FALSE(bar.isHidden());
+    bar.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, TheTopBarHidesThreeSecondsAfterTheLastTap)
+{
+    open(numberedScript(6), true);
+    Piece bar(60);
+    view->setTopBar(&bar);
+    appear();
+    f.fakes.camera->writeFirstFrame();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    const QPoint inText = stage().layoutGeometry().textArea.center().toPoint();
+
+    QTest::mouseClick(&stage(), Qt::LeftButton, {}, inText);
+    f.advance(0.2);
+    EXPECT_FALSE(bar.isHidden());
+    f.advance(1.8); // 2 s
+    QTest::mouseClick(&stage(), Qt::LeftButton, {}, inText);
+    f.advance(2.9); // 4.9 s
+    EXPECT_TRUE(model().topControlsVisible());
+    EXPECT_FALSE(bar.isHidden());
+    f.advance(0.15); // 5.05 s: hiding
+    EXPECT_FALSE(model().topControlsVisible());
+    f.advance(0.2);
+    EXPECT_TRUE(bar.isHidden());
+
+    // While paused the bar is up anyway and a tap arms nothing.
+    press(Qt::Key_Space);
+    ASSERT_EQ(model().phase(), VantoPhase::paused);
+    EXPECT_FALSE(bar.isHidden());
+    QTest::mouseClick(&stage(), Qt::LeftButton, {}, inText);
+    EXPECT_FALSE(model().topControlsHideTask().isRunning());
+    f.advance(4);
+    EXPECT_FALSE(bar.isHidden());
+    bar.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, InPromptOnlyModeATapShowsAndHidesNothing)
+{
+    open(numberedScript(6));
+    Piece bar(60);
+    view->setTopBar(&bar);
+    appear();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    QTest::mouseClick(&stage(), Qt::LeftButton, {}, stage().layoutGeometry().textArea.center().toPoint());
+    EXPECT_FALSE(model().showRecordingTopControls());
+    EXPECT_FALSE(model().topControlsHideTask().isRunning());
+    f.advance(4);
+    EXPECT_FALSE(bar.isHidden());
+    bar.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, KeysGoToTheSessionAndIgnoredOnesTravelOn)
+{
+    f.preferences->setCountdownEnabled(true);
+    open(numberedScript(6));
+    appear();
+    ASSERT_EQ(model().phase(), VantoPhase::countdown);
+    press(Qt::Key_Space);
+    press(Qt::Key_Down);
+    EXPECT_EQ(host.keys, (QList<int>{Qt::Key_Space, Qt::Key_Down}));
+    f.advance(3.2);
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(model().currentLine(), 2);
+    press(Qt::Key_Up);
+    EXPECT_EQ(model().currentLine(), 1);
+    press(Qt::Key_Space);
+    EXPECT_EQ(model().phase(), VantoPhase::paused);
+    // A held Space does not toggle on every repeat.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCoreApplication::sendEvent(view, &repeat);
+    EXPECT_TRUE(repeat.isAccepted());
+    EXPECT_EQ(model().phase(), VantoPhase::paused);
+    press(Qt::Key_Space);
+    EXPECT_EQ(model().phase(), VantoPhase::reading);
+    // Other keys and shortcuts are the window's.
+    host.keys.clear();
+    press(Qt::Key_A);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(host.keys.contains(Qt::Key_A));
+    EXPECT_EQ(host.keys.last(), Qt::Key_Up);
+    EXPECT_EQ(model().currentLine(), 1);
+}
+
+TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
+{
+    open(numberedScript(6), true);
+    Piece bar(60);
+    view->setTopBar(&bar);
+    appear();
+    f.fakes.camera->writeFirstFrame();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    f.advance(0.3);
+    ASSERT_TRUE(bar.isHidden());
+
+    // With the bar hidden the alert brings it along.
+    press(Qt::Key_Escape);
+    QMessageBox* alert = view->exitAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_EQ(alert->informativeText(), model().exitAlertMessage());
+    f.advance(0.3);
+    EXPECT_FALSE(bar.isHidden());
+    QStringList titles;
+    for (QAbstractButton* button : alert->buttons())
+        titles << button->text();
+    for (const ExitAlertAction& action : model().exitAlertActions())
+        EXPECT_TRUE(titles.contains(action.title)) << action.title.toStdString();
+
+    // The auto-hide waits while the alert is open.
+    f.advance(4);
+    EXPECT_FALSE(bar.isHidden());
+
+    QAbstractButton* keepReading = alert->escapeButton();
+    ASSERT_TRUE(keepReading);
+    keepReading->click();
+    f.settle();
+    EXPECT_EQ(view->exitAlert(), nullptr);
+    EXPECT_FALSE(model().showExitConfirmation());
+    EXPECT_EQ(model().phase(), VantoPhase::reading);
+    // The window comes back to the front, the session with the focus.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 2000));
+    bar.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, EndingFromTheAlertInPromptOnlyModeCloses)
+{
+    open(numberedScript(6));
+    appear();
+    press(Qt::Key_Escape);
+    QMessageBox* alert = view->exitAlert();
+    ASSERT_TRUE(alert);
+    QAbstractButton* end = alert->defaultButton();
+    ASSERT_TRUE(end);
+    end->click();
+    f.settle();
+    EXPECT_EQ(f.dismissals, 1);
+}
+
+TEST_F(SessionViewTest, AJumpLeavesNoStaleAnchorForALaterResize)
+{
+    open(numberedScript(20));
+    appear();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Down);
+    f.settle();
+    ASSERT_EQ(model().currentLine(), 5);
+    // The relayout that followed the jump reported, although no row moved,
+    // and so took the anchor.
+    EXPECT_FALSE(model().pendingAnchorLine());
+    const double jumped = *model().linePositions().top(5);
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), jumped);
+    view->resize(1280, 700);
+    f.settle();
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), jumped);
+
+    // A drag onwards, then a resize: the text stays where the drag left it.
+    f.advance(0.3);
+    const QPoint from = stage().layoutGeometry().textArea.center().toPoint();
+    QTest::mousePress(&stage(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(&stage(), from - QPoint(0, 60));
+    QTest::mouseMove(&stage(), from - QPoint(0, 150));
+    QTest::mouseRelease(&stage(), Qt::LeftButton, {}, from - QPoint(0, 150));
+    f.settle();
+    const double dragged = model().scrollOffset();
+    EXPECT_DOUBLE_EQ(dragged, jumped + 150);
+    view->resize(1280, 760);
+    f.settle();
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), dragged);
+}
+
+TEST_F(SessionViewTest, TheCameraShowsOnceReadyInRecordModeOnly)
+{
+    f.fakes.camera->prepareStep.hold();
+    open(numberedScript(4), true);
+    appear();
+    EXPECT_FALSE(stage().isCameraShown());
+    f.fakes.camera->prepareStep.release();
+    f.settle();
+    EXPECT_TRUE(f.fakes.camera->isReady());
+    EXPECT_TRUE(stage().isCameraShown());
+}
+
+TEST_F(SessionViewTest, TheReadingOverlayIsMeasuredWhileReadingAndPaused)
+{
+    open(numberedScript(6), true);
+    Piece reading(150);
+    Piece saving(40);
+    view->setReadingOverlay(&reading);
+    view->setPhaseOverlay(VantoPhase::saving, &saving);
+    appear();
+    EXPECT_TRUE(reading.isHidden());
+    f.fakes.camera->writeFirstFrame();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    EXPECT_FALSE(reading.isHidden());
+    EXPECT_DOUBLE_EQ(model().bottomControlsHeight(), 150);
+    EXPECT_DOUBLE_EQ(stage().layoutGeometry().bottomReserve, 174);
+    press(Qt::Key_Space);
+    f.settle();
+    EXPECT_DOUBLE_EQ(model().bottomControlsHeight(), 150);
+
+    model().finishSession();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::saving);
+    EXPECT_TRUE(reading.isHidden());
+    EXPECT_FALSE(saving.isHidden());
+    EXPECT_DOUBLE_EQ(model().bottomControlsHeight(), 0);
+    EXPECT_DOUBLE_EQ(stage().layoutGeometry().bottomReserve, 112);
+    reading.setParent(nullptr);
+    saving.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, TheCompletionScreenReplacesTheStage)
+{
+    open(numberedScript(4));
+    QWidget screen;
+    view->setCompletionScreen(&screen);
+    appear();
+    model().finishSession();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::completed);
+    EXPECT_FALSE(stage().isVisible());
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(view->hasFocus());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(f.dismissals, 1);
+    screen.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, HidingTheViewEndsNothing)
+{
+    open(numberedScript(6));
+    appear();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    host.hide();
+    f.advance(1);
+    EXPECT_TRUE(model().sessionActive());
+    EXPECT_EQ(model().phase(), VantoPhase::reading);
+    EXPECT_TRUE(model().isClockRunning());
+    const double elapsed = model().elapsed();
+    host.show();
+    f.advance(1);
+    EXPECT_GT(model().elapsed(), elapsed);
+}
