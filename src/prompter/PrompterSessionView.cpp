@@ -292,7 +292,8 @@ void PrompterSessionView::updateExitAlert()
     // The buttons follow the phase the session is in now.
     const QString title = PrompterSessionModel::exitAlertTitle();
     m_exitAlert->setWindowTitle(title);
-    m_exitAlert->setText(title);
+    m_exitAlert->setTextFormat(Qt::RichText);
+    m_exitAlert->setText(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
     m_exitAlert->setInformativeText(m_model->exitAlertMessage());
     for (QAbstractButton* button : m_exitAlert->buttons())
         m_exitAlert->removeButton(button);

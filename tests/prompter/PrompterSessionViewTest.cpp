@@ -241,7 +241,8 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     QMessageBox* alert = view->exitAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->text(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_EQ(alert->windowTitle(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_TRUE(alert->text().contains(PrompterSessionModel::exitAlertTitle()));
     EXPECT_EQ(alert->informativeText(), model().exitAlertMessage());
     f.advance(0.3);
     EXPECT_FALSE(bar.isHidden());
