@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
@@ -101,6 +102,14 @@ PrompterSessionView::PrompterSessionView(
     updateFallbackNotice();
     connectModel();
     updatePhase();
+
+    // A control added to a piece later, or one that takes the focus on a
+    // click, hands it straight back: the keys are the session's. Dialogs
+    // and sheets are windows of their own and keep theirs.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && isAncestorOf(now) && now->window() == window())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 PrompterSessionView::~PrompterSessionView()
