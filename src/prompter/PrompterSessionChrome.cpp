@@ -7,6 +7,7 @@
 
 #include "model/ScriptItem.h"
 #include "platform/settings/Preferences.h"
+#include "platform/i18n/Localization.h"
 
 #include <cmath>
 
@@ -131,6 +132,38 @@ platform::Task<> PrompterSessionModel::autoHideTopControls(platform::CancelToken
     // An open end-session alert keeps the bar; closing it arms a new hide.
     if (m_phase == VantoPhase::reading && !m_showExitConfirmation)
         setShowRecordingTopControls(false, hideTopControlsAnimation);
+}
+
+QString PrompterSessionModel::speechStatusText() const
+{
+    return speechStatusText(speechPipelinePhase(), microphoneActivity());
+}
+
+QString PrompterSessionModel::speechStatusText(SpeechPipelinePhase phase, const SpeechAudioActivity& activity)
+{
+    const char* key = LUNAVEK_KEY("语音识别未启动");
+    switch (phase) {
+    case SpeechPipelinePhase::idle:
+        break;
+    case SpeechPipelinePhase::preparing:
+        key = LUNAVEK_KEY("正在准备语音识别…");
+        break;
+    case SpeechPipelinePhase::downloadingModel:
+        key = LUNAVEK_KEY("正在下载设备端语音模型…");
+        break;
+    case SpeechPipelinePhase::ready:
+        if (activity.detectingVoice)
+            key = LUNAVEK_KEY("正在识别朗读内容");
+        else if (activity.receivingAudio)
+            key = LUNAVEK_KEY("正在收音，等待朗读");
+        else
+            key = LUNAVEK_KEY("等待麦克风音频");
+        break;
+    case SpeechPipelinePhase::recovering:
+        key = LUNAVEK_KEY("正在恢复设备端识别…");
+        break;
+    }
+    return appLocalizedString(QString::fromUtf8(key));
 }
 
 } // namespace lunavek

@@ -319,6 +319,11 @@ public:
     // The reading time as minutes and seconds, "01:15"; minutes not capped.
     QString elapsedText() const;
     static QString elapsedText(double elapsed);
+    // What the active recogniser is doing, as one sentence in the interface
+    // language ("正在收音，等待朗读"); it changes with the recogniser's
+    // pipelinePhaseChanged and audioActivityChanged.
+    QString speechStatusText() const;
+    static QString speechStatusText(SpeechPipelinePhase phase, const SpeechAudioActivity& activity);
 
 signals:
     void sessionActiveChanged();

@@ -158,5 +158,35 @@ TEST(PrompterSessionChrome, TheDisplaySettingsWriteTheirSettingsOnly)
     EXPECT_EQ(model.phase(), VantoPhase::reading);
 }
 
+TEST(PrompterSessionChrome, TheSpeechStatusFollowsTheActiveRecogniser)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    using S = SpeechPipelinePhase;
+    const SpeechAudioActivity silence{}, audio{0.2, true, false}, voice{0.6, true, true};
+    struct Case {
+        S phase;
+        SpeechAudioActivity activity;
+        QString text;
+    };
+    for (const Case& c : {Case{S::idle, voice, QStringLiteral("语音识别未启动")},
+             Case{S::preparing, silence, QStringLiteral("正在准备语音识别…")},
+             Case{S::downloadingModel, silence, QStringLiteral("正在下载设备端语音模型…")},
+             Case{S::ready, voice, QStringLiteral("正在识别朗读内容")},
+             Case{S::ready, audio, QStringLiteral("正在收音，等待朗读")},
+             Case{S::ready, silence, QStringLiteral("等待麦克风音频")},
+             Case{S::recovering, audio, QStringLiteral("正在恢复设备端识别…")}})
+        EXPECT_EQ(PrompterSessionModel::speechStatusText(c.phase, c.activity), c.text);
+
+    // The recogniser of the mode, whether it runs or not.
+    PrompterSessionFixture f;
+    f.setScript(QStringLiteral("一。二。"), true, true);
+    PrompterSessionModel& model = f.build();
+    f.fakes.speech->setPipelinePhase(S::ready);
+    f.fakes.recordingSpeech->setPipelinePhase(S::downloadingModel);
+    f.fakes.recordingSpeech->setTranscript(QStringLiteral("你好"));
+    EXPECT_EQ(model.speechStatusText(), QStringLiteral("正在下载设备端语音模型…"));
+    EXPECT_EQ(model.recognizedText(), QStringLiteral("你好"));
+}
+
 } // namespace
 } // namespace lunavek::test

@@ -72,7 +72,7 @@ struct RealSession {
     {
         QPointer<PrompterSessionModel> watch(model.get());
         PrompterSessionModel::release(std::move(model));
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return !watch;
@@ -203,15 +203,17 @@ TEST(PrompterSessionEndToEnd, StoppingATakeAlwaysEndsInAMovieOrAMessage)
         recorder.startPreview();
         ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.isPreviewRunning(); }, kWaitMs));
         ASSERT_TRUE(recorder.startRecording());
-        if (waitForFrame)
+        if (waitForFrame) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.isRecording(); }, kWaitMs));
+        }
         recorder.stopRecording();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return recorder.finalizedRecording() || recorder.failureMessage(); }, kWaitMs));
-        if (waitForFrame)
+        if (waitForFrame) {
             EXPECT_TRUE(recorder.finalizedRecording());
-        else if (!recorder.finalizedRecording()) // a frame may still have slipped in
+        } else if (!recorder.finalizedRecording()) { // a frame may still have slipped in
             EXPECT_EQ(recorder.failureMessage(), QStringLiteral("录制结束，但未生成可用视频文件。"));
+        }
         recorder.stopSession(true);
     }
 }

@@ -55,5 +55,33 @@
         <source>视频文件已保存，但未能加入视频库：</source>
         <translation>The video file was saved, but it couldn’t be added to the library: </translation>
     </message>
+    <message>
+        <source>语音识别未启动</source>
+        <translation>Speech recognition hasn’t started</translation>
+    </message>
+    <message>
+        <source>正在准备语音识别…</source>
+        <translation>Preparing speech recognition…</translation>
+    </message>
+    <message>
+        <source>正在下载设备端语音模型…</source>
+        <translation>Downloading the on-device speech model…</translation>
+    </message>
+    <message>
+        <source>正在识别朗读内容</source>
+        <translation>Recognizing what you read</translation>
+    </message>
+    <message>
+        <source>正在收音，等待朗读</source>
+        <translation>Listening, waiting for you to read</translation>
+    </message>
+    <message>
+        <source>等待麦克风音频</source>
+        <translation>Waiting for microphone audio</translation>
+    </message>
+    <message>
+        <source>正在恢复设备端识别…</source>
+        <translation>Restoring on-device recognition…</translation>
+    </message>
 </context>
 </TS>
