@@ -50,6 +50,7 @@ void ScriptLibraryController::invalidate()
 void ScriptLibraryController::storeChanged()
 {
     m_visibleValid = false;
+    m_lastMatchesValid = false;
     invalidate();
 }
 
@@ -66,6 +67,12 @@ const ScriptLibraryController::Scripts& ScriptLibraryController::visibleScripts(
         }
         m_visibleValid = true;
         forgetGoneScripts();
+        // Each listed script's entry, brought up to date with its texts once
+        // per change of the store rather than at every search.
+        m_visibleEntries.clear();
+        m_visibleEntries.reserve(m_visible.size());
+        for (const auto& script : m_visible)
+            m_visibleEntries.push_back(&entryFor(*script));
     }
     return m_visible;
 }
@@ -99,9 +106,8 @@ ScriptLibraryController::Entry& ScriptLibraryController::entryFor(const ScriptIt
     return entry;
 }
 
-void ScriptLibraryController::fold(Entry& entry, const ScriptItem& script)
+void ScriptLibraryController::fold(Entry& entry)
 {
-    Q_UNUSED(script);
     if (entry.folded)
         return;
     auto prepare = [](const QString& text, SearchText& form) {
@@ -115,8 +121,9 @@ void ScriptLibraryController::fold(Entry& entry, const ScriptItem& script)
 
 void ScriptLibraryController::prepareSearch()
 {
-    for (const auto& script : visibleScripts())
-        fold(entryFor(*script), *script);
+    visibleScripts();
+    for (Entry* entry : m_visibleEntries)
+        fold(*entry);
 }
 
 const QCollatorSortKey& ScriptLibraryController::titleKey(const ScriptItem& script)
@@ -143,14 +150,31 @@ const ScriptLibraryController::Scripts& ScriptLibraryController::displayedScript
     };
     if (query.isEmpty()) {
         m_displayed = visible;
+        m_lastMatchesValid = false;
     } else {
-        m_displayed.clear();
-        for (const auto& script : visible) {
-            Entry& entry = entryFor(*script);
-            fold(entry, *script);
+        // A text that contains the new query contains any part of it.
+        const bool narrowing = m_lastMatchesValid && query.folded().contains(m_lastQuery);
+        std::vector<quint32> matches;
+        auto test = [&](size_t index) {
+            Entry& entry = *m_visibleEntries[index];
+            fold(entry);
             if (found(entry.title, entry.titleForm) || found(entry.body, entry.bodyForm))
-                m_displayed.push_back(script);
+                matches.push_back(quint32(index));
+        };
+        if (narrowing) {
+            for (quint32 index : m_lastMatches)
+                test(index);
+        } else {
+            for (size_t index = 0; index < visible.size(); ++index)
+                test(index);
         }
+        m_displayed.clear();
+        m_displayed.reserve(matches.size());
+        for (quint32 index : matches)
+            m_displayed.push_back(visible[index]);
+        m_lastMatches = std::move(matches);
+        m_lastQuery = query.folded();
+        m_lastMatchesValid = true;
     }
     if (m_sortByTitle) {
         // Sort keys once per script, then a stable sort on them: equal

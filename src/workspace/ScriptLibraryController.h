@@ -129,7 +129,7 @@ private:
     void invalidate();
     void storeChanged();
     Entry& entryFor(const ScriptItem& script);
-    void fold(Entry& entry, const ScriptItem& script);
+    void fold(Entry& entry);
     const QCollatorSortKey& titleKey(const ScriptItem& script);
     void forgetGoneScripts();
 
@@ -144,6 +144,13 @@ private:
     bool m_visibleValid = false;
     bool m_displayedValid = false;
     std::unordered_map<const ScriptItem*, Entry> m_entries;
+    // The last search's matches in the store's order: a query that contains
+    // the last one (typing on) only needs to look among them.
+    std::vector<Entry*> m_visibleEntries;
+    QString m_lastQuery;
+    // Offsets into the visible list.
+    std::vector<quint32> m_lastMatches;
+    bool m_lastMatchesValid = false;
     SoftDeleteUndoController<ScriptItem> m_undo;
 };
 
