@@ -45,6 +45,9 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-error-symbolic") },
         { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
         { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("camera.fill"), QStringLiteral("camera-photo-symbolic") },
+        { QStringLiteral("mic.fill"), QStringLiteral("audio-input-microphone-symbolic") },
+        { QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic") },
     };
     return table;
 }
