@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
@@ -101,6 +102,14 @@ PrompterSessionView::PrompterSessionView(
     updateFallbackNotice();
     connectModel();
     updatePhase();
+
+    // A control added to a piece later, or one that takes the focus on a
+    // click, hands it straight back: the keys are the session's. Dialogs
+    // and sheets are windows of their own and keep theirs.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && isAncestorOf(now) && now->window() == window())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 PrompterSessionView::~PrompterSessionView()
@@ -292,7 +301,8 @@ void PrompterSessionView::updateExitAlert()
     // The buttons follow the phase the session is in now.
     const QString title = PrompterSessionModel::exitAlertTitle();
     m_exitAlert->setWindowTitle(title);
-    m_exitAlert->setText(title);
+    m_exitAlert->setTextFormat(Qt::RichText);
+    m_exitAlert->setText(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
     m_exitAlert->setInformativeText(m_model->exitAlertMessage());
     for (QAbstractButton* button : m_exitAlert->buttons())
         m_exitAlert->removeButton(button);

@@ -224,6 +224,29 @@ TEST_F(SessionViewTest, KeysGoToTheSessionAndIgnoredOnesTravelOn)
     EXPECT_EQ(model().currentLine(), 1);
 }
 
+TEST_F(SessionViewTest, ControlsOnTheStageNeverKeepTheFocus)
+{
+    open(numberedScript(6));
+    Piece bar(60);
+    auto* early = new QPushButton(QStringLiteral("early"), &bar);
+    view->setTopBar(&bar);
+    EXPECT_EQ(early->focusPolicy(), Qt::NoFocus);
+    // One added after the bar was placed, and one that asks for the focus.
+    auto* late = new QPushButton(QStringLiteral("late"), &bar);
+    late->setFocusPolicy(Qt::StrongFocus);
+    late->move(100, 0);
+    late->show();
+    appear();
+    ASSERT_TRUE(view->hasFocus());
+    late->setFocus();
+    EXPECT_TRUE(view->hasFocus());
+    QTest::mouseClick(late, Qt::LeftButton);
+    EXPECT_TRUE(view->hasFocus());
+    press(Qt::Key_Space);
+    EXPECT_EQ(model().phase(), VantoPhase::paused);
+    bar.setParent(nullptr);
+}
+
 TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
 {
     open(numberedScript(6), true);
@@ -241,7 +264,8 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     QMessageBox* alert = view->exitAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->text(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_EQ(alert->windowTitle(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_TRUE(alert->text().contains(PrompterSessionModel::exitAlertTitle()));
     EXPECT_EQ(alert->informativeText(), model().exitAlertMessage());
     f.advance(0.3);
     EXPECT_FALSE(bar.isHidden());

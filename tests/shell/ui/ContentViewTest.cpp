@@ -276,6 +276,25 @@ TEST_F(ContentViewTest, MinimisingTheWindowKeepsTheSession)
     EXPECT_FALSE(PrompterActivity::shared().isHeld());
 }
 
+TEST_F(ContentViewTest, ASessionOnThisMachineScrollsAPromptOnlyScript)
+{
+    test::ScopedPreferences saved({QString::fromLatin1(platform::Preferences::countdownEnabledKey)});
+    platform::Preferences::shared().setCountdownEnabled(false);
+    ContentView view(uniqueId(), store());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The camera and the recognisers of this machine, none of them started
+    // at fixed speed without recording.
+    view.presentPrompterSession(storedScript(QStringLiteral("开场"), QStringLiteral("大家好。今天讲三件事。第一件事。")));
+    PrompterSessionView* session = view.sessionOverlay();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->model().phase() == VantoPhase::reading; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->model().scrollOffset() > 0; }, 5000));
+    EXPECT_FALSE(session->model().errorMessage());
+    view.dismissPrompterSession();
+    EXPECT_FALSE(view.isSessionActive());
+}
+
 TEST_F(ContentViewTest, SaveIsEnabledOnlyWhileTheFocusIsInAnEditor)
 {
     Window window(store());
