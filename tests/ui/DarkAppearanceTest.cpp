@@ -13,7 +13,8 @@ using namespace lunavek;
 
 TEST(ForcedDarkAppearance, AScreenAndTheDialogsOverItAreDarkOnALightDesktop)
 {
-    ASSERT_EQ(currentAppearance(), VelmoraAppearance::light) << "the test desktop is light";
+    if (currentAppearance() != VelmoraAppearance::light)
+        GTEST_SKIP() << "shows something only on a light desktop";
     const QPalette dark = velmoraDarkPalette();
     EXPECT_EQ(appearanceOf(dark), VelmoraAppearance::dark);
     EXPECT_EQ(dark.color(QPalette::Window), VelmoraPalette::background().resolve(VelmoraAppearance::dark));
