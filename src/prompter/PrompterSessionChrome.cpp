@@ -7,7 +7,7 @@
 
 #include "model/ScriptItem.h"
 #include "platform/settings/Preferences.h"
-#include "shell/Localization.h"
+#include "platform/i18n/Localization.h"
 
 #include <cmath>
 
