@@ -38,6 +38,8 @@ void LunavekApp::setUp()
     m_preferences = std::make_unique<platform::Preferences>();
     platform::Preferences::setShared(m_preferences.get());
     m_language = std::make_unique<AppLanguage>(*m_preferences);
+    // The machine's services, once for every window.
+    m_services = PageServices::desktop();
     // Logout, shutdown, a closed terminal or Ctrl+C leave like Ctrl+Q does,
     // so nothing typed is lost.
     m_terminationSignals = std::make_unique<platform::TerminationSignals>();
@@ -64,7 +66,7 @@ ContentView* LunavekApp::openMainWindow()
 {
     const QString id
         = m_windows.isEmpty() ? QStringLiteral("main") : QStringLiteral("main-%1").arg(m_windows.size() + 1);
-    auto* window = new ContentView(id, *m_container);
+    auto* window = new ContentView(id, *m_container, nullptr, m_services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     new VelmoraCommands(
         window, [this] { openSettings(); }, [this] { quit(); });
@@ -90,7 +92,7 @@ VelmoraCommands* LunavekApp::commands(ContentView* window) const
 SettingsWindow* LunavekApp::openSettings()
 {
     if (!m_settings) {
-        m_settings = new SettingsWindow(*m_container);
+        m_settings = new SettingsWindow(*m_container, m_services);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_settings->show();

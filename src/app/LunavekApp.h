@@ -2,6 +2,7 @@
 
 #include "app/SettingsWindow.h"
 #include "shell/ContentView.h"
+#include "shell/PageServices.h"
 
 #include <QList>
 #include <QObject>
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<platform::Preferences> m_preferences;
     std::unique_ptr<AppLanguage> m_language;
     std::unique_ptr<platform::ModelContainer> m_container;
+    PageServices m_services;
     QList<QPointer<ContentView>> m_windows;
     QPointer<SettingsWindow> m_settings;
     std::unique_ptr<platform::TerminationSignals> m_terminationSignals;

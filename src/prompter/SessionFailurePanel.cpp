@@ -6,8 +6,8 @@
 #include "platform/i18n/Localization.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/SessionChromeStyle.h"
-#include "recordings/RecordingShareMenu.h"
 #include "ui/ParagraphView.h"
+#include "ui/RecordingFileActions.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "ui/VelmoraSymbols.h"
@@ -100,7 +100,7 @@ SessionFailurePanel::SessionFailurePanel(PrompterSessionModel& model, Environmen
             return;
         platform::FileReveal& reveal
             = m_environment.fileReveal ? *m_environment.fileReveal : platform::FileReveal::shared();
-        openRecordingShareMenu(reveal, m_take->url, m_share);
+        popUpRecordingShareMenu(m_share, reveal, m_take->url);
     });
     connect(m_settings, &QAbstractButton::clicked, this, [this] {
         if (m_environment.openSystemSettings)

@@ -5,7 +5,6 @@
 #include "platform/desktop/FileReveal.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
-#include "recordings/RecordingShareMenu.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
@@ -271,7 +270,7 @@ QWidget* RecordingDetailView::buildPlayerPanel()
     m_share->setColor(VelmoraPalette::accentSolid());
     m_share->setMinimumBodyHeight(44);
     connect(m_share, &QPushButton::clicked, this,
-        [this] { openRecordingShareMenu(*m_services.fileReveal, m_recording->fileURL(), m_share); });
+            [this] { popUpRecordingShareMenu(m_share, *m_services.fileReveal, m_recording->fileURL()); });
     column->addWidget(m_share);
 
     m_reveal = new QPushButton(panel);

@@ -6,10 +6,7 @@
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
 
-#include <QHash>
-#include <QLocale>
 #include <QPointer>
-#include <QUuid>
 
 #include <QtWidgets/QWidget>
 
@@ -21,8 +18,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace lunavek {
 

@@ -64,15 +64,11 @@ const VelmoraColor& systemOrange()
 
 // Up to two lines of the title, wrapped at words (or anywhere inside a word
 // too long for a line), the second cut with an ellipsis when more follows.
-struct TitleLines {
-    QStringList lines;
-};
-
-TitleLines layTitle(const QString& title, const QFont& font, int width)
+QStringList layTitle(const QString& title, const QFont& font, int width)
 {
-    TitleLines out;
+    QStringList lines;
     if (width <= 0)
-        return out;
+        return lines;
     QTextLayout layout(title, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -84,13 +80,14 @@ TitleLines layTitle(const QString& title, const QFont& font, int width)
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        QString text = title.mid(line.textStart(), line.textLength());
-        if (i == 1 && line.textStart() + line.textLength() < title.size())
-            text = metrics.elidedText(title.mid(line.textStart()), Qt::ElideRight, width);
-        out.lines << text.trimmed();
+        const bool more = line.textStart() + line.textLength() < title.size();
+        if (i == 1 && more)
+            lines << metrics.elidedText(title.mid(line.textStart()), Qt::ElideRight, width);
+        else
+            lines << title.mid(line.textStart(), line.textLength());
     }
     layout.endLayout();
-    return out;
+    return lines;
 }
 
 } // namespace
@@ -139,6 +136,19 @@ QPixmap RecordingRowDelegate::missingBadge(qreal devicePixelRatio) const
         m_badgeKey = key;
     }
     return m_badge;
+}
+
+RecordingRowContent RecordingRowDelegate::contentOf(const RecordingItem& recording, const QLocale& locale,
+                                                     int textWidth)
+{
+    RecordingRowContent content;
+    content.titleLines = layTitle(shownRecordingTitle(recordingDisplayTitle(recording, locale), kRowTitleCharacters),
+                                  titleFont(), textWidth);
+    content.date = relativeText(recording.createdAt().toLocalTime(), locale);
+    content.duration = formatRecordingDuration(recording.duration());
+    const QString path = recording.filePath();
+    content.fileMissing = path.isEmpty() || !QFileInfo::exists(path);
+    return content;
 }
 
 QImage RecordingRowDelegate::shownThumbnail(const QUrl& file)
@@ -204,9 +214,14 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         p->drawLine(QPointF(row.left() + kInsetH + kThumbnailSize.width() + kGap, y), QPointF(row.right() - kInsetH, y));
     }
 
+    const QLocale locale = interfaceLocale();
+    const int textLeft = row.left() + kInsetH + kThumbnailSize.width() + kGap;
+    const int textWidth = row.right() - kInsetH - textLeft;
+    const RecordingRowContent content = contentOf(*recording, locale, textWidth);
+
     // The picture, or its placeholder.
     const QFileInfo info(recording->filePath());
-    const bool exists = !recording->filePath().isEmpty() && info.exists();
+    const bool exists = !content.fileMissing;
     const QRect thumb(row.left() + kInsetH, row.top() + (row.height() - kThumbnailSize.height()) / 2,
                       kThumbnailSize.width(), kThumbnailSize.height());
     {
@@ -244,7 +259,7 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         }
         p->restore();
         // The length over the bottom-trailing corner.
-        const QString duration = formatRecordingDuration(recording->duration());
+        const QString& duration = content.duration;
         const QFont font = durationFont();
         const QFontMetrics metrics(font);
         const QSize badge(metrics.horizontalAdvance(duration) + 12, metrics.height() + 6);
@@ -259,24 +274,20 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     }
 
     // Title, date and the missing badge, centred beside the picture.
-    const QLocale locale = interfaceLocale();
-    const int textLeft = thumb.right() + 1 + kGap;
-    const int textWidth = row.right() - kInsetH - textLeft;
     const QFont title = titleFont();
     const QFont date = dateFont();
     const QFontMetrics titleMetrics(title);
     const QFontMetrics dateMetrics(date);
-    const TitleLines lines
-        = layTitle(shownRecordingTitle(recordingDisplayTitle(*recording, locale), kRowTitleCharacters), title, textWidth);
+    const QStringList& lines = content.titleLines;
     const QPixmap badge = exists ? QPixmap() : missingBadge(p->device()->devicePixelRatioF());
     const QSize badgeSize = badge.isNull() ? QSize() : badge.size() / badge.devicePixelRatio();
     const int dateLine = std::max(dateMetrics.lineSpacing(), badgeSize.height());
-    const int height = int(lines.lines.size()) * titleMetrics.lineSpacing() + kTextSpacing + dateLine;
+    const int height = int(lines.size()) * titleMetrics.lineSpacing() + kTextSpacing + dateLine;
     int y = row.top() + (row.height() - height) / 2;
     const QColor text = option.palette.color(QPalette::Text);
     p->setFont(title);
     p->setPen(text);
-    for (const QString& line : lines.lines) {
+    for (const QString& line : lines) {
         p->drawText(QRect(textLeft, y, textWidth, titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.lineSpacing();
     }
@@ -284,8 +295,7 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->setFont(date);
     p->setPen(option.palette.color(QPalette::PlaceholderText));
     const int badgeRoom = badge.isNull() ? 0 : badgeSize.width() + 10;
-    const QString when = dateMetrics.elidedText(relativeText(recording->createdAt().toLocalTime(), locale),
-                                                Qt::ElideRight, std::max(0, textWidth - badgeRoom));
+    const QString when = dateMetrics.elidedText(content.date, Qt::ElideRight, std::max(0, textWidth - badgeRoom));
     p->drawText(QRect(textLeft, y, textWidth, dateLine), Qt::AlignLeft | Qt::AlignVCenter, when);
     if (!badge.isNull())
         p->drawPixmap(QPoint(textLeft + dateMetrics.horizontalAdvance(when) + 10, y + (dateLine - badgeSize.height()) / 2),

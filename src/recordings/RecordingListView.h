@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <QtWidgets/QListView>
@@ -13,7 +14,20 @@
 
 namespace lunavek {
 
+class RecordingItem;
 class RecordingListView;
+
+// What one row of the recordings list shows.
+struct RecordingRowContent {
+    // The title on at most two lines, the second cut with an ellipsis when
+    // more follows; a long word is broken where it must.
+    QStringList titleLines;
+    QString date;
+    QString duration;
+    // No file stands at the movie's path (asked now): the row shows its
+    // "file missing" badge and a warning symbol for a picture.
+    bool fileMissing = false;
+};
 
 // Draws one take of the recordings list: its first frame with the length
 // over the corner, its title (two lines at most), when it was recorded, and
@@ -32,6 +46,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     int rowHeight() const;
+
+    // What the row of a take shows at a width of its text column.
+    static RecordingRowContent contentOf(const RecordingItem& recording, const QLocale& locale, int textWidth);
 
     // The picture shown for the movie now, if it has been decoded.
     static QImage shownThumbnail(const QUrl& file);

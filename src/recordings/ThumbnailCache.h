@@ -24,8 +24,8 @@ class ThumbnailCache {
 public:
     // Pictures are scaled down to fit this box.
     static constexpr QSize kMaximumSize{360, 360};
-    // About 160 pictures of a 16:9 movie; a screenful of rows needs a dozen.
-    static constexpr qint64 kDefaultBudgetBytes = 48ll * 1024 * 1024;
+    // About 110 pictures of a 16:9 movie; a screenful of rows needs a dozen.
+    static constexpr qint64 kDefaultBudgetBytes = 32ll * 1024 * 1024;
 
     ThumbnailCache() = default;
     static ThumbnailCache& shared();

@@ -224,6 +224,29 @@ TEST_F(SessionViewTest, KeysGoToTheSessionAndIgnoredOnesTravelOn)
     EXPECT_EQ(model().currentLine(), 1);
 }
 
+TEST_F(SessionViewTest, ControlsOnTheStageNeverKeepTheFocus)
+{
+    open(numberedScript(6));
+    Piece bar(60);
+    auto* early = new QPushButton(QStringLiteral("early"), &bar);
+    view->setTopBar(&bar);
+    EXPECT_EQ(early->focusPolicy(), Qt::NoFocus);
+    // One added after the bar was placed, and one that asks for the focus.
+    auto* late = new QPushButton(QStringLiteral("late"), &bar);
+    late->setFocusPolicy(Qt::StrongFocus);
+    late->move(100, 0);
+    late->show();
+    appear();
+    ASSERT_TRUE(view->hasFocus());
+    late->setFocus();
+    EXPECT_TRUE(view->hasFocus());
+    QTest::mouseClick(late, Qt::LeftButton);
+    EXPECT_TRUE(view->hasFocus());
+    press(Qt::Key_Space);
+    EXPECT_EQ(model().phase(), VantoPhase::paused);
+    bar.setParent(nullptr);
+}
+
 TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
 {
     open(numberedScript(6), true);
@@ -241,7 +264,8 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     QMessageBox* alert = view->exitAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->text(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_EQ(alert->windowTitle(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_TRUE(alert->text().contains(PrompterSessionModel::exitAlertTitle()));
     EXPECT_EQ(alert->informativeText(), model().exitAlertMessage());
     f.advance(0.3);
     EXPECT_FALSE(bar.isHidden());
@@ -265,6 +289,33 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     // The window comes back to the front, the session with the focus.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 2000));
     bar.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, TheAlertsButtonsFollowThePhase)
+{
+    open(numberedScript(6), true);
+    appear();
+    f.fakes.camera->writeFirstFrame();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    press(Qt::Key_Escape);
+    QMessageBox* alert = view->exitAlert();
+    ASSERT_TRUE(alert);
+    f.fakes.camera->failTake(QStringLiteral("the camera went away"));
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::failed);
+    ASSERT_EQ(view->exitAlert(), alert);
+    const std::vector<ExitAlertAction> actions = model().exitAlertActions();
+    ASSERT_EQ(alert->buttons().size(), qsizetype(actions.size()));
+    QStringList titles;
+    for (QAbstractButton* button : alert->buttons())
+        titles << button->text();
+    for (const ExitAlertAction& action : actions)
+        EXPECT_TRUE(titles.contains(action.title)) << action.title.toStdString();
+    // Its end button now leaves the session.
+    alert->defaultButton()->click();
+    f.settle();
+    EXPECT_EQ(f.dismissals, 1);
 }
 
 TEST_F(SessionViewTest, EndingFromTheAlertInPromptOnlyModeCloses)

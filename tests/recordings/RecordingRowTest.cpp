@@ -2,9 +2,11 @@
 #include "recordings/CompactRecordingCard.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingFileMonitor.h"
-#include "recordings/RecordingRow.h"
+#include "recordings/RecordingLibraryView.h"
+#include "recordings/RecordingListView.h"
 #include "recordings/ThumbnailCache.h"
 #include "recordings/VideoThumbnailView.h"
+#include "ui/VelmoraFonts.h"
 
 #include "recordings/RecordingsFixture.h"
 #include "support/MovieFixtures.h"
@@ -12,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-#include <QtWidgets/QLabel>
 
 using namespace lunavek;
 
@@ -27,25 +27,41 @@ TEST_F(RecordingRows, RowShowsTitleDateLengthAndTheMissingBadge)
 {
     const QLocale en = localeForLanguage("en");
     auto take = addTake(" ", true, 59.99);
-    RecordingRow row(take, en, monitor.get());
-    row.show();
-    EXPECT_EQ(row.titleText(), " "); // a title of spaces is shown as it is
-    EXPECT_EQ(row.durationText(), "00:59");
-    EXPECT_EQ(row.dateText(), relativeText(take->createdAt().toLocalTime(), en));
-    EXPECT_FALSE(row.isShowingMissingBadge());
+    auto row = RecordingRowDelegate::contentOf(*take, en, 400);
+    EXPECT_EQ(row.titleLines, QStringList{" "}); // a title of spaces is shown as it is
+    EXPECT_EQ(row.duration, "00:59");
+    EXPECT_EQ(row.date, relativeText(take->createdAt().toLocalTime(), en));
+    EXPECT_FALSE(row.fileMissing);
 
     take->setTitle("");
-    EXPECT_EQ(row.titleText(), appLocalizedString("未命名视频", en));
+    EXPECT_EQ(RecordingRowDelegate::contentOf(*take, en, 400).titleLines,
+              QStringList{appLocalizedString("未命名视频", en)});
 
-    // The movie goes and comes back with the folder's next listings.
+    // The movie goes and comes back: so does the badge.
     const QString hidden = take->filePath() + ".away";
     ASSERT_TRUE(QFile::rename(take->filePath(), hidden));
-    monitor->reload();
-    EXPECT_TRUE(row.isShowingMissingBadge());
+    EXPECT_TRUE(RecordingRowDelegate::contentOf(*take, en, 400).fileMissing);
     ASSERT_TRUE(QFile::rename(hidden, take->filePath()));
+    EXPECT_FALSE(RecordingRowDelegate::contentOf(*take, en, 400).fileMissing);
+}
+
+TEST_F(RecordingRows, ARowDecodesItsPictureOnceWhateverElseTheFolderDoes)
+{
+    auto take = addTake("Keynote", false, 30);
+    ASSERT_TRUE(test::makeMovie(take->filePath(), test::MovieRecipe().withColor(QColor(21, 95, 86)).withSeconds(1)));
     monitor->reload();
-    EXPECT_FALSE(row.isShowingMissingBadge());
-    EXPECT_EQ(row.thumbnail()->request().revision, monitor->revision());
+    RecordingLibraryView library({&context(), monitor.get(), &scheduler, &clock, nullptr}, {});
+    library.resize(900, 640);
+    library.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.isShowingThumbnail(0); }, 15000));
+    const int decodings = ThumbnailCache::shared().generationCount();
+    // Other files come and go: the picture stays as it is.
+    QFile(RecordingItem::recordingsDirectory() + "/other.txt").open(QIODevice::WriteOnly);
+    monitor->reload();
+    library.listView()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(library.isShowingThumbnail(0));
+    EXPECT_EQ(ThumbnailCache::shared().generationCount(), decodings);
 }
 
 TEST_F(RecordingRows, CardJoinsDateAndLengthAndFollowsTheFolder)
@@ -72,14 +88,14 @@ TEST_F(RecordingRows, ALongTitleWithoutSpacesWrapsInsideItsRowAndNeverWidensIt)
 {
     const QString title = QString("Presentation_final_version_take_three").repeated(4);
     auto take = addTake(title);
-    RecordingRow row(take, interfaceLocale(), monitor.get());
-    row.resize(420, 90);
-    row.show();
-    QCoreApplication::processEvents();
-    EXPECT_LE(row.minimumSizeHint().width(), 420);
-    EXPECT_EQ(row.titleText(), title);
-    for (auto* child : row.findChildren<QWidget*>())
-        EXPECT_LE(child->geometry().right(), row.width());
+    const int width = 300;
+    const auto row = RecordingRowDelegate::contentOf(*take, interfaceLocale(), width);
+    ASSERT_EQ(row.titleLines.size(), 2);
+    const QFontMetrics metrics(velmoraFont(VelmoraTextStyle::body, QFont::DemiBold));
+    for (const QString& line : row.titleLines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    EXPECT_TRUE(title.startsWith(row.titleLines.front()));
+    EXPECT_TRUE(row.titleLines.back().endsWith(QChar(0x2026)));
 
     // Ordinary titles, Latin or Chinese, are shown exactly as typed.
     for (const QString& plain : {QString("Weekly update"), QString("产品发布会开场"), QString(" "), QString()})
@@ -105,6 +121,6 @@ TEST_F(RecordingRows, AnEndlessTitleIsShortenedForShowing)
     EXPECT_EQ(cut.chopped(1).size() % QString::fromUtf8("👩‍💻").size(), 0);
 
     auto take = addTake(endless);
-    RecordingRow row(take, QLocale(), monitor.get());
-    EXPECT_LE(row.findChildren<QLabel*>().at(1)->text().size(), 2 * kRowTitleCharacters);
+    const auto row = RecordingRowDelegate::contentOf(*take, QLocale(), 400);
+    EXPECT_LE(row.titleLines.join(QString()).size(), kRowTitleCharacters + 1);
 }

@@ -9,11 +9,11 @@
 #include "recordings/RecordingPlaybackView.h"
 #include "recordings/RecordingPlayerContainer.h"
 #include "recordings/RecordingRenameView.h"
-#include "recordings/RecordingRow.h"
 #include "recordings/VideoThumbnailView.h"
 #include "shell/ContentView.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
+#include "ui/VelmoraAlert.h"
 #include "ui/VelmoraUndoBanner.h"
 
 #include "recordings/RecordingsFixture.h"
@@ -27,6 +27,7 @@
 #include <QVariantAnimation>
 
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,21 @@ TEST_P(ScreenGrabs, DetailAndRename)
         QCoreApplication::processEvents();
         saveGrab(long_, QStringLiteral("detail-long-%1-").arg(size.width()) + suffix());
     }
+
+    // The question before the move, and the notice when no file manager answers.
+    sheet.detailView()->moveButton()->click();
+    ASSERT_NE(sheet.detailView()->deleteConfirmation(), nullptr);
+    QCoreApplication::processEvents();
+    saveGrab(*sheet.detailView()->deleteConfirmation(), "detail-confirm-move-" + suffix());
+    sheet.detailView()->deleteConfirmation()->reject();
+    reveal.failReveal = true;
+    sheet.detailView()->revealButton()->click();
+    auto alerts = sheet.detailView()->findChildren<VelmoraAlert*>();
+    ASSERT_FALSE(alerts.isEmpty());
+    QCoreApplication::processEvents();
+    saveGrab(*alerts.back(), "detail-reveal-failed-" + suffix());
+    alerts.back()->reject();
+    reveal.failReveal = false;
 
     RecordingDetailSheet missing(gone, services);
     missing.resize(RecordingDetailSheet::kMinimumSize);
