@@ -45,6 +45,12 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-error-symbolic") },
         { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
         { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("plus"), QStringLiteral("list-add-symbolic") },
+        { QStringLiteral("clock"), QStringLiteral("document-open-recent-symbolic") },
+        { QStringLiteral("sparkles"), QStringLiteral("starred-symbolic") },
+        { QStringLiteral("lock.shield"), QStringLiteral("security-high-symbolic") },
+        { QStringLiteral("waveform"), QStringLiteral("audio-input-microphone-symbolic") },
+        { QStringLiteral("doc.badge.plus"), QStringLiteral("document-new-symbolic") },
     };
     return table;
 }
