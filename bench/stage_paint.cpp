@@ -138,8 +138,26 @@ void RelayoutAfterFontSizeChange(benchmark::State& state)
     state.counters["lines"] = double(state.range(0));
 }
 
+// The highlight moving on by one line: two rows laid out again, and every
+// row's top reported.
+void CurrentLineChange(benchmark::State& state)
+{
+    Stage s(int(state.range(0)), false);
+    int line = int(state.range(0)) / 2;
+    std::size_t reported = 0;
+    QObject::connect(&s.stage, &PrompterStage::rowPositionsReported,
+        [&](const std::vector<double>& tops) { reported += tops.size(); });
+    for (auto _ : state) {
+        s.stage.setCurrentLine(++line % int(state.range(0)));
+        s.stage.relayoutNow();
+    }
+    benchmark::DoNotOptimize(reported);
+    state.counters["lines"] = double(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(CurrentLineChange)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullFrame, PromptOnly, false)->Arg(20)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FullFrame, Record, true)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollTick)->Arg(20)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,13 @@ LunavekApp::LunavekApp(QApplication& app) : m_app(app)
     m_container = openLibraryOrExit();
 }
 
+LunavekApp::LunavekApp(QApplication& app, PageServices services) : m_app(app)
+{
+    setUp();
+    m_services = std::move(services);
+    m_container = openLibraryOrExit();
+}
+
 LunavekApp::LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container)
     : m_app(app), m_container(std::move(container))
 {
@@ -38,6 +45,8 @@ void LunavekApp::setUp()
     m_preferences = std::make_unique<platform::Preferences>();
     platform::Preferences::setShared(m_preferences.get());
     m_language = std::make_unique<AppLanguage>(*m_preferences);
+    // The machine's services, once for every window.
+    m_services = PageServices::desktop();
     // Logout, shutdown, a closed terminal or Ctrl+C leave like Ctrl+Q does,
     // so nothing typed is lost.
     m_terminationSignals = std::make_unique<platform::TerminationSignals>();
@@ -64,7 +73,7 @@ ContentView* LunavekApp::openMainWindow()
 {
     const QString id
         = m_windows.isEmpty() ? QStringLiteral("main") : QStringLiteral("main-%1").arg(m_windows.size() + 1);
-    auto* window = new ContentView(id, *m_container);
+    auto* window = new ContentView(id, *m_container, nullptr, m_services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     new VelmoraCommands(
         window, [this] { openSettings(); }, [this] { quit(); });
@@ -90,7 +99,7 @@ VelmoraCommands* LunavekApp::commands(ContentView* window) const
 SettingsWindow* LunavekApp::openSettings()
 {
     if (!m_settings) {
-        m_settings = new SettingsWindow(*m_container);
+        m_settings = new SettingsWindow(*m_container, m_services);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_settings->show();
@@ -107,7 +116,8 @@ void LunavekApp::quit()
 
 int LunavekApp::run()
 {
-    openMainWindow();
+    if (!mainWindow())
+        openMainWindow();
     const int status = m_app.exec();
     // The screens leave on aboutToQuit and may hand their last edits to the
     // store after its own save there; those are saved here.

@@ -17,7 +17,7 @@
 
 namespace lunavek {
 
-SettingsWindow::SettingsWindow(platform::ModelContainer& container, QWidget* parent)
+SettingsWindow::SettingsWindow(platform::ModelContainer& container, PageServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_stack(new NavigationStack(this))
 {
     EnvironmentValues environment;
@@ -28,7 +28,7 @@ SettingsWindow::SettingsWindow(platform::ModelContainer& container, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
-    m_stack->setRoot(makeSettingsPage());
+    m_stack->setRoot(makeSettingsPage({ &container.mainContext(), nullptr, std::move(services) }));
     // Ctrl+W closes it like any desktop window; Escape (below) too.
     auto* close = new QShortcut(QKeySequence::Close, this);
     close->setContext(Qt::WindowShortcut);

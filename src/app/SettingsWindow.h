@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/PageServices.h"
+
 #include <QtWidgets/QWidget>
 
 namespace lunavek {
@@ -16,7 +18,7 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     // Shows the same store as the main windows.
-    explicit SettingsWindow(platform::ModelContainer& container, QWidget* parent = nullptr);
+    explicit SettingsWindow(platform::ModelContainer& container, PageServices services = {}, QWidget* parent = nullptr);
 
     static constexpr int width = 660;
     static constexpr int height = 680;

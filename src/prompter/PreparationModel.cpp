@@ -2,6 +2,7 @@
 
 #include "model/RecognitionLanguage.h"
 #include "model/ScriptItem.h"
+#include "model/UsageMode.h"
 #include "platform/i18n/Localization.h"
 #include "platform/store/ModelContext.h"
 
@@ -134,7 +135,7 @@ QString PreparationModel::fontSizeText(const std::optional<QLocale>& locale) con
 
 QString PreparationModel::modeLabelKey() const
 {
-    return m_script->recordVideo() ? QStringLiteral(LUNAVEK_KEY("边录边读")) : QStringLiteral(LUNAVEK_KEY("只提词"));
+    return usageModeTitleKey(m_script->recordVideo());
 }
 
 QString PreparationModel::modeSymbol() const

@@ -1,6 +1,7 @@
 #include "prompter/PreparationView.h"
 
 #include "model/ScriptItem.h"
+#include "model/UsageMode.h"
 #include "platform/i18n/Localization.h"
 #include "ui/ParagraphView.h"
 #include "ui/PermissionRecoveryCard.h"
@@ -341,12 +342,10 @@ QWidget* PreparationView::buildModeSection()
     auto* layout = stack(content, 12);
     m_modeTitle = makeLabel(VelmoraTextStyle::headline, QFont::Normal, content);
     layout->addWidget(m_modeTitle);
-    m_modePicker = new SegmentedPicker(
-        {
-            { QStringLiteral(LUNAVEK_KEY("只提词")), false },
-            { QStringLiteral(LUNAVEK_KEY("边录边读")), true },
-        },
-        content);
+    std::vector<SegmentedOption> modes;
+    for (const UsageModeOption& mode : usageModeOptions)
+        modes.push_back({ QString::fromUtf8(mode.titleKey), mode.recordVideo });
+    m_modePicker = new SegmentedPicker(std::move(modes), content);
     m_modePicker->setAccessibleNameKey(QStringLiteral(LUNAVEK_KEY("使用方式")));
     m_modePicker->setValue(script()->recordVideo());
     connect(m_modePicker, &SegmentedPicker::picked, this,

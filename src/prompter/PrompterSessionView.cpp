@@ -9,6 +9,8 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -286,7 +288,7 @@ void PrompterSessionView::updateExitAlert()
             alert->deleteLater();
             QAbstractButton* clicked = alert->clickedButton();
             const QVariant index = clicked ? clicked->property("exitAlertAction") : QVariant();
-            const std::vector<ExitAlertAction> actions = m_model->exitAlertActions();
+            const std::vector<ExitAlertAction> actions = std::exchange(m_exitAlertActions, {});
             if (index.isValid() && index.toInt() >= 0 && index.toInt() < int(actions.size()))
                 m_model->triggerExitAlertAction(actions[std::size_t(index.toInt())]);
             else
@@ -298,25 +300,30 @@ void PrompterSessionView::updateExitAlert()
             }
         });
     }
-    // The buttons follow the phase the session is in now.
+    // The texts and buttons follow the phase the session is in now.
     const QString title = PrompterSessionModel::exitAlertTitle();
     m_exitAlert->setWindowTitle(title);
     m_exitAlert->setTextFormat(Qt::RichText);
     m_exitAlert->setText(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
     m_exitAlert->setInformativeText(m_model->exitAlertMessage());
-    for (QAbstractButton* button : m_exitAlert->buttons())
-        m_exitAlert->removeButton(button);
     const std::vector<ExitAlertAction> actions = m_model->exitAlertActions();
-    for (int i = 0; i < int(actions.size()); ++i) {
-        const ExitAlertAction& action = actions[std::size_t(i)];
-        const bool cancel = action.role == ExitAlertAction::Role::cancel;
-        QPushButton* button
-            = m_exitAlert->addButton(action.title, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
-        button->setProperty("exitAlertAction", i);
-        if (cancel)
-            m_exitAlert->setEscapeButton(button);
-        else
-            m_exitAlert->setDefaultButton(button);
+    if (actions != m_exitAlertActions || m_exitAlert->buttons().isEmpty()) {
+        m_exitAlertActions = actions;
+        for (QAbstractButton* button : m_exitAlert->buttons()) {
+            m_exitAlert->removeButton(button);
+            delete button;
+        }
+        for (int i = 0; i < int(actions.size()); ++i) {
+            const ExitAlertAction& action = actions[std::size_t(i)];
+            const bool cancel = action.role == ExitAlertAction::Role::cancel;
+            QPushButton* button
+                = m_exitAlert->addButton(action.title, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+            button->setProperty("exitAlertAction", i);
+            if (cancel)
+                m_exitAlert->setEscapeButton(button);
+            else
+                m_exitAlert->setDefaultButton(button);
+        }
     }
     if (!m_exitAlert->isVisible())
         m_exitAlert->open();
@@ -328,6 +335,7 @@ void PrompterSessionView::closeExitAlert()
         return;
     QMessageBox* alert = m_exitAlert;
     m_exitAlert = nullptr;
+    m_exitAlertActions.clear();
     alert->hide();
     alert->deleteLater();
 }

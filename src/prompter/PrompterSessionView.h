@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QStackedLayout;
 
@@ -90,6 +91,7 @@ private:
     std::map<VantoPhase, QPointer<QWidget>> m_phaseOverlays;
     std::map<AnimatedValue, AnimationRequest> m_pendingAnimations;
     QPointer<QMessageBox> m_exitAlert;
+    std::vector<ExitAlertAction> m_exitAlertActions;
     bool m_appeared = false;
 };
 

@@ -1,11 +1,8 @@
 #include "recordings/RecordingAlerts.h"
 
-#include "platform/desktop/FileReveal.h"
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAlert.h"
 
-#include <QPointer>
-#include <QUrl>
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
@@ -43,35 +40,6 @@ VelmoraAlert* openMoveToRecentlyDeletedConfirmation(QWidget* parent, std::functi
     alert->addButton(QStringLiteral(LUNAVEK_KEY("移到最近删除")), VelmoraAlert::Role::destructive, std::move(onConfirm));
     alert->open();
     return alert;
-}
-
-namespace {
-
-void reportUnhandledFile(QWidget* parent, const QString& titleKey, const QUrl& file)
-{
-    auto* alert = new VelmoraAlert(titleKey, {}, parent);
-    alert->setLiteralMessage(
-        appLocalizedString("桌面上没有应用响应。视频文件位于：%@", {file.toLocalFile()}));
-    alert->addButton(QStringLiteral(LUNAVEK_KEY("好")), VelmoraAlert::Role::normal);
-    alert->open();
-}
-
-} // namespace
-
-void revealRecordingFile(platform::FileReveal& reveal, const QUrl& file, QWidget* parent)
-{
-    reveal.revealInFileManager(file, [parent = QPointer<QWidget>(parent), file](bool shown) {
-        if (!shown && parent)
-            reportUnhandledFile(parent, QStringLiteral(LUNAVEK_KEY("无法在文件管理器中显示视频")), file);
-    });
-}
-
-void openRecordingFile(platform::FileReveal& reveal, const QUrl& file, QWidget* parent)
-{
-    reveal.openWithDefaultApplication(file, [parent = QPointer<QWidget>(parent), file](bool opened) {
-        if (!opened && parent)
-            reportUnhandledFile(parent, QStringLiteral(LUNAVEK_KEY("无法打开视频")), file);
-    });
 }
 
 } // namespace lunavek

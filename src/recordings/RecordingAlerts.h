@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/RecordingFileActions.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,11 +25,5 @@ QMessageBox* openSaveFailedAlert(QWidget* parent, const QString& message, std::f
 // The question before a take moves to the recently deleted area. onConfirm
 // runs only for the destructive button.
 VelmoraAlert* openMoveToRecentlyDeletedConfirmation(QWidget* parent, std::function<void()> onConfirm);
-
-// Shows the movie selected in the file manager, or opens it with its
-// default application; when nothing on the desktop takes it, an alert over
-// parent says so and where the file lies.
-void revealRecordingFile(platform::FileReveal& reveal, const QUrl& file, QWidget* parent);
-void openRecordingFile(platform::FileReveal& reveal, const QUrl& file, QWidget* parent);
 
 } // namespace lunavek

@@ -269,16 +269,8 @@ QWidget* RecordingDetailView::buildPlayerPanel()
                                        QStringLiteral("square.and.arrow.up"), panel);
     m_share->setColor(VelmoraPalette::accentSolid());
     m_share->setMinimumBodyHeight(44);
-    connect(m_share, &QPushButton::clicked, this, [this] {
-        // Linux has no share sheet: hand the file over by the clipboard or
-        // to the application that opens movies.
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(appLocalizedString("复制视频文件"), this, &RecordingDetailView::copyToClipboard);
-        menu->addAction(appLocalizedString("用默认应用打开"), this, &RecordingDetailView::openWithDefaultApplication);
-        menu->setMinimumWidth(m_share->width());
-        menu->popup(m_share->mapToGlobal(QPoint(0, m_share->height() + 4)));
-    });
+    connect(m_share, &QPushButton::clicked, this,
+            [this] { popUpRecordingShareMenu(m_share, *m_services.fileReveal, m_recording->fileURL()); });
     column->addWidget(m_share);
 
     m_reveal = new QPushButton(panel);

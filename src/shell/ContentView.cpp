@@ -117,10 +117,11 @@ QIcon toolbarIcon(const QString& symbol)
 
 } // namespace
 
-ContentView::ContentView(
-    QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles, QWidget* parent)
+ContentView::ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles,
+    PageServices services, QWidget* parent)
     : QMainWindow(parent), m_windowId(std::move(windowId)), m_context(container.mainContext()),
-      m_recordingFiles(recordingFiles ? recordingFiles : new RecordingFileMonitor({}, this))
+      m_recordingFiles(recordingFiles ? recordingFiles : new RecordingFileMonitor({}, this)),
+      m_services(std::move(services))
 {
     m_recordingFiles->setParent(this);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -289,7 +290,7 @@ void ContentView::createScript()
     m_stack->popToRoot();
     clearDraft();
     m_draft = ScriptItem::makeDraft(platform::Preferences::shared());
-    QWidget* editor = makeScriptEditorPage(m_draft, true, m_context);
+    QWidget* editor = makeScriptEditorPage(m_draft, true, pageContext());
     m_draftPage = editor;
     m_stack->push(editor);
     updateToolbar();
@@ -339,7 +340,7 @@ void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& scri
     }
     m_activeSessionScript = script;
     PrompterSessionView* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); },
-        m_sessionServices ? m_sessionServices() : makeMachineSessionServices(), m_context);
+        m_sessionServices ? m_sessionServices() : makeMachineSessionServices(m_services), m_context);
     page->setParent(m_layers);
     m_sessionPage = page;
     page->setGeometry(m_layers->rect());

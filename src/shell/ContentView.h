@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompter/PrompterSessionView.h"
+#include "shell/PageServices.h"
 #include "ui/RootTab.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ public:
     // of container and owns its recording file monitor (a new one on the
     // default recordings folder unless one is given).
     ContentView(QString windowId, platform::ModelContainer& container, RecordingFileMonitor* recordingFiles = nullptr,
-        QWidget* parent = nullptr);
+        PageServices services = {}, QWidget* parent = nullptr);
     ~ContentView() override;
 
     static constexpr const char* selectedTabKey = "selectedRootTab";
@@ -90,6 +91,9 @@ public:
 
     RecordingFileMonitor* recordingFiles() const { return m_recordingFiles; }
     platform::ModelContext& modelContext() const { return m_context; }
+    const PageServices& pageServices() const { return m_services; }
+    // What the window's pages are built from.
+    PageContext pageContext() const { return { &m_context, m_recordingFiles, m_services }; }
     RootSidebar* sidebar() const { return m_sidebar; }
     NavigationStack* navigationStack() const { return m_stack; }
     QSplitter* splitView() const { return m_split; }
@@ -137,6 +141,7 @@ private:
     std::function<PrompterSessionServices()> m_sessionServices;
 
     RecordingFileMonitor* m_recordingFiles;
+    PageServices m_services;
     QWidget* m_layers;
     QSplitter* m_split;
     RootSidebar* m_sidebar;

@@ -12,6 +12,7 @@
 #include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/VelmoraWindowActions.h"
+#include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
 #include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
@@ -24,27 +25,38 @@ namespace lunavek {
 
 QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 {
+    const PageContext page = window.pageContext();
     switch (selectedTab) {
     case RootTab::scripts: {
         ScriptLibraryView::Actions actions;
         actions.openScript = [window = QPointer<ContentView>(&window)](const std::shared_ptr<ScriptItem>& script) {
             if (window)
-                window->navigationStack()->push(makeScriptEditorPage(script, false, window->modelContext()));
+                window->navigationStack()->push(makeScriptEditorPage(script, false, window->pageContext()));
         };
         actions.newScript = [window = QPointer<ContentView>(&window)] {
             if (window)
                 window->createScript();
         };
-        return new ScriptLibraryView({&window.modelContext()}, std::move(actions));
+        ScriptLibraryView::Services services;
+        services.context = page.context;
+        services.scheduler = page.services.scheduler;
+        services.clock = page.services.dateClock;
+        return new ScriptLibraryView(services, std::move(actions));
     }
-    case RootTab::recordings:
-        return new RecordingLibraryView({&window.modelContext(), window.recordingFiles()},
-                                        [window = QPointer<ContentView>(&window)](RootTab tab) {
-                                            if (window)
-                                                window->setSelectedTab(tab);
-                                        });
+    case RootTab::recordings: {
+        RecordingLibraryView::Services services;
+        services.context = page.context;
+        services.recordingFiles = page.recordingFiles;
+        services.scheduler = page.services.scheduler;
+        services.clock = page.services.dateClock;
+        services.fileReveal = page.services.fileReveal;
+        return new RecordingLibraryView(services, [window = QPointer<ContentView>(&window)](RootTab tab) {
+            if (window)
+                window->setSelectedTab(tab);
+        });
+    }
     case RootTab::settings:
-        return makeSettingsPage();
+        return makeSettingsPage(page);
     case RootTab::home:
         break;
     }
@@ -53,11 +65,12 @@ QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
 
 QWidget* makeHomePage(ContentView& window)
 {
+    const PageContext page = window.pageContext();
     const QPointer<ContentView> owner(&window);
     HomeView::Actions actions;
     actions.openScript = [owner](const std::shared_ptr<ScriptItem>& script) {
         if (owner)
-            owner->navigationStack()->push(makeScriptEditorPage(script, false, owner->modelContext()));
+            owner->navigationStack()->push(makeScriptEditorPage(script, false, owner->pageContext()));
     };
     actions.openPreparation = [owner](const std::shared_ptr<ScriptItem>& script) {
         if (owner)
@@ -80,28 +93,39 @@ QWidget* makeHomePage(ContentView& window)
     };
     actions.newScriptKeys = commandKeys(VelmoraWindowActions::newScriptCommandName);
     actions.saveKeys = commandKeys(VelmoraWindowActions::saveCommandName);
-    return new HomeView({&window.modelContext(), window.recordingFiles()}, std::move(actions));
+    HomeView::Services services;
+    services.context = page.context;
+    services.recordingFiles = page.recordingFiles;
+    services.scheduler = page.services.scheduler;
+    services.clock = page.services.dateClock;
+    services.fileReveal = page.services.fileReveal;
+    return new HomeView(services, std::move(actions));
 }
 
-QWidget* makeScriptEditorPage(
-    const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, platform::ModelContext& context)
+QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page)
 {
-    auto* editor = new ScriptEditorView(script, deleteIfEmptyOnExit, {&context});
+    ScriptEditorView::Services services;
+    services.context = page.context;
+    services.scheduler = page.services.scheduler;
+    services.clock = page.services.dateClock;
+    auto* editor = new ScriptEditorView(script, deleteIfEmptyOnExit, services);
     // The window's save command reaches the editor while the focus is inside it.
     FocusedValues::instance().publishSaveAction(editor, [editor] { editor->saveNow(); });
     editor->setOpenPreparation([editor = QPointer<ScriptEditorView>(editor)](const std::shared_ptr<ScriptItem>& s) {
-        // The preparation screen goes over the editor in the editor's window.
+        // The preparation screen goes over the editor, on the editor's own stack.
         auto* window = editor ? qobject_cast<ContentView*>(editor->window()) : nullptr;
         if (window)
-            window->navigationStack()->push(makePreparationPage(s, *window));
+            NavigationStack::pushOver(editor, makePreparationPage(s, *window));
     });
     return editor;
 }
 
 QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window)
 {
+    const PageContext page = window.pageContext();
     PreparationView::Services services;
-    services.context = &window.modelContext();
+    services.context = page.context;
+    services.permissions = page.services.permissions;
     services.presentPrompterSession = [window = QPointer<ContentView>(&window)](
                                           const std::shared_ptr<ScriptItem>& shown) {
         if (window)
@@ -120,21 +144,27 @@ PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& 
     return new PrompterSessionView(std::move(model));
 }
 
-PrompterSessionServices makeMachineSessionServices()
+PrompterSessionServices makeMachineSessionServices(const PageServices& services)
 {
-    // One recogniser serves every session on screen; it goes with the last.
-    static std::weak_ptr<platform::SpeechRecognizer> shared;
-    std::shared_ptr<platform::SpeechRecognizer> recognizer = shared.lock();
-    if (!recognizer) {
-        recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
-        shared = recognizer;
-    }
     SessionServiceParts parts;
-    parts.recognizer = std::move(recognizer);
+    parts.recognizer = services.recognizer;
+    if (!parts.recognizer) {
+        // One recogniser serves every session on screen; it goes with the last.
+        static std::weak_ptr<platform::SpeechRecognizer> shared;
+        parts.recognizer = shared.lock();
+        if (!parts.recognizer) {
+            parts.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+            shared = parts.recognizer;
+        }
+    }
+    parts.captureSystem = services.captureSystem;
+    parts.permissions = services.permissions;
+    parts.clock = services.clock;
+    parts.scheduler = services.scheduler;
     return makePrompterSessionServices(parts);
 }
 
-QWidget* makeSettingsPage()
+QWidget* makeSettingsPage(const PageContext& /*page*/)
 {
     return new PlaceholderPage(rootTabTitleKey(RootTab::settings));
 }

@@ -158,6 +158,26 @@ void NavigationStack::discard(QWidget* page)
     page->deleteLater();
 }
 
+NavigationStack* NavigationStack::of(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<NavigationStack*>(w))
+            return stack;
+    }
+    return nullptr;
+}
+
+bool NavigationStack::pushOver(const QWidget* from, QWidget* page)
+{
+    NavigationStack* stack = of(from);
+    if (!stack) {
+        delete page;
+        return false;
+    }
+    stack->push(page);
+    return true;
+}
+
 bool NavigationStack::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_tearingDown && event->type() == QEvent::WindowTitleChange && watched == currentPage())

@@ -44,6 +44,13 @@ public:
     void popTo(QWidget* pageBelow);
     void remove(QWidget* page);
 
+    // The nearest stack that holds widget (a page or anything inside one),
+    // so a page can push onto its own stack; null outside any stack.
+    static NavigationStack* of(const QWidget* widget);
+    // Pushes page over the page that holds from. False, with page deleted,
+    // when from is on no stack.
+    static bool pushOver(const QWidget* from, QWidget* page);
+
     int depth() const { return int(m_path.size()); }
     QList<QWidget*> path() const;
     // The page on screen (the top of the path, or the root).

@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
@@ -150,8 +151,10 @@ void VelmoraAlert::applyColors()
     }();
     Q_UNUSED(themeReady);
     m_icon->setPixmap(symbolPixmap(m_symbol, 24, m_symbolColor, devicePixelRatioF()));
-    const QColor accent = VelmoraPalette::accent().resolved();
-    const QColor hairline = VelmoraPalette::hairline().resolved();
+    // Dark over a forced-dark screen (the prompter session), else the desktop's.
+    const VelmoraAppearance appearance = appearanceFor(this);
+    const QColor accent = VelmoraPalette::accent().resolve(appearance);
+    const QColor hairline = VelmoraPalette::hairline().resolve(appearance);
     setStyleSheet(QStringLiteral("#velmoraAlert { background: %1; }"
                                  "#velmoraAlert QPushButton { border-radius: 8px; padding: 4px 16px;"
                                  " border: 1px solid %2; background: %3; font-weight: 600; }"
@@ -159,8 +162,8 @@ void VelmoraAlert::applyColors()
                                  "#velmoraAlert QPushButton#destructive { color: white; background: %5;"
                                  " border-color: %5; }"
                                  "#velmoraAlert QPushButton#destructive:hover { background: %6; }")
-                      .arg(VelmoraPalette::surface().resolved().name(), rgba(hairline, hairline.alphaF()),
-                           VelmoraPalette::raisedSurface().resolved().name(), accent.name(), kSystemRed.name(),
+                      .arg(VelmoraPalette::surface().resolve(appearance).name(), rgba(hairline, hairline.alphaF()),
+                           VelmoraPalette::raisedSurface().resolve(appearance).name(), accent.name(), kSystemRed.name(),
                            kSystemRed.darker(110).name()));
 }
 

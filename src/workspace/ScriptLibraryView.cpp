@@ -160,6 +160,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
+    m_search->installEventFilter(this);
     connect(m_list, &QListView::customContextMenuRequested, this, &ScriptLibraryView::showContextMenu);
 
     m_column = new QWidget;
@@ -341,6 +342,14 @@ void ScriptLibraryView::deleteSelection()
 
 bool ScriptLibraryView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
+        // From the search field down into what it found.
+        if (!m_list->currentIndex().isValid())
+            m_list->setCurrentIndex(m_model->index(0));
+        m_list->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -435,6 +444,9 @@ void ScriptLibraryView::retranslate()
     m_search->setPlaceholderText(appLocalizedString(QStringLiteral("搜索标题或正文")));
     m_sortButton->setText(appLocalizedString(QStringLiteral("排序方式")));
     m_sortButton->setToolTip(appLocalizedString(QStringLiteral("排序方式")));
+    m_sortButton->setAccessibleName(m_sortButton->toolTip());
+    m_list->setAccessibleName(windowTitle());
+    m_search->setAccessibleName(m_search->placeholderText());
     m_sortMenu->setTitle(appLocalizedString(QStringLiteral("排序方式")));
     m_byDate->setText(appLocalizedString(QStringLiteral("最近编辑")));
     m_byTitle->setText(appLocalizedString(QStringLiteral("标题")));

@@ -291,6 +291,33 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     bar.setParent(nullptr);
 }
 
+TEST_F(SessionViewTest, TheAlertsButtonsFollowThePhase)
+{
+    open(numberedScript(6), true);
+    appear();
+    f.fakes.camera->writeFirstFrame();
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    press(Qt::Key_Escape);
+    QMessageBox* alert = view->exitAlert();
+    ASSERT_TRUE(alert);
+    f.fakes.camera->failTake(QStringLiteral("the camera went away"));
+    f.settle();
+    ASSERT_EQ(model().phase(), VantoPhase::failed);
+    ASSERT_EQ(view->exitAlert(), alert);
+    const std::vector<ExitAlertAction> actions = model().exitAlertActions();
+    ASSERT_EQ(alert->buttons().size(), qsizetype(actions.size()));
+    QStringList titles;
+    for (QAbstractButton* button : alert->buttons())
+        titles << button->text();
+    for (const ExitAlertAction& action : actions)
+        EXPECT_TRUE(titles.contains(action.title)) << action.title.toStdString();
+    // Its end button now leaves the session.
+    alert->defaultButton()->click();
+    f.settle();
+    EXPECT_EQ(f.dismissals, 1);
+}
+
 TEST_F(SessionViewTest, EndingFromTheAlertInPromptOnlyModeCloses)
 {
     open(numberedScript(6));

@@ -12,6 +12,7 @@
 #include "shell/EnvironmentValues.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/RootSidebar.h"
+#include "support/FakeFileReveal.h"
 #include "support/ScopedPreferences.h"
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraEmptyState.h"
@@ -489,4 +490,27 @@ TEST_F(ContentViewTest, ThePreviewButtonOpensThePreparationScreenOverTheEditor)
     EXPECT_TRUE(qobject_cast<PreparationView*>(view.navigationStack()->currentPage()));
     EXPECT_EQ(view.draft()->persistenceState(), platform::PersistentObject::State::persisted)
         << "covering the editor is leaving it: the draft is saved";
+}
+
+TEST_F(ContentViewTest, ThePagesOfAWindowUseTheServicesItWasGiven)
+{
+    const QString folder = test::makeTempDir("Recordings");
+    QFile(folder + "/here.mov").open(QIODevice::WriteOnly);
+    const auto script = storedScript(QStringLiteral("稿"), QStringLiteral("正文"));
+    auto recording = RecordingItem::make(*script, QStringLiteral("here.mov"), 12);
+    context().insert(recording);
+    ASSERT_TRUE(context().save());
+
+    test::FakeFileReveal reveal;
+    PageServices services;
+    services.fileReveal = &reveal;
+    ContentView view(uniqueId(), store(), new RecordingFileMonitor(folder), services);
+    EXPECT_EQ(view.pageContext().context, &view.modelContext());
+    EXPECT_EQ(view.pageContext().recordingFiles, view.recordingFiles());
+    view.setSelectedTab(RootTab::recordings);
+    auto* library = qobject_cast<RecordingLibraryView*>(view.navigationStack()->root());
+    ASSERT_TRUE(library);
+    library->revealInFileManager(recording);
+    ASSERT_EQ(reveal.revealed.size(), 1) << "the fake, not the desktop, was asked";
+    EXPECT_EQ(reveal.revealed.front(), recording->fileURL());
 }

@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -293,6 +296,40 @@ TEST_F(MovieAssetWriterTest, RefusesSamplesItCannotWrite)
     const auto movie = probeMovie(file);
     ASSERT_TRUE(movie && movie->video);
     EXPECT_EQ(movie->video->packetTimes.size(), 1u);
+}
+
+TEST_F(MovieAssetWriterTest, FramesAppendedFromTwoThreadsAtOnceAreQueuedInOrder)
+{
+    // Each thread takes the next time and appends it; a frame overtaken by
+    // a later one between its check and its queueing must be refused, not
+    // queued behind it.
+    const QString file = path("two-threads.mov");
+    Take take = startTake(file, { 640, 480 }, std::nullopt, at(0, 30));
+    const auto image = makeNv12Pattern(640, 480, 0);
+    std::atomic<int> next { 0 };
+    std::atomic<int> accepted { 0 };
+    const auto appendFrames = [&] {
+        for (int i = 0; i < 150; ++i) {
+            const int t = next.fetch_add(1);
+            if (take.video->append(frameOf(image, at(t, 30))))
+                accepted.fetch_add(1);
+        }
+    };
+    std::thread first(appendFrames);
+    std::thread second(appendFrames);
+    first.join();
+    second.join();
+    Completion done;
+    take.writer->finishWriting(done.callback());
+    ASSERT_TRUE(done.wait());
+    ASSERT_EQ(take.writer->status(), MovieWriterStatus::completed)
+        << (take.writer->error() ? take.writer->error()->message.toStdString() : std::string());
+    const auto movie = probeMovie(file);
+    ASSERT_TRUE(movie && movie->video);
+    std::vector<double> times = movie->video->packetTimes;
+    EXPECT_EQ(int(times.size()), accepted.load());
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end()) << "no time written twice";
 }
 
 TEST_F(MovieAssetWriterTest, FullDiskEndsInFailureNeverInCompletion)

@@ -1,0 +1,111 @@
+#include "workspace/ScriptLibraryView.h"
+#include "workspace/ScriptListModel.h"
+
+#include "ui/VelmoraUndoBanner.h"
+#include "workspace/WorkspaceFixture.h"
+
+#include <QTest>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+using namespace lunavek;
+
+namespace {
+
+class ScriptLibraryViewTest : public test::WorkspaceTest {
+public:
+    void SetUp() override
+    {
+        platform::Preferences::shared().setAppLanguage("zh-Hans");
+        test::WorkspaceTest::SetUp();
+    }
+    void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
+
+    std::unique_ptr<ScriptLibraryView> show()
+    {
+        ScriptLibraryView::Actions actions;
+        actions.openScript = [this](const std::shared_ptr<ScriptItem>& script) { opened.push_back(script); };
+        auto view = std::make_unique<ScriptLibraryView>(
+            ScriptLibraryView::Services{&context(), &scheduler, &clock, preferences.get()}, std::move(actions));
+        view->resize(700, 560);
+        view->show();
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        return view;
+    }
+
+    std::vector<std::shared_ptr<ScriptItem>> opened;
+};
+
+} // namespace
+
+TEST_F(ScriptLibraryViewTest, KeyboardFindsOpensAndDeletesScripts)
+{
+    auto older = addScript("Alpha", "first");
+    auto newer = addScript("Bravo", "second");
+    auto view = show();
+    ASSERT_EQ(view->model().rowCount(), 2);
+
+    // Type in the search, go down into the result and open it with Return.
+    view->searchField()->setFocus();
+    QTest::keyClicks(view->searchField(), "alp");
+    ASSERT_EQ(view->model().rowCount(), 1);
+    QTest::keyClick(view->searchField(), Qt::Key_Down);
+    EXPECT_TRUE(view->listView()->hasFocus());
+    QTest::keyClick(view->listView(), Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), older);
+
+    // Delete moves the current script away, with the undo banner.
+    QTest::keyClick(view->listView(), Qt::Key_Delete);
+    EXPECT_TRUE(older->deletedAt());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->isShowingSearchUnavailable());
+    EXPECT_EQ(view->searchUnavailableTitle(), "没有“alp”的结果");
+    EXPECT_TRUE(view->undoBanner()->isShown());
+    view->undoBanner()->undoButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(older->deletedAt());
+    EXPECT_EQ(view->model().rowCount(), 1);
+    EXPECT_FALSE(view->undoBanner()->isShown());
+    Q_UNUSED(newer);
+}
+
+TEST_F(ScriptLibraryViewTest, TheContextMenuMovesAScriptAndLeavingTheScreenEndsTheOffer)
+{
+    auto script = addScript("Alpha", "first");
+    auto view = show();
+    std::unique_ptr<QMenu> menu(view->buildContextMenu(script, view.get()));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), "移到最近删除");
+    menu->actions().front()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script->deletedAt());
+    EXPECT_TRUE(view->isShowingEmptyState()) << "the only script went: nothing left to list";
+    EXPECT_TRUE(view->controller().hasPendingUndo());
+    view->hide();
+    EXPECT_FALSE(view->controller().hasPendingUndo());
+    EXPECT_TRUE(script->deletedAt()) << "the script stays in Recently Deleted";
+}
+
+TEST_F(ScriptLibraryViewTest, TheSortMenuReordersAndRemembersTheChoice)
+{
+    addScript("Bravo", "x");
+    addScript("alpha", "x");
+    addScript("Charlie", "x");
+    auto view = show();
+    EXPECT_EQ(view->model().scriptAt(0)->title(), "Charlie");
+    EXPECT_TRUE(view->sortByDateAction()->isChecked());
+    view->listView()->setCurrentIndex(view->model().index(0));
+    view->sortByTitleAction()->trigger();
+    EXPECT_TRUE(preferences->scriptSortByTitle());
+    EXPECT_EQ(view->model().scriptAt(0)->title(), "alpha");
+    EXPECT_EQ(view->listView()->currentIndex().row(), 2) << "the current script keeps being current";
+
+    auto again = show();
+    EXPECT_TRUE(again->sortByTitleAction()->isChecked());
+    EXPECT_EQ(again->model().scriptAt(0)->title(), "alpha");
+}
