@@ -6,6 +6,7 @@
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/PrompterSessionView.h"
+#include "prompter/SessionChrome.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
@@ -17,6 +18,7 @@
 #include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
+#include "workspace/VelmoraSettingsView.h"
 
 #include <QAction>
 #include <QtWidgets/QWidget>
@@ -141,7 +143,9 @@ PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& 
     environment.context = &context;
     environment.keepAwake = &PrompterActivity::setSessionActive;
     auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
-    return new PrompterSessionView(std::move(model));
+    auto* view = new PrompterSessionView(std::move(model));
+    installSessionChrome(*view);
+    return view;
 }
 
 PrompterSessionServices makeMachineSessionServices(const PageServices& services)
@@ -164,9 +168,12 @@ PrompterSessionServices makeMachineSessionServices(const PageServices& services)
     return makePrompterSessionServices(parts);
 }
 
-QWidget* makeSettingsPage(const PageContext& /*page*/)
+QWidget* makeSettingsPage(const PageContext& page)
 {
-    return new PlaceholderPage(rootTabTitleKey(RootTab::settings));
+    VelmoraSettingsView::Services services;
+    services.settings.permissions = page.services.permissions;
+    services.recentlyDeleted.context = page.context;
+    return new VelmoraSettingsView(std::move(services));
 }
 
 } // namespace lunavek

@@ -21,6 +21,7 @@
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
+#include "workspace/VelmoraSettingsView.h"
 #include "support/FakeSessionServices.h"
 
 #include <QAction>
@@ -111,6 +112,8 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
             auto* home = qobject_cast<HomeView*>(view.navigationStack()->root());
             ASSERT_TRUE(home);
             EXPECT_EQ(home->windowTitle(), appLocalizedString(c.title)) << c.stored;
+        } else if (c.shown == RootTab::settings) {
+            EXPECT_TRUE(qobject_cast<VelmoraSettingsView*>(view.navigationStack()->root()));
         } else {
             auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
             ASSERT_TRUE(root);
