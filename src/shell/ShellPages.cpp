@@ -7,6 +7,7 @@
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/PrompterSessionView.h"
+#include "prompter/SessionChrome.h"
 #include "prompter/SessionCompletionView.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
@@ -17,6 +18,7 @@
 #include "ui/RootTab.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
+#include "workspace/VelmoraSettingsView.h"
 
 #include <QtWidgets/QWidget>
 
@@ -102,6 +104,7 @@ PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& 
     environment.keepAwake = &PrompterActivity::setSessionActive;
     auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
     auto* view = new PrompterSessionView(std::move(model));
+    installSessionChrome(*view);
     installDisplaySettingsSheet(*view);
     installCompletionScreen(*view, {page.services.fileReveal, page.recordingFiles});
     return view;
@@ -127,9 +130,12 @@ PrompterSessionServices makeMachineSessionServices(const PageServices& services)
     return makePrompterSessionServices(parts);
 }
 
-QWidget* makeSettingsPage(const PageContext& /*page*/)
+QWidget* makeSettingsPage(const PageContext& page)
 {
-    return new PlaceholderPage(rootTabTitleKey(RootTab::settings));
+    VelmoraSettingsView::Services services;
+    services.settings.permissions = page.services.permissions;
+    services.recentlyDeleted.context = page.context;
+    return new VelmoraSettingsView(std::move(services));
 }
 
 } // namespace lunavek
