@@ -3,6 +3,9 @@
 #include "model/ScriptItem.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
+#include "prompter/SessionChrome.h"
+#include "prompter/SessionChromeStyle.h"
+#include "prompter/SessionTopBar.h"
 #include "ui/SteppedSlider.h"
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraDarkAppearance.h"
@@ -282,4 +285,23 @@ TEST(DisplaySettingsSheet, DarkUnderALightDesktopInTheInterfaceLanguageAtLeast46
     EXPECT_EQ(sheet->doneButton()->text(), QStringLiteral("完成"));
     EXPECT_EQ(sheet->followModeButton()->text(), QStringLiteral("切换到匀速滚动"));
     EXPECT_EQ(sheet->readingPositionValue()->text(), QStringLiteral("距顶部 2%"));
+}
+
+TEST(DisplaySettingsSheet, TheTopBarsSettingsButtonOpensIt)
+{
+    HostedSession s;
+    s.open(kScript);
+    installSessionChrome(*s.view);
+    installDisplaySettingsSheet(*s.view);
+    PrompterSessionModel& model = s.read();
+    auto* bar = s.view->findChild<SessionTopBar*>();
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->displaySettingsButton(), Qt::LeftButton);
+    EXPECT_TRUE(model.showDisplaySettings());
+    DisplaySettingsSheet* sheet = displaySettingsSheetOf(*s.view);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(model.showDisplaySettings());
+    EXPECT_EQ(model.phase(), VantoPhase::reading);
 }
