@@ -21,6 +21,7 @@
 #include "workspace/ScriptEditorView.h"
 
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
@@ -197,6 +199,32 @@ void JourneyApp::clickRow(QAbstractItemView* list, int row)
     list->scrollTo(index);
     const QRect rect = list->visualRect(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void JourneyApp::chooseFromContextMenu(QAbstractItemView* list, int row, const QString& item)
+{
+    ASSERT_TRUE(list && list->isVisible()) << "the list is not on screen";
+    const QModelIndex index = list->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << "the list has no row " << row;
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    // What the window system sends for a right click.
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &menuEvent);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000))
+        << "no menu opened on row " << row;
+    QAction* chosen = nullptr;
+    QStringList offered;
+    for (QAction* action : menu->actions()) {
+        offered << action->text();
+        if (action->text() == item && action->isEnabled() && action->isVisible())
+            chosen = action;
+    }
+    ASSERT_TRUE(chosen) << "the menu offers no " << item.toStdString() << " but " << offered.join(", ").toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
 }
 
 QAbstractButton* JourneyApp::buttonNamed(const QString& text)

@@ -76,6 +76,9 @@ public:
     void clickTab(RootTab tab);
     // Clicks the middle of row of a list.
     static void clickRow(QAbstractItemView* list, int row);
+    // Right-clicks row of a list and picks the item named item from the menu
+    // that opens (a test failure when there is none).
+    static void chooseFromContextMenu(QAbstractItemView* list, int row, const QString& item);
     // The visible, enabled button (also inside dialogs and menus on screen)
     // whose text is text; none when there is none.
     static QAbstractButton* buttonNamed(const QString& text);
