@@ -6,6 +6,7 @@
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/PrompterSessionView.h"
+#include "prompter/SessionChrome.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
@@ -99,7 +100,9 @@ PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& 
     environment.context = &context;
     environment.keepAwake = &PrompterActivity::setSessionActive;
     auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
-    return new PrompterSessionView(std::move(model));
+    auto* view = new PrompterSessionView(std::move(model));
+    installSessionChrome(*view);
+    return view;
 }
 
 PrompterSessionServices makeMachineSessionServices(const PageServices& services)

@@ -45,6 +45,15 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-error-symbolic") },
         { QStringLiteral("text.viewfinder"), QStringLiteral("document-print-preview-symbolic") },
         { QStringLiteral("video.fill"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("xmark"), QStringLiteral("window-close-symbolic") },
+        { QStringLiteral("slider.horizontal.3"), QStringLiteral("preferences-desktop-display-symbolic") },
+        { QStringLiteral("pause.circle.fill"), QStringLiteral("media-playback-pause-symbolic") },
+        { QStringLiteral("record.circle.fill"), QStringLiteral("media-record-symbolic") },
+        { QStringLiteral("arrow.down.circle"), QStringLiteral("document-save-symbolic") },
+        { QStringLiteral("mic.fill"), QStringLiteral("audio-input-microphone-symbolic") },
+        { QStringLiteral("arrow.counterclockwise"), QStringLiteral("object-rotate-left-symbolic") },
+        { QStringLiteral("minus"), QStringLiteral("list-remove-symbolic") },
+        { QStringLiteral("plus"), QStringLiteral("list-add-symbolic") },
     };
     return table;
 }
