@@ -43,8 +43,10 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_TRUE(user.waitFor([&] { return model.camera().isRecording(); }));
     QTest::qWait(600);
 
-    // Space pauses the take and Space resumes it.
-    user.press(QKeySequence(Qt::Key_Space));
+    // The pause button pauses the take and Space resumes it.
+    QAbstractButton* pauseButton = JourneyApp::buttonNamed(QStringLiteral("暂停"));
+    ASSERT_TRUE(pauseButton) << "the control bar has no pause button";
+    JourneyApp::click(pauseButton);
     EXPECT_EQ(model.phase(), VantoPhase::paused);
     EXPECT_TRUE(user.waitFor([&] { return model.camera().isPaused(); }));
     QTest::qWait(400);
@@ -53,12 +55,11 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_TRUE(user.waitFor([&] { return !model.camera().isPaused(); }));
     QTest::qWait(600);
 
-    // "完成" ends the take (the end-session alert's "结束并保存" where the
-    // control bar has no such button); saving, then the completion screen.
-    if (QAbstractButton* done = JourneyApp::buttonNamed(QStringLiteral("完成")))
-        JourneyApp::click(done);
-    else
-        user.answerExitAlert(QStringLiteral("结束并保存"));
+    // "完成" ends the take: saving, then the completion screen.
+    QAbstractButton* done = JourneyApp::buttonNamed(QStringLiteral("完成"));
+    ASSERT_TRUE(done) << "the control bar has no finish button";
+    JourneyApp::click(done);
+    EXPECT_NE(model.phase(), VantoPhase::reading);
     ASSERT_TRUE(user.waitFor([&] { return model.phase() == VantoPhase::completed; }))
         << phaseName(model.phase()).toStdString() << ": " << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(session->completionPage()->isVisible());
