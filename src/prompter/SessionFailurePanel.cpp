@@ -7,6 +7,7 @@
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/SessionChromeStyle.h"
 #include "ui/ParagraphView.h"
+#include "ui/ReadableWidth.h"
 #include "ui/RecordingFileActions.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
@@ -14,6 +15,8 @@
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace lunavek {
 
@@ -55,10 +58,12 @@ SessionFailurePanel::SessionFailurePanel(PrompterSessionModel& model, Environmen
       m_share(plainButton(m_panel)), m_notStarted(new ParagraphView(m_panel)), m_settings(plainButton(m_panel)),
       m_return(plainButton(m_panel)), m_discard(plainButton(m_panel))
 {
+    // As wide as its contents, at most panelMaximumWidth, so that the
+    // height follows the width the panel really gets.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, spaceAbove, 0, 0);
-    outer->addWidget(m_panel, 0, Qt::AlignHCenter | Qt::AlignTop);
-    m_panel->setMaximumWidth(panelMaximumWidth);
+    m_place = velmoraReadableWidth(m_panel, panelMaximumWidth);
+    outer->addWidget(m_place);
 
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(panelInset, panelInset, panelInset, panelInset);
@@ -147,6 +152,7 @@ void SessionFailurePanel::sync()
     m_settings->setVisible(m_model.hasDeniedPermission(permissions));
     m_return->setVisible(!m_take);
     m_discard->setVisible(m_take.has_value());
+    m_place->setReadableWidth(std::min(m_panel->sizeHint().width(), panelMaximumWidth));
 }
 
 } // namespace lunavek

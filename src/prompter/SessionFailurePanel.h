@@ -16,6 +16,7 @@ class FileReveal;
 } // namespace platform
 class ParagraphView;
 class PrompterSessionModel;
+class ReadableWidthContainer;
 class SessionLabel;
 class SessionPanel;
 class VelmoraPrimaryButton;
@@ -70,6 +71,7 @@ private:
     QPushButton* m_settings;
     QPushButton* m_return;
     QPushButton* m_discard;
+    ReadableWidthContainer* m_place = nullptr;
 };
 
 } // namespace lunavek

@@ -47,12 +47,16 @@ SessionReadingOverlay::SessionReadingOverlay(PrompterSessionModel& model, QWidge
     m_noticeText->setAlignment(Qt::AlignHCenter);
     m_noticeText->setTextColor(Qt::white);
     fieldLayout->addWidget(m_noticeText);
-    noticeColumn->addWidget(noticeField, 0, Qt::AlignHCenter);
+    // As wide as the message needs, no wider than the column: the height
+    // then follows the width the field really gets.
+    m_noticeField = noticeField;
+    m_noticePlace = velmoraReadableWidth(noticeField, noticeField->sizeHint().width());
+    noticeColumn->addWidget(m_noticePlace);
     m_retry->setFocusPolicy(Qt::NoFocus);
     m_retry->setMinimumHeight(28);
     m_retry->setCursor(Qt::PointingHandCursor);
     noticeColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addWidget(m_notice, 0, Qt::AlignHCenter);
+    column->addWidget(m_notice);
 
     // The speech status panel: up to 520 wide, its rows leading.
     auto* speech = new QVBoxLayout(m_speechPanel);
@@ -104,8 +108,10 @@ void SessionReadingOverlay::sync()
     const std::optional<QString>& message = m_model.errorMessage();
     const bool notice = message.has_value() && m_model.useFixedFallback();
     m_notice->setVisible(notice);
-    if (notice)
+    if (notice) {
         m_noticeText->setText(appLocalizedString(*message));
+        m_noticePlace->setReadableWidth(m_noticeField->sizeHint().width());
+    }
     m_retry->setVisible(m_model.voiceFollowing());
     m_speechPlace->setVisible(
         m_model.voiceFollowing() && !m_model.usesFixedSpeed() && m_model.phase() == VantoPhase::reading);

@@ -9,6 +9,7 @@ namespace lunavek {
 class LevelBar;
 class ParagraphView;
 class PrompterSessionModel;
+class ReadableWidthContainer;
 class SessionControlBar;
 class SessionLabel;
 class SessionPanel;
@@ -52,6 +53,8 @@ private:
     ParagraphView* m_recognized;
     SessionControlBar* m_bar;
     QWidget* m_speechPlace = nullptr; // the panel, at most as wide as the bar
+    QWidget* m_noticeField = nullptr;
+    ReadableWidthContainer* m_noticePlace = nullptr;
 };
 
 } // namespace lunavek

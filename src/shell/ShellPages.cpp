@@ -16,6 +16,7 @@
 #include "ui/RootTab.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
+#include "workspace/VelmoraSettingsView.h"
 
 #include <QtWidgets/QWidget>
 
@@ -125,9 +126,12 @@ PrompterSessionServices makeMachineSessionServices(const PageServices& services)
     return makePrompterSessionServices(parts);
 }
 
-QWidget* makeSettingsPage(const PageContext& /*page*/)
+QWidget* makeSettingsPage(const PageContext& page)
 {
-    return new PlaceholderPage(rootTabTitleKey(RootTab::settings));
+    VelmoraSettingsView::Services services;
+    services.settings.permissions = page.services.permissions;
+    services.recentlyDeleted.context = page.context;
+    return new VelmoraSettingsView(std::move(services));
 }
 
 } // namespace lunavek

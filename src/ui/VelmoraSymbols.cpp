@@ -54,6 +54,8 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("arrow.counterclockwise"), QStringLiteral("object-rotate-left-symbolic") },
         { QStringLiteral("minus"), QStringLiteral("list-remove-symbolic") },
         { QStringLiteral("plus"), QStringLiteral("list-add-symbolic") },
+        { QStringLiteral("camera.fill"), QStringLiteral("camera-photo-symbolic") },
+        { QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic") },
     };
     return table;
 }

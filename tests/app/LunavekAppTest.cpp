@@ -8,6 +8,7 @@
 #include "shell/EnvironmentValues.h"
 #include "shell/PlaceholderPage.h"
 #include "ui/NavigationStack.h"
+#include "workspace/VelmoraSettingsView.h"
 
 #include "support/QtPrinters.h"
 #include "support/ScopedPreferences.h"
@@ -43,7 +44,7 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     EXPECT_EQ(settings->size(), QSize(660, 680));
     EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
     EXPECT_EQ(settings->windowTitle(), "设置");
-    auto* settingsPage = qobject_cast<PlaceholderPage*>(settings->navigationStack()->root());
+    auto* settingsPage = qobject_cast<VelmoraSettingsView*>(settings->navigationStack()->root());
     ASSERT_TRUE(settingsPage);
     EXPECT_EQ(settingsPage->windowTitle(), "设置");
 

@@ -109,6 +109,14 @@ struct ChromeSession {
     }
 };
 
+// A paragraph is given at least the height its text needs at its width.
+void expectWhole(const ParagraphView* paragraph)
+{
+    ASSERT_GT(paragraph->width(), 0);
+    EXPECT_GE(paragraph->height(), paragraph->heightForWidth(paragraph->width())) << paragraph->text().toStdString();
+    EXPECT_GE(paragraph->lineCount(), 1);
+}
+
 FinalizedRecording movieInRecordings()
 {
     EXPECT_TRUE(RecordingItem::createRecordingsDirectory());
@@ -234,6 +242,7 @@ TEST(SessionChromeView, TheFailurePanelOffersTheWaysOfItsMode)
         auto* panel = s.piece<SessionFailurePanel>();
         ASSERT_TRUE(panel && panel->isVisible());
         EXPECT_EQ(panel->message()->text(), raw);
+        expectWhole(panel->message());
         EXPECT_TRUE(panel->fixedSpeedButton()->isVisible());
         EXPECT_TRUE(panel->returnButton()->isVisible());
         EXPECT_FALSE(panel->retrySaveButton()->isVisible());
@@ -321,11 +330,14 @@ TEST(SessionChromeView, TheReadingOverlayFollowsVoiceFollowingAndItsFallback)
     m.pause();
     EXPECT_FALSE(overlay->speechStatusPanel()->isVisible());
     m.resume();
-    // A recogniser failure falls back with its message and a retry.
-    s.f.fakes.speech->setFailureMessage(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+    // A recogniser failure falls back with its message and a retry; a long
+    // message wraps and shows whole.
+    s.f.fakes.speech->setFailureMessage(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。").repeated(3));
     s.settle();
     ASSERT_TRUE(m.useFixedFallback());
     EXPECT_TRUE(overlay->fallbackNotice()->isVisible());
+    expectWhole(overlay->fallbackText());
+    EXPECT_GE(overlay->fallbackText()->lineCount(), 2);
     EXPECT_TRUE(overlay->retryButton()->isVisible());
     EXPECT_FALSE(overlay->speechStatusPanel()->isVisible());
 }
@@ -446,7 +458,7 @@ TEST(SessionChromeGrabs, ReadingOverlayInBothModes)
             ChromeSession s(scriptFor(language), true, true);
             PrompterSessionModel& m = s.show();
             s.f.fakes.camera->writeFirstFrame();
-            s.f.advance(6005 / 60.0); // a short take; the long one is below
+            s.f.advance(100, 0.5);
             m.handleStageTap();
             s.f.fakes.recordingSpeech->setPipelinePhase(SpeechPipelinePhase::ready);
             s.f.fakes.recordingSpeech->setAudioActivity({ 0.2, true, false });

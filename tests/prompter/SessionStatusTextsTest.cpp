@@ -186,6 +186,17 @@ TEST(SessionStatusTexts, TheInformationRow)
     EXPECT_EQ(rm.recordingBadge(), (SessionRecordingBadge { true, QStringLiteral("Paused"), "pause.circle.fill" }));
 }
 
+TEST(SessionStatusTexts, ALongTakeShowsItsMinutesUncappedInBarAndBadge)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    PrompterSessionFixture f;
+    f.setScript(QStringLiteral("一。二。"), true);
+    PrompterSessionModel& m = f.read();
+    f.advance(6005, 5);
+    EXPECT_EQ(m.firstStatusLine().text, QStringLiteral("REC · 100:05"));
+    EXPECT_EQ(m.recordingBadge()->text, QStringLiteral("REC 100:05"));
+}
+
 TEST(SessionStatusTexts, TheFailureTextAndTheWayOn)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));

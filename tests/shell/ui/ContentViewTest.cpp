@@ -19,6 +19,7 @@
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
+#include "workspace/VelmoraSettingsView.h"
 #include "support/FakeSessionServices.h"
 
 #include <QAction>
@@ -105,6 +106,8 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
             EXPECT_TRUE(qobject_cast<RecordingLibraryView*>(view.navigationStack()->root()));
         } else if (c.shown == RootTab::scripts) {
             EXPECT_TRUE(qobject_cast<ScriptLibraryView*>(view.navigationStack()->root()));
+        } else if (c.shown == RootTab::settings) {
+            EXPECT_TRUE(qobject_cast<VelmoraSettingsView*>(view.navigationStack()->root()));
         } else {
             auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
             ASSERT_TRUE(root);
