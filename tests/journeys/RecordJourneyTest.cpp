@@ -11,12 +11,17 @@
 #include "support/JourneyApp.h"
 #include "support/MovieProbe.h"
 #include "support/QtPrinters.h"
+#include "ui/VelmoraAlert.h"
 #include "ui/VelmoraUndoBanner.h"
+#include "workspace/RecentlyDeletedView.h"
+#include "workspace/VelmoraSettingsView.h"
 
 #include <QTest>
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +110,32 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_TRUE(user.waitFor([&] { return user.rows("SELECT deletedAt FROM RecordingItem").value(0).value(0) != "<null>"; }));
     EXPECT_EQ(user.movieFiles(), QStringList{fileName});
     EXPECT_EQ(user.window()->recordingsCount(), 0);
+
+    // In recently deleted (settings tab) the trash button asks, then deletes
+    // the take for good: record and movie gone.
+    user.clickTab(RootTab::settings);
+    auto* settings = user.page<VelmoraSettingsView>();
+    ASSERT_TRUE(settings) << "the settings tab shows no settings screen";
+    JourneyApp::click(settings->recentlyDeletedLink());
+    auto* deleted = user.page<RecentlyDeletedView>();
+    ASSERT_TRUE(deleted) << "the link opened no recently deleted screen";
+    QListView* list = deleted->listView();
+    QModelIndex row;
+    ASSERT_TRUE(user.waitFor([&] {
+        const auto found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+        row = found.value(0);
+        return row.isValid();
+    })) << "the take is not in recently deleted";
+    list->scrollTo(row);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, deleted->delegate()->trashButtonRect(option).center());
+    ASSERT_TRUE(user.waitFor([&] { return deleted->confirmationAlert() && deleted->confirmationAlert()->isVisible(); }))
+        << "the trash button asked nothing";
+    JourneyApp::click(deleted->confirmationAlert()->button(VelmoraAlert::Role::destructive));
+    EXPECT_TRUE(user.waitFor([&] { return user.rows("SELECT fileName FROM RecordingItem").isEmpty(); }))
+        << ::testing::PrintToString(user.rows("SELECT fileName FROM RecordingItem"));
+    EXPECT_TRUE(user.waitFor([&] { return user.movieFiles().isEmpty(); })) << ::testing::PrintToString(user.movieFiles());
+    EXPECT_TRUE(user.waitFor([&] { return deleted->isShowingEmptyState(); }));
 }

@@ -297,8 +297,14 @@ void JourneyApp::answerExitAlert(const QString& button)
     press(QKeySequence(Qt::Key_Escape));
     ASSERT_TRUE(waitFor([&] { return shown->exitAlert() && shown->exitAlert()->isVisible(); }))
         << "Escape asked nothing";
-    QAbstractButton* answer = buttonNamed(button);
-    ASSERT_TRUE(answer) << "the alert has no button " << button.toStdString();
+    QAbstractButton* answer = nullptr;
+    QStringList offered;
+    for (QAbstractButton* candidate : shown->exitAlert()->buttons()) {
+        offered << candidate->text();
+        if (candidate->text().remove(u'&') == button)
+            answer = candidate;
+    }
+    ASSERT_TRUE(answer) << "the alert offers no " << button.toStdString() << " but " << offered.join(", ").toStdString();
     click(answer);
 }
 
