@@ -12,12 +12,15 @@
 #include "shell/ContentView.h"
 #include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/VelmoraWindowActions.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
+#include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/VelmoraSettingsView.h"
 
+#include <QAction>
 #include <QtWidgets/QWidget>
 
 namespace lunavek {
@@ -59,7 +62,46 @@ QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
     case RootTab::home:
         break;
     }
-    return new PlaceholderPage(rootTabTitleKey(RootTab::home));
+    return makeHomePage(window);
+}
+
+QWidget* makeHomePage(ContentView& window)
+{
+    const PageContext page = window.pageContext();
+    const QPointer<ContentView> owner(&window);
+    HomeView::Actions actions;
+    actions.openScript = [owner](const std::shared_ptr<ScriptItem>& script) {
+        if (owner)
+            owner->navigationStack()->push(makeScriptEditorPage(script, false, owner->pageContext()));
+    };
+    actions.openPreparation = [owner](const std::shared_ptr<ScriptItem>& script) {
+        if (owner)
+            owner->navigationStack()->push(makePreparationPage(script, *owner));
+    };
+    actions.newScript = [owner] {
+        if (owner)
+            owner->createScript();
+    };
+    actions.selectTab = [owner](RootTab tab) {
+        if (owner)
+            owner->setSelectedTab(tab);
+    };
+    // The keys as the window's menu has them.
+    auto commandKeys = [owner](const char* name) {
+        return [owner, name] {
+            const QAction* command = owner ? owner->findChild<QAction*>(QLatin1String(name)) : nullptr;
+            return command ? command->shortcut() : QKeySequence();
+        };
+    };
+    actions.newScriptKeys = commandKeys(VelmoraWindowActions::newScriptCommandName);
+    actions.saveKeys = commandKeys(VelmoraWindowActions::saveCommandName);
+    HomeView::Services services;
+    services.context = page.context;
+    services.recordingFiles = page.recordingFiles;
+    services.scheduler = page.services.scheduler;
+    services.clock = page.services.dateClock;
+    services.fileReveal = page.services.fileReveal;
+    return new HomeView(services, std::move(actions));
 }
 
 QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page)

@@ -24,6 +24,8 @@ struct PrompterSessionServices;
 
 // The root page of the detail column of window for the tab.
 QWidget* makeRootPage(RootTab selectedTab, ContentView& window);
+// The home dashboard of window.
+QWidget* makeHomePage(ContentView& window);
 // The editor of a script (a new draft: deleteIfEmptyOnExit true), saving
 // into the page's store.
 QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page);

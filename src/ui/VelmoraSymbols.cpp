@@ -56,6 +56,10 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("plus"), QStringLiteral("list-add-symbolic") },
         { QStringLiteral("camera.fill"), QStringLiteral("camera-photo-symbolic") },
         { QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic") },
+        { QStringLiteral("clock"), QStringLiteral("document-open-recent-symbolic") },
+        { QStringLiteral("sparkles"), QStringLiteral("starred-symbolic") },
+        { QStringLiteral("lock.shield"), QStringLiteral("security-high-symbolic") },
+        { QStringLiteral("doc.badge.plus"), QStringLiteral("document-new-symbolic") },
     };
     return table;
 }

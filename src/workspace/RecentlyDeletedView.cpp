@@ -22,6 +22,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
@@ -107,30 +108,24 @@ void RecentlyDeletedRowDelegate::paint(
     }
 
     // The part's card: rounded at its first and last rows, a hairline
-    // between rows.
+    // between rows. Each row draws its slice of one rounded rectangle that
+    // reaches past the rows it shares edges with.
     const bool first = index.data(RecentlyDeletedListModel::FirstInSectionRole).toBool();
     const bool last = index.data(RecentlyDeletedListModel::LastInSectionRole).toBool();
-    const QRectF card = QRectF(row).adjusted(0.5, first ? 0.5 : 0, -0.5, last ? -0.5 : 0);
     const qreal radius = 10;
-    QPainterPath shape;
-    shape.setFillRule(Qt::WindingFill);
-    shape.addRoundedRect(card, radius, radius);
-    if (!first)
-        shape.addRect(card.adjusted(0, 0, 0, -radius));
-    if (!last)
-        shape.addRect(card.adjusted(0, radius, 0, 0));
-    shape = shape.simplified();
+    const QRectF card = QRectF(row).adjusted(0.5, first ? 0.5 : -2 * radius, -0.5, last ? -0.5 : 2 * radius);
+    const QPainterPath shape = roundedRectPath(card, radius);
+    painter->setClipRect(row);
     painter->fillPath(shape, VelmoraPalette::surface().resolved());
-    if (option.state & QStyle::State_Selected)
-        painter->fillPath(shape, VelmoraPalette::accent().resolved(0.12));
-    else if (option.state & QStyle::State_MouseOver)
+    if (option.state & QStyle::State_MouseOver)
         painter->fillPath(shape, VelmoraPalette::accent().resolved(0.05));
     painter->setPen(QPen(VelmoraPalette::hairline().resolved(), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(shape);
     if (!last)
         painter->drawLine(QPointF(row.left() + kCardInset, row.bottom() + 0.5),
-            QPointF(row.right() - kCardInset, row.bottom() + 0.5));
+                          QPointF(row.right() - kCardInset, row.bottom() + 0.5));
+    painter->setClipping(false);
     if ((option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus()) {
         painter->setPen(QPen(VelmoraPalette::accent().resolved(), 2));
         painter->drawRoundedRect(QRectF(row).adjusted(2, 2, -2, -2), 7, 7);
@@ -229,6 +224,8 @@ RecentlyDeletedView::RecentlyDeletedView(RecentlyDeletedController::Services ser
     m_list->setAutoFillBackground(false);
     m_list->setMaximumWidth(maximumListWidth);
     m_list->installEventFilter(this);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &RecentlyDeletedView::showContextMenu);
 
     auto* emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->setSpacing(14);
@@ -305,6 +302,33 @@ void RecentlyDeletedView::askToDeleteRow(int row)
         m_controller->setPermanentDeleteTarget(RecentlyDeletedController::DeleteTarget { *script });
     else if (const auto* recording = std::get_if<std::shared_ptr<RecordingItem>>(&record))
         m_controller->setPermanentDeleteTarget(RecentlyDeletedController::DeleteTarget { *recording });
+}
+
+QMenu* RecentlyDeletedView::buildContextMenu(int row, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(appLocalizedString(QStringLiteral(LUNAVEK_KEY("恢复"))), this, [this, row] { restoreRow(row); });
+    QAction* remove = menu->addAction(
+        appLocalizedString(QStringLiteral(LUNAVEK_KEY("永久删除"))), this, [this, row] { askToDeleteRow(row); });
+    remove->setIcon(QIcon(symbolPixmap(QStringLiteral("trash"), 16, destructiveRed(), devicePixelRatioF())));
+    return menu;
+}
+
+void RecentlyDeletedView::showContextMenu(const QPoint& position)
+{
+    // From the pointer: the row under it; from the menu key: the current row.
+    QModelIndex index = m_list->indexAt(position);
+    QPoint at = position;
+    if (!index.isValid()) {
+        index = m_list->currentIndex();
+        at = m_list->visualRect(index).center();
+    }
+    if (!index.isValid() || m_model->kindAt(index.row()) == Kind::header)
+        return;
+    m_list->setCurrentIndex(index);
+    QMenu* menu = buildContextMenu(index.row(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(at));
 }
 
 void RecentlyDeletedView::targetChanged()

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QListView;
+class QMenu;
 
 namespace lunavek {
 
@@ -48,7 +49,8 @@ private:
 // one back, or delete it for good after a confirmation (a take's movie goes
 // with it). With nothing there it says so. Restores save through the
 // window's store; a failed restore or deletion shows "保存失败" with the
-// reason. The Delete key asks to delete the selected row.
+// reason. A row's context menu offers both actions; the Delete key asks to
+// delete the selected row.
 class RecentlyDeletedView : public VelmoraWidget, public NavigationPageEvents {
     Q_OBJECT
 public:
@@ -63,9 +65,11 @@ public:
     RecentlyDeletedRowDelegate* delegate() const { return m_delegate; }
     bool isShowingEmptyState() const;
 
-    // The row's actions, as its buttons run them.
+    // The row's actions, as its buttons and its context menu run them.
     void restoreRow(int row);
     void askToDeleteRow(int row);
+    // A record row's context menu: "恢复" and "永久删除".
+    QMenu* buildContextMenu(int row, QWidget* parent);
 
     // The open alerts, or null.
     VelmoraAlert* confirmationAlert() const { return m_confirmation; }
@@ -79,6 +83,7 @@ protected:
 
 private:
     void reload();
+    void showContextMenu(const QPoint& position);
     void targetChanged();
     void errorChanged();
 

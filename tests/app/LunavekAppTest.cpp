@@ -8,6 +8,7 @@
 #include "shell/EnvironmentValues.h"
 #include "shell/PlaceholderPage.h"
 #include "ui/NavigationStack.h"
+#include "workspace/HomeView.h"
 #include "workspace/VelmoraSettingsView.h"
 
 #include "support/QtPrinters.h"
@@ -54,9 +55,9 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     EXPECT_EQ(settingsPage->windowTitle(), "Settings");
     EXPECT_EQ(app.commands(window)->settingsAction()->text(), "Settings…");
     EXPECT_EQ(app.commands(window)->quitAction()->shortcut(), QKeySequence("Ctrl+Q"));
-    auto* home = qobject_cast<PlaceholderPage*>(window->navigationStack()->root());
+    auto* home = qobject_cast<HomeView*>(window->navigationStack()->root());
     ASSERT_TRUE(home);
-    EXPECT_EQ(home->windowTitle(), "Home");
+    EXPECT_EQ(home->windowTitle(), "Studio");
 }
 
 TEST(LunavekApp, EscapeAndCtrlWCloseTheSettingsWindow)

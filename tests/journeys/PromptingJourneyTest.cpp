@@ -12,6 +12,7 @@
 #include "ui/SegmentedPicker.h"
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
+#include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
@@ -115,7 +116,8 @@ TEST(PromptingJourney, ANewScriptIsWrittenSavedAndReadAtASteadySpeed)
 
     // Home shows it too.
     user.clickTab(RootTab::home);
-    QWidget* home = user.currentPage();
-    ASSERT_TRUE(home);
-    EXPECT_EQ(home->windowTitle(), QStringLiteral("首页"));
+    auto* home = user.page<HomeView>();
+    ASSERT_TRUE(home) << "the home tab shows no dashboard";
+    EXPECT_EQ(home->windowTitle(), QStringLiteral("工作室"));
+    EXPECT_EQ(home->continueTitleText(), kTitle);
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -113,7 +114,12 @@ TEST_F(RecentlyDeletedViewTest, RestoreButtonBringsTheScriptBackAndAFailedSaveSh
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->controller().operationError().has_value());
 
-    clickButton(*screen, 1, true);
+    // The context menu's "恢复" does the same as the button.
+    std::unique_ptr<QMenu> menu(screen->buildContextMenu(1, nullptr));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), "恢复");
+    EXPECT_EQ(menu->actions().at(1)->text(), "永久删除");
+    menu->actions().at(0)->trigger();
     EXPECT_TRUE(screen->isShowingEmptyState());
     EXPECT_FALSE(script->deletedAt().has_value());
     EXPECT_EQ(live.count(), liveBefore + 1);
