@@ -198,6 +198,8 @@ SessionRoundButton::SessionRoundButton(QSize frame, QColor fill, QWidget* parent
 
 void SessionRoundButton::setFace(const QString& symbol, const QString& text)
 {
+    if (symbol == m_symbol && text == this->text())
+        return;
     m_symbol = symbol;
     setText(text);
     update();

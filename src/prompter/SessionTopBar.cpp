@@ -52,6 +52,8 @@ SessionStatusLines::SessionStatusLines(PrompterSessionModel& model, QWidget* par
     column->addWidget(m_first, 0, Qt::AlignHCenter);
     column->addWidget(m_second, 0, Qt::AlignHCenter);
     m_second->setFont(velmoraFont(VelmoraTextStyle::caption2));
+    m_timeFont = monospacedDigitFont(velmoraFont(VelmoraTextStyle::caption));
+    m_labelFont = monospacedDigitFont(velmoraFont(VelmoraTextStyle::caption, QFont::Bold));
     m_second->setColor(chromeColors::mint());
 
     connect(&model, &PrompterSessionModel::phaseChanged, this, &SessionStatusLines::sync);
@@ -72,9 +74,7 @@ void SessionStatusLines::retranslate()
 void SessionStatusLines::sync()
 {
     const SessionStatusLine line = m_model.firstStatusLine();
-    const bool elapsed = line.kind == SessionStatusLine::Kind::elapsed;
-    const QFont font = velmoraFont(VelmoraTextStyle::caption, elapsed ? QFont::Normal : QFont::Bold);
-    m_first->setFont(monospacedDigitFont(font));
+    m_first->setFont(line.kind == SessionStatusLine::Kind::elapsed ? m_timeFont : m_labelFont);
     m_first->setText(line.text);
     m_first->setSymbol(line.symbol);
     m_first->setColor(statusColor(line.kind));

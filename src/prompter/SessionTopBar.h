@@ -28,6 +28,10 @@ private:
     PrompterSessionModel& m_model;
     SessionLabel* m_first;
     SessionLabel* m_second;
+    // The reading time alone, and the labels of record mode (bold); both
+    // with digits of equal width.
+    QFont m_timeFont;
+    QFont m_labelFont;
 };
 
 // The top bar of the session: the close button (asks for the end-session

@@ -360,6 +360,29 @@ TEST(SessionChromeView, TheBadgeIsYellowWhilePausedAndCoralWhileRecording)
     EXPECT_FALSE(prompt.bar()->recordingBadge()->isVisible());
 }
 
+TEST(SessionChromeView, TextsFollowTheInterfaceLanguageLive)
+{
+    test::InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    ChromeSession s(QStringLiteral("一。二。"), false, false);
+    s.show();
+    SessionControlBar* bar = s.bar();
+    auto* top = s.piece<SessionTopBar>();
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("匀速 44 pt/s"));
+    EXPECT_EQ(top->displaySettingsButton()->accessibleName(), QStringLiteral("打开提词显示设置"));
+    EXPECT_EQ(top->statusLines()->secondLine()->text(), QStringLiteral("匀速滚动中"));
+
+    platform::Preferences::shared().setAppLanguage(QStringLiteral("en"));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    s.settle();
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("Steady 44 pt/s"));
+    EXPECT_EQ(bar->lineCounter()->text(), QStringLiteral("1/2 lines"));
+    EXPECT_EQ(bar->finishButton()->faceText(), QStringLiteral("Done"));
+    EXPECT_EQ(bar->backToStartButton()->accessibleName(), QStringLiteral("Back to the beginning"));
+    EXPECT_EQ(top->displaySettingsButton()->accessibleName(), QStringLiteral("Open prompter display settings"));
+    EXPECT_EQ(top->statusLines()->secondLine()->text(), QStringLiteral("Scrolling at a steady speed"));
+}
+
 // --- Grabs ---
 
 TEST(SessionChromeGrabs, PhaseOverlays)

@@ -168,6 +168,8 @@ TEST(SessionStatusTexts, TheInformationRow)
     m.handleLinePositions(PrompterSessionFixture::evenRows(10));
     m.jumpToLine(9);
     EXPECT_EQ(m.lineCounterText(), QStringLiteral("10/10 句"));
+    m.jumpToLine(14); // past the end
+    EXPECT_EQ(m.lineCounterText(), QStringLiteral("10/10 句"));
     m.setScrollSpeed(44.9);
     EXPECT_EQ(m.modeText(), QStringLiteral("匀速 44 pt/s"));
 
@@ -184,6 +186,21 @@ TEST(SessionStatusTexts, TheInformationRow)
         rm.recordingBadge(), (SessionRecordingBadge { false, QStringLiteral("REC 00:03"), "record.circle.fill" }));
     rm.pause();
     EXPECT_EQ(rm.recordingBadge(), (SessionRecordingBadge { true, QStringLiteral("Paused"), "pause.circle.fill" }));
+}
+
+TEST(SessionStatusTexts, AtTheLimitsTheStepsStayAndStillWriteTheScript)
+{
+    PrompterSessionFixture f;
+    PrompterSessionModel& m = f.read();
+    m.setScrollSpeed(120);
+    f.script->setScrollSpeed(90); // changed elsewhere meanwhile
+    m.increaseSpeedOrFontSize();
+    EXPECT_EQ(m.speed(), 120);
+    EXPECT_EQ(f.script->scrollSpeed(), 120);
+    m.setScrollSpeed(15);
+    m.decreaseSpeedOrFontSize();
+    EXPECT_EQ(m.speed(), 15);
+    EXPECT_TRUE(m.modeText().contains(QStringLiteral(" 15 pt/s")));
 }
 
 TEST(SessionStatusTexts, ALongTakeShowsItsMinutesUncappedInBarAndBadge)
