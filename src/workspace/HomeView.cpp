@@ -244,8 +244,9 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* readable = velmoraReadableWidth(m_column, readable_width::dashboard);
-    readable->setAutoFillBackground(false);
     m_scroll->setWidget(readable);
+    // The screen's own background shows through (setWidget turned filling on).
+    readable->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);

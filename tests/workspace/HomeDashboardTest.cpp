@@ -223,6 +223,19 @@ TEST_F(HomeDashboard, UndoOfAVideoDeletedForGoodElsewhereLeavesItGone)
     EXPECT_EQ(takesOnDisk(kept->id()).front()->deletedAt(), std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_EQ(home->newestRecording(), kept);
+
+    // The only take offered gone for good: undo has nothing to write, and
+    // still takes the banner away.
+    moveAway(kept);
+    home->showRecordingUndo(kept);
+    deleteForGoodElsewhere(kept);
+    QCoreApplication::processEvents();
+    home->undoRecordingDelete();
+    EXPECT_FALSE(home->hasPendingUndo());
+    EXPECT_EQ(home->operationError(), std::nullopt);
+    EXPECT_TRUE(takesOnDisk(kept->id()).empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home->newestRecording(), nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/i18n/Localization.h"
 #include "shell/ContentView.h"
 #include "ui/NavigationStack.h"
+#include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
 #include "ui/VelmoraUndoBanner.h"
 #include "workspace/HomeDashboardController.h"
@@ -136,6 +137,9 @@ void grabAtBothSizes(ContentView& window, const QString& name)
         // Nothing sticks out sideways: the column never needs a horizontal scroll.
         EXPECT_LE(home->scrollArea()->widget()->minimumSizeHint().width(), home->scrollArea()->viewport()->width())
             << grab.toStdString();
+        // The screen's own background, light or dark, all around the column.
+        const QImage shown = home->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(2, 2), VelmoraPalette::background().resolved()) << grab.toStdString();
         saveGrab(window, grab);
     }
 }
