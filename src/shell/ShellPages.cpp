@@ -3,10 +3,12 @@
 #include "platform/desktop/PrompterActivity.h"
 #include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
+#include "prompter/DisplaySettingsSheet.h"
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/SessionChrome.h"
+#include "prompter/SessionCompletionView.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
@@ -137,14 +139,16 @@ QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentV
 }
 
 PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
-    std::function<void()> onDismiss, PrompterSessionServices services, platform::ModelContext& context)
+    std::function<void()> onDismiss, PrompterSessionServices services, const PageContext& page)
 {
     PrompterSessionModel::Environment environment;
-    environment.context = &context;
+    environment.context = page.context;
     environment.keepAwake = &PrompterActivity::setSessionActive;
     auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
     auto* view = new PrompterSessionView(std::move(model));
     installSessionChrome(*view);
+    installDisplaySettingsSheet(*view);
+    installCompletionScreen(*view, {page.services.fileReveal, page.recordingFiles});
     return view;
 }
 

@@ -17,6 +17,8 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("house"), QStringLiteral("go-home-symbolic") },
         { QStringLiteral("doc.text"), QStringLiteral("x-office-document-symbolic") },
         { QStringLiteral("video"), QStringLiteral("camera-video-symbolic") },
+        { QStringLiteral("waveform"), QStringLiteral("audio-input-microphone-symbolic") },
+        { QStringLiteral("speedometer"), QStringLiteral("power-profile-balanced-symbolic") },
         { QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic") },
         { QStringLiteral("gear"), QStringLiteral("emblem-system-symbolic") },
         { QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk-symbolic") },

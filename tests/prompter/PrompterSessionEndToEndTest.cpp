@@ -13,7 +13,6 @@
 #include "support/MovieProbe.h"
 #include "support/PrompterSessionFixture.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,27 +27,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 constexpr double kFrame = 1.0 / 30;
-
-// 16-bit mono PCM as a WAV file.
-bool writeWav(const QString& path, const std::vector<int16_t>& samples, int rate)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = quint32(samples.size() * 2);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + bytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << bytes;
-    for (int16_t s : samples)
-        out << qint16(s);
-    return out.status() == QDataStream::Ok;
-}
 
 // A session on real services, in real time.
 struct RealSession {
@@ -94,10 +72,8 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLa
 {
     const auto clips = loadLibriVoxClips();
     ASSERT_TRUE(clips) << "pocketsphinx-testdata is not installed";
-    std::vector<int16_t> audio = clips->samples;
-    audio.insert(audio.end(), size_t(1.5 * clips->sampleRate), 0);
-    const QString wav = makeTempDir(QStringLiteral("librivox")) + QStringLiteral("/passage.wav");
-    ASSERT_TRUE(writeWav(wav, audio, clips->sampleRate));
+    const QString wav = libriVoxPassageWav();
+    ASSERT_FALSE(wav.isEmpty());
 
     auto script = ScriptItem::make(QStringLiteral("Sense and Sensibility"), clips->passage());
     script->setVoiceFollowing(true);

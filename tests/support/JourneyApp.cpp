@@ -21,6 +21,7 @@
 #include "workspace/ScriptEditorView.h"
 
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
@@ -199,13 +201,40 @@ void JourneyApp::clickRow(QAbstractItemView* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+void JourneyApp::chooseFromContextMenu(QAbstractItemView* list, int row, const QString& item)
+{
+    ASSERT_TRUE(list && list->isVisible()) << "the list is not on screen";
+    const QModelIndex index = list->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << "the list has no row " << row;
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    // What the window system sends for a right click.
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &menuEvent);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000))
+        << "no menu opened on row " << row;
+    QAction* chosen = nullptr;
+    QStringList offered;
+    for (QAction* action : menu->actions()) {
+        offered << action->text();
+        if (action->text() == item && action->isEnabled() && action->isVisible())
+            chosen = action;
+    }
+    ASSERT_TRUE(chosen) << "the menu offers no " << item.toStdString() << " but " << offered.join(", ").toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+}
+
 QAbstractButton* JourneyApp::buttonNamed(const QString& text)
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
         for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && button->isEnabled() && button->text().remove(u'&') == text)
+            const bool named = button->text().remove(u'&') == text || button->accessibleName() == text;
+            if (button->isVisible() && button->isEnabled() && named)
                 return button;
         }
     }
@@ -268,8 +297,14 @@ void JourneyApp::answerExitAlert(const QString& button)
     press(QKeySequence(Qt::Key_Escape));
     ASSERT_TRUE(waitFor([&] { return shown->exitAlert() && shown->exitAlert()->isVisible(); }))
         << "Escape asked nothing";
-    QAbstractButton* answer = buttonNamed(button);
-    ASSERT_TRUE(answer) << "the alert has no button " << button.toStdString();
+    QAbstractButton* answer = nullptr;
+    QStringList offered;
+    for (QAbstractButton* candidate : shown->exitAlert()->buttons()) {
+        offered << candidate->text();
+        if (candidate->text().remove(u'&') == button)
+            answer = candidate;
+    }
+    ASSERT_TRUE(answer) << "the alert offers no " << button.toStdString() << " but " << offered.join(", ").toStdString();
     click(answer);
 }
 

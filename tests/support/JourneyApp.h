@@ -76,8 +76,12 @@ public:
     void clickTab(RootTab tab);
     // Clicks the middle of row of a list.
     static void clickRow(QAbstractItemView* list, int row);
+    // Right-clicks row of a list and picks the item named item from the menu
+    // that opens (a test failure when there is none).
+    static void chooseFromContextMenu(QAbstractItemView* list, int row, const QString& item);
     // The visible, enabled button (also inside dialogs and menus on screen)
-    // whose text is text; none when there is none.
+    // whose text (or, for a button showing a symbol, whose accessible name)
+    // is text; none when there is none.
     static QAbstractButton* buttonNamed(const QString& text);
 
     // --- Steps most journeys take (a test failure and null when one fails) ---

@@ -1,5 +1,8 @@
 #include "support/LibriVoxClips.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QDataStream>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -59,6 +62,37 @@ std::optional<LibriVoxClips> loadLibriVoxClips()
     if (clips.clipTexts.isEmpty())
         return std::nullopt;
     return clips;
+}
+
+bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = quint32(samples.size() * 2);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    for (int16_t s : samples)
+        out << qint16(s);
+    return out.status() == QDataStream::Ok;
+}
+
+QString libriVoxPassageWav(double trailingSilenceSeconds)
+{
+    const auto clips = loadLibriVoxClips();
+    if (!clips)
+        return {};
+    std::vector<int16_t> audio = clips->samples;
+    audio.insert(audio.end(), size_t(trailingSilenceSeconds * clips->sampleRate), 0);
+    const QString path = makeTempDir(QStringLiteral("librivox")) + QStringLiteral("/passage.wav");
+    return writeWavFile(path, audio, clips->sampleRate) ? path : QString();
 }
 
 } // namespace lunavek::test

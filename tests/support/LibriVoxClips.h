@@ -24,4 +24,11 @@ struct LibriVoxClips {
 // The clips, or none when the package is not installed.
 std::optional<LibriVoxClips> loadLibriVoxClips();
 
+// Writes 16-bit mono PCM as a WAV file; false when it cannot be written.
+bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate);
+
+// The passage followed by silence, as a WAV file in a fresh folder to play
+// as a microphone; empty when the package is not installed.
+QString libriVoxPassageWav(double trailingSilenceSeconds = 1.5);
+
 } // namespace lunavek::test
