@@ -4,22 +4,21 @@
 #include "capture/CameraRecorder.h"
 #include "model/RecordingItem.h"
 #include "platform/desktop/CaptureSystem.h"
-#include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "speech/ScriptLines.h"
 #include "support/FakeDevicePermissions.h"
 #include "support/LibriVoxClips.h"
 #include "support/MovieProbe.h"
+#include "support/PacedMicrophone.h"
 #include "support/PrompterSessionFixture.h"
 
-#include <QDataStream>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
+
 
 #include <gtest/gtest.h>
 
@@ -28,27 +27,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 constexpr double kFrame = 1.0 / 30;
-
-// 16-bit mono PCM as a WAV file.
-bool writeWav(const QString& path, const std::vector<int16_t>& samples, int rate)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = quint32(samples.size() * 2);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + bytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << bytes;
-    for (int16_t s : samples)
-        out << qint16(s);
-    return out.status() == QDataStream::Ok;
-}
 
 // A session on real services, in real time.
 struct RealSession {
@@ -94,18 +72,19 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLa
 {
     const auto clips = loadLibriVoxClips();
     ASSERT_TRUE(clips) << "pocketsphinx-testdata is not installed";
-    std::vector<int16_t> audio = clips->samples;
-    audio.insert(audio.end(), size_t(1.5 * clips->sampleRate), 0);
-    const QString wav = makeTempDir(QStringLiteral("librivox")) + QStringLiteral("/passage.wav");
-    ASSERT_TRUE(writeWav(wav, audio, clips->sampleRate));
+    const QString wav = writeSpeechWav(QStringLiteral("passage.wav"), clips->samples, clips->sampleRate);
+    ASSERT_FALSE(wav.isEmpty());
 
     auto script = ScriptItem::make(QStringLiteral("Sense and Sensibility"), clips->passage());
     script->setVoiceFollowing(true);
     script->setRecognitionLanguage(QStringLiteral("en-US"));
     FakeDevicePermissions permissions; // the recording needs no device access
+    const auto recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+    // The recording plays in real time, or as fast as this machine decodes.
+    const auto microphone = PacedMicrophone::wavFile(wav, recognizer);
     SessionServiceParts parts;
-    parts.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
-    parts.microphone = platform::MicrophonePipeline::wavFile(wav);
+    parts.recognizer = recognizer;
+    parts.microphone = microphone;
     parts.permissions = &permissions;
     parts.captureSystem = platform::CaptureSystem::synthetic();
     RealSession session(script, parts);
@@ -120,13 +99,14 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLa
     ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(model.usesFixedSpeed());
 
-    // The passage lasts about 25 s and plays in real time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.currentLine() == last; }, 60000))
-        << "reached line " << model.currentLine() << " of " << last << "; heard: "
-        << model.recognizedText().toStdString();
+    // The passage lasts about 25 s.
+    EXPECT_TRUE(waitWhileDecoding([&] { return model.currentLine() == last; }, *recognizer, clips->seconds()))
+        << "reached line " << model.currentLine() << " of " << last << "; decoded "
+        << recognizer->statistics().audioSeconds << " s of " << microphone->deliveredSeconds()
+        << " s played; heard: " << model.recognizedText().toStdString();
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_GT(lines[i], lines[i - 1]);
-    EXPECT_FALSE(model.errorMessage());
+    EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_GT(model.elapsed(), 10);
     model.finishSession();
     EXPECT_EQ(model.phase(), VantoPhase::completed);
