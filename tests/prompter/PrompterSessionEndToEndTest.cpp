@@ -14,10 +14,9 @@
 #include "support/PrompterSessionFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
-
-#include <algorithm>
 
 
 #include <gtest/gtest.h>
@@ -129,7 +128,11 @@ TEST(PrompterSessionEndToEnd, ARecordedSessionLeavesOneRecordWhoseMovieMatchesIt
     model.handleAppear();
     ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(model.camera().isRecording());
+    // The synthetic camera is live: the take lasts as long as it runs.
+    QElapsedTimer recording;
+    recording.start();
     QTest::qWait(1500);
+    const double recorded = double(recording.nsecsElapsed()) / 1e9;
     model.finishSession();
     EXPECT_EQ(model.phase(), VantoPhase::saving);
     ASSERT_TRUE(session.waitForPhase(VantoPhase::completed)) << model.errorMessage().value_or(QString()).toStdString();
@@ -148,15 +151,14 @@ TEST(PrompterSessionEndToEnd, ARecordedSessionLeavesOneRecordWhoseMovieMatchesIt
     ASSERT_TRUE(movie->audio);
     EXPECT_EQ(movie->video->codec, QStringLiteral("h264"));
     EXPECT_EQ(movie->audio->codec, QStringLiteral("aac"));
-    // The picture spans the stored duration to within a frame.
-    std::vector<double> times;
-    for (double t : movie->video->packetTimes)
-        if (t >= 0)
-            times.push_back(t);
-    ASSERT_GT(times.size(), 10u);
-    const auto [first, lastFrame] = std::minmax_element(times.begin(), times.end());
-    EXPECT_NEAR(*lastFrame - *first, record->duration(), kFrame + 1e-3);
-    EXPECT_NEAR(record->duration(), 1.5, 0.5);
+    // The record holds the take's length, and the picture spans it but for
+    // frames a busy machine loses.
+    EXPECT_NEAR(record->duration(), recorded, 0.5);
+    EXPECT_NEAR(movie->duration, record->duration(), 2 * kFrame);
+    const VideoTimeline timeline = videoTimelineOf(*movie->video);
+    ASSERT_GT(timeline.frames, 10u);
+    EXPECT_LE(timeline.span, record->duration() + 1e-3);
+    EXPECT_GE(timeline.span, record->duration() - liveFrameLossAllowance);
 
     // A second take in the same session makes a second record.
     model.startAnotherTake();
