@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-
 #include <gtest/gtest.h>
 
 namespace lunavek::test {
