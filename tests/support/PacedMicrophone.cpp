@@ -23,8 +23,8 @@ bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int 
     out.writeRawData("RIFF", 4);
     out << quint32(36 + bytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(channels) << quint32(sampleRate)
-        << quint32(sampleRate * channels * 2) << quint16(channels * 2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(channels) << quint32(sampleRate) << quint32(sampleRate * channels * 2)
+        << quint16(channels * 2) << quint16(16);
     out.writeRawData("data", 4);
     out << bytes;
     for (int16_t s : samples)
@@ -49,8 +49,8 @@ QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, 
     return writeWavFile(path, samples, sampleRate) ? path : QString();
 }
 
-bool waitWhileDecoding(const std::function<bool()>& done, const platform::PocketSphinxRecognizer& recognizer,
-                       double speechSeconds)
+bool waitWhileDecoding(
+    const std::function<bool()>& done, const platform::PocketSphinxRecognizer& recognizer, double speechSeconds)
 {
     const double enough = speechSeconds + kSettleSeconds;
     (void)QTest::qWaitFor([&] { return done() || recognizer.statistics().audioSeconds >= enough; }, kDecodingWaitMs);
@@ -65,7 +65,7 @@ struct PacedMicrophone::Run {
 };
 
 PacedMicrophone::PacedMicrophone(std::unique_ptr<platform::MicrophoneSource> source,
-                                 std::function<double()> decodedSeconds, double maxBacklogSeconds)
+    std::function<double()> decodedSeconds, double maxBacklogSeconds)
     : m_source(std::move(source)), m_decodedSeconds(std::move(decodedSeconds)), m_maxBacklogSeconds(maxBacklogSeconds)
 {
 }
@@ -75,11 +75,11 @@ PacedMicrophone::~PacedMicrophone()
     stop();
 }
 
-std::shared_ptr<PacedMicrophone> PacedMicrophone::wavFile(const QString& path,
-                                                          std::shared_ptr<platform::PocketSphinxRecognizer> recognizer)
+std::shared_ptr<PacedMicrophone> PacedMicrophone::wavFile(
+    const QString& path, std::shared_ptr<platform::PocketSphinxRecognizer> recognizer)
 {
-    return std::make_shared<PacedMicrophone>(platform::MicrophonePipeline::wavFile(path),
-                                             [recognizer] { return recognizer->statistics().audioSeconds; });
+    return std::make_shared<PacedMicrophone>(
+        platform::MicrophonePipeline::wavFile(path), [recognizer] { return recognizer->statistics().audioSeconds; });
 }
 
 platform::Task<platform::Expected<void>> PacedMicrophone::start(BufferHandler handler)

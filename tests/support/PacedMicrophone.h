@@ -35,8 +35,8 @@ QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, 
 // decoded speechSeconds of audio and a few seconds of the quiet after it and
 // their results had time to arrive: a deadline in audio, however long that
 // takes this machine (within minutes). Returns done().
-bool waitWhileDecoding(const std::function<bool()>& done, const platform::PocketSphinxRecognizer& recognizer,
-                       double speechSeconds);
+bool waitWhileDecoding(
+    const std::function<bool()>& done, const platform::PocketSphinxRecognizer& recognizer, double speechSeconds);
 
 // A microphone that plays in real time, but never further ahead of the
 // recogniser listening to it than maxBacklogSeconds of audio. A real
@@ -59,13 +59,13 @@ public:
     static constexpr double idleSeconds = 2.0;
 
     PacedMicrophone(std::unique_ptr<platform::MicrophoneSource> source, std::function<double()> decodedSeconds,
-                    double maxBacklogSeconds = defaultMaxBacklogSeconds);
+        double maxBacklogSeconds = defaultMaxBacklogSeconds);
     ~PacedMicrophone() override;
 
     // The WAV file played through the real microphone pipeline, paced by
     // the pocketsphinx recogniser.
-    static std::shared_ptr<PacedMicrophone> wavFile(const QString& path,
-                                                    std::shared_ptr<platform::PocketSphinxRecognizer> recognizer);
+    static std::shared_ptr<PacedMicrophone> wavFile(
+        const QString& path, std::shared_ptr<platform::PocketSphinxRecognizer> recognizer);
 
     platform::Task<platform::Expected<void>> start(BufferHandler handler) override;
     void stop() override;

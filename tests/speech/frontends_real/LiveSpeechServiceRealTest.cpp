@@ -42,8 +42,8 @@ TEST(LiveSpeechServiceWithRealPieces, FollowsARecordingOfRealSpeechPlayedAsTheMi
     // It plays in real time, or as fast as this machine decodes.
     test::FakeDevicePermissions permissions;
     const auto recognizer = std::make_shared<PocketSphinxRecognizer>();
-    auto service = std::make_unique<LiveSpeechService>(recognizer, test::PacedMicrophone::wavFile(wav, recognizer),
-                                                       permissions);
+    auto service
+        = std::make_unique<LiveSpeechService>(recognizer, test::PacedMicrophone::wavFile(wav, recognizer), permissions);
     QStringList transcripts;
     QObject::connect(
         service.get(), &SpeechFrontEnd::transcriptChanged, [&](const QString& text) { transcripts << text; });
@@ -59,7 +59,7 @@ TEST(LiveSpeechServiceWithRealPieces, FollowsARecordingOfRealSpeechPlayedAsTheMi
     EXPECT_TRUE(test::waitWhileDecoding(
         [&] { return heardWords(service->transcript(), spoken).size() >= 8; }, *recognizer, clipSeconds))
         << "decoded " << recognizer->statistics().audioSeconds
-                               << " s; transcript: " << service->transcript().toStdString();
+        << " s; transcript: " << service->transcript().toStdString();
     EXPECT_TRUE(heardAudio);
     EXPECT_EQ(service->failureMessage(), std::nullopt);
     // Each published transcript differs from the one before it.
