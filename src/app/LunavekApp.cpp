@@ -23,6 +23,13 @@ LunavekApp::LunavekApp(QApplication& app) : m_app(app)
     m_container = openLibraryOrExit();
 }
 
+LunavekApp::LunavekApp(QApplication& app, PageServices services) : m_app(app)
+{
+    setUp();
+    m_services = std::move(services);
+    m_container = openLibraryOrExit();
+}
+
 LunavekApp::LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container)
     : m_app(app), m_container(std::move(container))
 {
@@ -109,7 +116,8 @@ void LunavekApp::quit()
 
 int LunavekApp::run()
 {
-    openMainWindow();
+    if (!mainWindow())
+        openMainWindow();
     const int status = m_app.exec();
     // The screens leave on aboutToQuit and may hand their last edits to the
     // store after its own save there; those are saved here.

@@ -33,11 +33,16 @@ public:
     // Opens the store; when it cannot be opened the program ends here with
     // "Unable to open the Lunavek library: " and the reason on standard error.
     explicit LunavekApp(QApplication& app);
+    // The same with what the screens use of the machine replaced by
+    // services (an empty field stands for the machine's own): tests on
+    // synthetic devices.
+    LunavekApp(QApplication& app, PageServices services);
     // With a store already opened (tests).
     LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContainer> container);
     ~LunavekApp() override;
 
-    // Opens the main window. Returns the exit status of the event loop, once
+    // Opens the main window (unless one is open already). Returns the exit
+    // status of the event loop, once
     // everything that hooks into the application's leaving
     // (QCoreApplication::aboutToQuit) has run and the main context is saved.
     int run();

@@ -4,6 +4,9 @@
 
 #include <QtWidgets/QWidget>
 
+class QToolButton;
+class QLabel;
+
 namespace lunavek {
 
 namespace platform {
@@ -33,6 +36,9 @@ private:
     void retranslate();
 
     NavigationStack* m_stack;
+    QWidget* m_bar = nullptr;
+    QToolButton* m_back = nullptr;
+    QLabel* m_pageTitle = nullptr;
 };
 
 } // namespace lunavek

@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Localization.h"
 #include "shell/FocusedValues.h"
+#include "shell/VelmoraWindowActions.h"
 
 #include <QEvent>
 #include <QKeySequence>
@@ -32,8 +33,10 @@ VelmoraCommands::VelmoraCommands(QMainWindow* window, std::function<void()> open
     m_fileMenu = bar->addMenu(QString());
     m_newScript = m_fileMenu->addAction(QString());
     m_newScript->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_newScript->setObjectName(QLatin1String(VelmoraWindowActions::newScriptCommandName));
     m_save = m_fileMenu->addAction(QString());
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_save->setObjectName(QLatin1String(VelmoraWindowActions::saveCommandName));
     m_fileMenu->addSeparator();
     m_settings = m_fileMenu->addAction(QString());
     m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));

@@ -6,8 +6,10 @@
 #include "platform/async/Error.h"
 #include "platform/async/Scheduler.h"
 #include "platform/async/TaskGroup.h"
+#include "platform/desktop/LunavekPermission.h"
 #include "prompter/SessionClock.h"
 #include "prompter/SessionServices.h"
+#include "prompter/SessionStatusTexts.h"
 #include "prompter/VantoLinePositions.h"
 #include "prompter/VantoPhase.h"
 #include "speech/ForwardMatchGate.h"
@@ -26,6 +28,7 @@
 namespace lunavek {
 
 namespace platform {
+class DevicePermissions;
 class ModelContext;
 class Preferences;
 } // namespace platform
@@ -324,6 +327,36 @@ public:
     // pipelinePhaseChanged and audioActivityChanged.
     QString speechStatusText() const;
     static QString speechStatusText(SpeechPipelinePhase phase, const SpeechAudioActivity& activity);
+
+    // --- What the top bar, the overlays and the control bar show ---
+    // (PrompterSessionStatus.cpp.) Texts are in the interface language as
+    // it is when they are asked for; a view asks again when the language
+    // changes.
+    // The permissions the script's mode needs, in the order camera,
+    // microphone, speech: from recordVideo and voiceFollowing (a fall-back
+    // to fixed speed still needs speech).
+    std::vector<LunavekPermission> requiredPermissions() const;
+    // Whether the system refuses one of them, so the failure panel offers
+    // the system settings.
+    bool hasDeniedPermission(const platform::DevicePermissions& permissions) const;
+    // The first line of the top bar's status; it follows the camera's
+    // isRecording and isPaused, the phase and the reading time.
+    SessionStatusLine firstStatusLine() const;
+    // The second line: only while reading, "匀速滚动中" in fixed-speed mode,
+    // else the speech status sentence.
+    std::optional<QString> secondStatusLine() const;
+    // The line under the countdown overlay's spinner while preparing.
+    QString preparingStatusText() const;
+    // The problem text of the failure panel: errorMessage looked up as a key
+    // (shown as it stands when it is none), or "无法继续提词".
+    QString failureMessage() const;
+    SessionFailureWayOn failureWayOn() const;
+    // The control bar's information row.
+    std::optional<SessionRecordingBadge> recordingBadge() const; // record mode only
+    QString recognitionLanguageText() const;
+    QString modeText() const; // "匀速 44 pt/s" or "语音跟随"
+    int displayedLineNumber() const; // currentLine + 1, at most the line count
+    QString lineCounterText() const; // "3/10 句"
 
 signals:
     void sessionActiveChanged();

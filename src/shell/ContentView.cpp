@@ -340,7 +340,7 @@ void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& scri
     }
     m_activeSessionScript = script;
     PrompterSessionView* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); },
-        m_sessionServices ? m_sessionServices() : makeMachineSessionServices(m_services), m_context);
+        m_sessionServices ? m_sessionServices() : makeMachineSessionServices(m_services), pageContext());
     page->setParent(m_layers);
     m_sessionPage = page;
     page->setGeometry(m_layers->rect());

@@ -3,19 +3,26 @@
 #include "platform/desktop/PrompterActivity.h"
 #include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
+#include "prompter/DisplaySettingsSheet.h"
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/PrompterSessionView.h"
+#include "prompter/SessionChrome.h"
+#include "prompter/SessionCompletionView.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "recordings/RecordingLibraryView.h"
 #include "shell/ContentView.h"
 #include "shell/FocusedValues.h"
 #include "shell/PlaceholderPage.h"
+#include "shell/VelmoraWindowActions.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
+#include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
+#include "workspace/VelmoraSettingsView.h"
 
+#include <QAction>
 #include <QtWidgets/QWidget>
 
 namespace lunavek {
@@ -57,7 +64,46 @@ QWidget* makeRootPage(RootTab selectedTab, ContentView& window)
     case RootTab::home:
         break;
     }
-    return new PlaceholderPage(rootTabTitleKey(RootTab::home));
+    return makeHomePage(window);
+}
+
+QWidget* makeHomePage(ContentView& window)
+{
+    const PageContext page = window.pageContext();
+    const QPointer<ContentView> owner(&window);
+    HomeView::Actions actions;
+    actions.openScript = [owner](const std::shared_ptr<ScriptItem>& script) {
+        if (owner)
+            owner->navigationStack()->push(makeScriptEditorPage(script, false, owner->pageContext()));
+    };
+    actions.openPreparation = [owner](const std::shared_ptr<ScriptItem>& script) {
+        if (owner)
+            owner->navigationStack()->push(makePreparationPage(script, *owner));
+    };
+    actions.newScript = [owner] {
+        if (owner)
+            owner->createScript();
+    };
+    actions.selectTab = [owner](RootTab tab) {
+        if (owner)
+            owner->setSelectedTab(tab);
+    };
+    // The keys as the window's menu has them.
+    auto commandKeys = [owner](const char* name) {
+        return [owner, name] {
+            const QAction* command = owner ? owner->findChild<QAction*>(QLatin1String(name)) : nullptr;
+            return command ? command->shortcut() : QKeySequence();
+        };
+    };
+    actions.newScriptKeys = commandKeys(VelmoraWindowActions::newScriptCommandName);
+    actions.saveKeys = commandKeys(VelmoraWindowActions::saveCommandName);
+    HomeView::Services services;
+    services.context = page.context;
+    services.recordingFiles = page.recordingFiles;
+    services.scheduler = page.services.scheduler;
+    services.clock = page.services.dateClock;
+    services.fileReveal = page.services.fileReveal;
+    return new HomeView(services, std::move(actions));
 }
 
 QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page)
@@ -93,13 +139,17 @@ QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentV
 }
 
 PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
-    std::function<void()> onDismiss, PrompterSessionServices services, platform::ModelContext& context)
+    std::function<void()> onDismiss, PrompterSessionServices services, const PageContext& page)
 {
     PrompterSessionModel::Environment environment;
-    environment.context = &context;
+    environment.context = page.context;
     environment.keepAwake = &PrompterActivity::setSessionActive;
     auto model = std::make_unique<PrompterSessionModel>(script, std::move(onDismiss), std::move(services), environment);
-    return new PrompterSessionView(std::move(model));
+    auto* view = new PrompterSessionView(std::move(model));
+    installSessionChrome(*view);
+    installDisplaySettingsSheet(*view);
+    installCompletionScreen(*view, {page.services.fileReveal, page.recordingFiles});
+    return view;
 }
 
 PrompterSessionServices makeMachineSessionServices(const PageServices& services)
@@ -122,9 +172,12 @@ PrompterSessionServices makeMachineSessionServices(const PageServices& services)
     return makePrompterSessionServices(parts);
 }
 
-QWidget* makeSettingsPage(const PageContext& /*page*/)
+QWidget* makeSettingsPage(const PageContext& page)
 {
-    return new PlaceholderPage(rootTabTitleKey(RootTab::settings));
+    VelmoraSettingsView::Services services;
+    services.settings.permissions = page.services.permissions;
+    services.recentlyDeleted.context = page.context;
+    return new VelmoraSettingsView(std::move(services));
 }
 
 } // namespace lunavek

@@ -24,6 +24,8 @@ struct PrompterSessionServices;
 
 // The root page of the detail column of window for the tab.
 QWidget* makeRootPage(RootTab selectedTab, ContentView& window);
+// The home dashboard of window.
+QWidget* makeHomePage(ContentView& window);
 // The editor of a script (a new draft: deleteIfEmptyOnExit true), saving
 // into the page's store.
 QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page);
@@ -31,9 +33,10 @@ QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool de
 // the window's store and presents the session over the window.
 QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentView& window);
 // The prompter session on script over the whole window, with its camera and
-// recognisers, saving into context; onDismiss removes it.
+// recognisers, its display settings sheet and completion screen, saving into
+// the page's store; onDismiss removes it.
 PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
-    std::function<void()> onDismiss, PrompterSessionServices services, platform::ModelContext& context);
+    std::function<void()> onDismiss, PrompterSessionServices services, const PageContext& page);
 // The camera, microphone and recognisers of one session, made from the
 // window's services (the machine's own where they leave a field empty).
 PrompterSessionServices makeMachineSessionServices(const PageServices& services);

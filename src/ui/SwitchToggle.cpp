@@ -1,6 +1,7 @@
 #include "ui/SwitchToggle.h"
 
 #include "platform/i18n/Localization.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
@@ -76,7 +77,9 @@ void SwitchToggle::paintEvent(QPaintEvent*)
     const QRect track = trackRect();
 
     if (!text().isEmpty()) {
-        QColor ink = primaryForeground();
+        // The widget's own text colour: a forced-dark sheet has white text
+        // whatever the desktop's appearance.
+        QColor ink = palette().color(QPalette::Active, QPalette::WindowText);
         if (!enabled)
             ink.setAlphaF(0.35f);
         painter.setPen(ink);
@@ -87,7 +90,8 @@ void SwitchToggle::paintEvent(QPaintEvent*)
         painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
     }
 
-    QColor fill = on ? VelmoraPalette::accent().resolved() : VelmoraPalette::hairline().resolved();
+    const VelmoraAppearance appearance = appearanceFor(this);
+    QColor fill = on ? VelmoraPalette::accent().resolve(appearance) : VelmoraPalette::hairline().resolve(appearance);
     if (!on) {
         // The hairline alone is too faint for an off track; double it.
         fill.setAlphaF(qMin(1.0f, fill.alphaF() * 2.5f));
@@ -107,7 +111,7 @@ void SwitchToggle::paintEvent(QPaintEvent*)
     painter.drawEllipse(knob);
 
     if (hasFocus() && m_focusRing) {
-        QColor ring = VelmoraPalette::accent().resolved();
+        QColor ring = VelmoraPalette::accent().resolve(appearance);
         ring.setAlphaF(0.6f);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);

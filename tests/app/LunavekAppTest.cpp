@@ -8,6 +8,8 @@
 #include "shell/EnvironmentValues.h"
 #include "shell/PlaceholderPage.h"
 #include "ui/NavigationStack.h"
+#include "workspace/HomeView.h"
+#include "workspace/VelmoraSettingsView.h"
 
 #include "support/QtPrinters.h"
 #include "support/ScopedPreferences.h"
@@ -43,7 +45,7 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     EXPECT_EQ(settings->size(), QSize(660, 680));
     EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
     EXPECT_EQ(settings->windowTitle(), "设置");
-    auto* settingsPage = qobject_cast<PlaceholderPage*>(settings->navigationStack()->root());
+    auto* settingsPage = qobject_cast<VelmoraSettingsView*>(settings->navigationStack()->root());
     ASSERT_TRUE(settingsPage);
     EXPECT_EQ(settingsPage->windowTitle(), "设置");
 
@@ -53,9 +55,9 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     EXPECT_EQ(settingsPage->windowTitle(), "Settings");
     EXPECT_EQ(app.commands(window)->settingsAction()->text(), "Settings…");
     EXPECT_EQ(app.commands(window)->quitAction()->shortcut(), QKeySequence("Ctrl+Q"));
-    auto* home = qobject_cast<PlaceholderPage*>(window->navigationStack()->root());
+    auto* home = qobject_cast<HomeView*>(window->navigationStack()->root());
     ASSERT_TRUE(home);
-    EXPECT_EQ(home->windowTitle(), "Home");
+    EXPECT_EQ(home->windowTitle(), "Studio");
 }
 
 TEST(LunavekApp, EscapeAndCtrlWCloseTheSettingsWindow)

@@ -70,7 +70,7 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLa
 {
     const auto clips = loadLibriVoxClips();
     ASSERT_TRUE(clips) << "pocketsphinx-testdata is not installed";
-    const QString wav = writeSpeechWav(QStringLiteral("passage.wav"), clips->samples, clips->sampleRate);
+    const QString wav = libriVoxPassageWav();
     ASSERT_FALSE(wav.isEmpty());
 
     auto script = ScriptItem::make(QStringLiteral("Sense and Sensibility"), clips->passage());

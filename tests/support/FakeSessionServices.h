@@ -69,6 +69,8 @@ public:
     // or failed with a message.
     void finishTake(const FinalizedRecording& recording);
     void failTake(const QString& message);
+    // The recorder stopped writing; the movie is not finished yet.
+    void reportRecordingStopped() { setRecording(false); }
     bool isTakeOpen() const { return m_takeOpen; }
 
     bool isReady() const override { return m_ready; }

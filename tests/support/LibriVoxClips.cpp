@@ -1,5 +1,8 @@
 #include "support/LibriVoxClips.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QDataStream>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -59,6 +62,40 @@ std::optional<LibriVoxClips> loadLibriVoxClips()
     if (clips.clipTexts.isEmpty())
         return std::nullopt;
     return clips;
+}
+
+bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate, int channels)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = quint32(samples.size() * 2);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * channels * 2)
+        << quint16(channels * 2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    for (int16_t s : samples)
+        out << qint16(s);
+    return out.status() == QDataStream::Ok;
+}
+
+QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, int rate)
+{
+    std::vector<int16_t> samples = speech;
+    samples.insert(samples.end(), size_t(quietAfterSpeechSeconds * rate), 0);
+    const QString path = makeTempDir(QStringLiteral("speech")) + u'/' + name;
+    return writeWavFile(path, samples, rate) ? path : QString();
+}
+
+QString libriVoxPassageWav()
+{
+    const auto clips = loadLibriVoxClips();
+    return clips ? writeSpeechWav(QStringLiteral("passage.wav"), clips->samples, clips->sampleRate) : QString();
 }
 
 } // namespace lunavek::test

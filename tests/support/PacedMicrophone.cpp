@@ -2,35 +2,12 @@
 
 #include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
-#include "support/TestEnvironment.h"
 
-#include <QDataStream>
-#include <QFile>
 #include <QTest>
 
 #include <thread>
 
 namespace lunavek::test {
-
-bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int sampleRate, int channels)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = quint32(samples.size() * 2);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + bytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(channels) << quint32(sampleRate) << quint32(sampleRate * channels * 2)
-        << quint16(channels * 2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << bytes;
-    for (int16_t s : samples)
-        out << qint16(s);
-    return out.status() == QDataStream::Ok;
-}
 
 namespace {
 
@@ -40,14 +17,6 @@ constexpr double kSettleSeconds = 5;
 constexpr int kDecodingWaitMs = 300000;
 
 } // namespace
-
-QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, int sampleRate)
-{
-    std::vector<int16_t> samples = speech;
-    samples.insert(samples.end(), size_t(quietAfterSpeechSeconds * sampleRate), 0);
-    const QString path = makeTempDir(QStringLiteral("speech")) + u'/' + name;
-    return writeWavFile(path, samples, sampleRate) ? path : QString();
-}
 
 bool waitWhileDecoding(
     const std::function<bool()>& done, const platform::PocketSphinxRecognizer& recognizer, double speechSeconds)

@@ -5,31 +5,14 @@
 #include <QString>
 
 #include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace lunavek::platform {
 class PocketSphinxRecognizer;
 }
 
 namespace lunavek::test {
-
-// Writes 16-bit PCM samples (interleaved when there are several channels)
-// as a WAV file; false when the file cannot be written.
-bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int sampleRate, int channels = 1);
-
-// Quiet after the speech in a recording that stands in for the microphone:
-// a microphone that keeps listening hears a quiet room, not nothing, and a
-// speech engine takes audio that stops for long as a failed input.
-inline constexpr double quietAfterSpeechSeconds = 30;
-
-// Writes 16-bit mono speech and quietAfterSpeechSeconds of silence after
-// it as a WAV file in a fresh temporary folder; its path, empty when it
-// could not be written.
-QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, int sampleRate);
 
 // Runs the event loop until done() holds, or else until the recogniser has
 // decoded speechSeconds of audio and a few seconds of the quiet after it and

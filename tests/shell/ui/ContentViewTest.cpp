@@ -2,6 +2,7 @@
 #include "model/LibraryFixture.h"
 #include "platform/desktop/PrompterActivity.h"
 #include "platform/i18n/AppLanguage.h"
+#include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionView.h"
@@ -16,9 +17,11 @@
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraEmptyState.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
+#include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
+#include "workspace/VelmoraSettingsView.h"
 #include "support/FakeSessionServices.h"
 
 #include <QAction>
@@ -89,8 +92,8 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
         const char* title;
     };
     const Case cases[] = {
-        { 7, RootTab::home, "首页" },
-        { -1, RootTab::home, "首页" },
+        { 7, RootTab::home, "工作室" },
+        { -1, RootTab::home, "工作室" },
         { 1, RootTab::scripts, "文稿" },
         { 2, RootTab::recordings, "视频" },
         { 3, RootTab::settings, "设置" },
@@ -105,6 +108,12 @@ TEST_F(ContentViewTest, TheStoredTabChoosesTheRootAndAnythingElseIsHome)
             EXPECT_TRUE(qobject_cast<RecordingLibraryView*>(view.navigationStack()->root()));
         } else if (c.shown == RootTab::scripts) {
             EXPECT_TRUE(qobject_cast<ScriptLibraryView*>(view.navigationStack()->root()));
+        } else if (c.shown == RootTab::home) {
+            auto* home = qobject_cast<HomeView*>(view.navigationStack()->root());
+            ASSERT_TRUE(home);
+            EXPECT_EQ(home->windowTitle(), appLocalizedString(c.title)) << c.stored;
+        } else if (c.shown == RootTab::settings) {
+            EXPECT_TRUE(qobject_cast<VelmoraSettingsView*>(view.navigationStack()->root()));
         } else {
             auto* root = qobject_cast<PlaceholderPage*>(view.navigationStack()->root());
             ASSERT_TRUE(root);

@@ -1,6 +1,6 @@
 #include "platform/media/MicrophonePipeline.h"
 #include "platform/async/SerialQueue.h"
-#include "support/PacedMicrophone.h"
+#include "support/LibriVoxClips.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

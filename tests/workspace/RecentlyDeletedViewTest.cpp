@@ -1,0 +1,176 @@
+#include "workspace/RecentlyDeletedView.h"
+
+#include "model/RecordingItem.h"
+#include "model/ScriptItem.h"
+#include "ui/VelmoraAlert.h"
+#include "workspace/RecentlyDeletedListModel.h"
+
+#include "support/ScopedPreferences.h"
+#include "workspace/RecentlyDeletedFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+using namespace lunavek;
+using Kind = RecentlyDeletedListModel::Kind;
+
+namespace {
+
+class RecentlyDeletedViewTest : public test::RecentlyDeletedFixture {
+public:
+    std::shared_ptr<ScriptItem> deletedScript(const QString& title)
+    {
+        auto script = addScript(title, "text");
+        script->setDeletedAt(clock.now());
+        EXPECT_TRUE(context().save().has_value());
+        return script;
+    }
+    std::shared_ptr<RecordingItem> deletedRecording(const QString& title, const QString& fileName)
+    {
+        auto source = addScript("source", "text");
+        auto take = RecordingItem::make(*source, fileName, 2.0, clock);
+        take->setTitle(title);
+        take->setDeletedAt(clock.now());
+        context().insert(take);
+        EXPECT_TRUE(context().save().has_value());
+        QFile movie(folder + "/" + fileName);
+        EXPECT_TRUE(movie.open(QIODevice::WriteOnly));
+        movie.write("movie");
+        return take;
+    }
+
+    std::unique_ptr<RecentlyDeletedView> view()
+    {
+        auto v = std::make_unique<RecentlyDeletedView>(RecentlyDeletedController::Services { &context(), {} });
+        v->resize(640, 480);
+        v->show();
+        QCoreApplication::processEvents();
+        return v;
+    }
+
+    static QStringList rows(const RecentlyDeletedView& v)
+    {
+        QStringList out;
+        for (int i = 0; i < v.model().rowCount(); ++i)
+            out << (v.model().kindAt(i) == Kind::header ? "# " : "") + v.model().index(i).data().toString();
+        return out;
+    }
+
+    // Clicks a row's restore (true) or trash button.
+    static void clickButton(RecentlyDeletedView& v, int row, bool restore)
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(v.listView());
+        option.rect = v.listView()->visualRect(v.model().index(row));
+        const QRect button = restore ? v.delegate()->restoreButtonRect(option) : v.delegate()->trashButtonRect(option);
+        QTest::mouseClick(v.listView()->viewport(), Qt::LeftButton, {}, button.center());
+        QCoreApplication::processEvents();
+    }
+
+    test::ScopedAppLanguage language { "zh-Hans" };
+};
+
+} // namespace
+
+TEST_F(RecentlyDeletedViewTest, ShowsTheEmptyStateOrOnlyThePartsThatHaveRecords)
+{
+    auto screen = view();
+    EXPECT_TRUE(screen->isShowingEmptyState());
+    EXPECT_EQ(screen->model().rowCount(), 0);
+    EXPECT_EQ(screen->windowTitle(), "最近删除");
+
+    deletedScript("");
+    deletedScript("   ");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->isShowingEmptyState());
+    EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "   ", "未命名文稿" }));
+
+    deletedRecording("", "a.mov");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "   ", "未命名文稿", "# 视频", "未命名视频" }));
+    EXPECT_FALSE(screen->model().flags(screen->model().index(0)) & Qt::ItemIsSelectable);
+}
+
+TEST_F(RecentlyDeletedViewTest, RestoreButtonBringsTheScriptBackAndAFailedSaveShowsTheError)
+{
+    auto script = deletedScript("Keynote");
+    auto screen = view();
+    ScriptQuery live(context(), liveScripts());
+    const qsizetype liveBefore = live.count();
+
+    failNextSave("disk I/O error");
+    clickButton(*screen, 1, true);
+    ASSERT_NE(screen->errorAlert(), nullptr);
+    EXPECT_TRUE(screen->errorAlert()->informativeText().contains("disk I/O error"));
+    EXPECT_TRUE(script->deletedAt().has_value());
+    EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keynote" }));
+    screen->errorAlert()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->controller().operationError().has_value());
+
+    // The context menu's "恢复" does the same as the button.
+    std::unique_ptr<QMenu> menu(screen->buildContextMenu(1, nullptr));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), "恢复");
+    EXPECT_EQ(menu->actions().at(1)->text(), "永久删除");
+    menu->actions().at(0)->trigger();
+    EXPECT_TRUE(screen->isShowingEmptyState());
+    EXPECT_FALSE(script->deletedAt().has_value());
+    EXPECT_EQ(live.count(), liveBefore + 1);
+}
+
+TEST_F(RecentlyDeletedViewTest, TrashAsksFirstAndDeletesTheTakeWithItsMovie)
+{
+    auto take = deletedRecording("Take 3", "take3.mov");
+    auto screen = view();
+    ASSERT_EQ(rows(*screen), (QStringList { "# 视频", "Take 3" }));
+
+    // Cancel: nothing changes.
+    clickButton(*screen, 1, false);
+    ASSERT_NE(screen->confirmationAlert(), nullptr);
+    EXPECT_EQ(screen->confirmationAlert()->title(), "永久删除？");
+    EXPECT_EQ(screen->confirmationAlert()->message(), "此操作无法撤销。");
+    screen->confirmationAlert()->button(VelmoraAlert::Role::cancel)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->controller().permanentDeleteTarget().has_value());
+    EXPECT_TRUE(QFile::exists(folder + "/take3.mov"));
+
+    // The Delete key on the selected row, then confirm.
+    screen->listView()->setFocus();
+    screen->listView()->setCurrentIndex(screen->model().index(1));
+    QTest::keyClick(screen->listView(), Qt::Key_Delete);
+    ASSERT_NE(screen->confirmationAlert(), nullptr);
+    screen->confirmationAlert()->button(VelmoraAlert::Role::destructive)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->confirmationAlert(), nullptr);
+    EXPECT_FALSE(QFile::exists(folder + "/take3.mov"));
+    EXPECT_TRUE(screen->isShowingEmptyState());
+    auto stored = context().fetch<RecordingItem>();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->empty());
+}
+
+TEST_F(RecentlyDeletedViewTest, AFailedPermanentDeletionSaysWhyAndKeepsTheRow)
+{
+    deletedScript("Keep me");
+    auto screen = view();
+    clickButton(*screen, 1, false);
+    ASSERT_NE(screen->confirmationAlert(), nullptr);
+    failNextSave("database is locked");
+    screen->confirmationAlert()->button(VelmoraAlert::Role::destructive)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->confirmationAlert(), nullptr);
+    ASSERT_NE(screen->errorAlert(), nullptr);
+    EXPECT_TRUE(screen->errorAlert()->informativeText().contains("database is locked"));
+    EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keep me" }));
+    screen->errorAlert()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->controller().operationError().has_value());
+    EXPECT_FALSE(screen->controller().permanentDeleteTarget().has_value());
+}
