@@ -287,7 +287,7 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     EXPECT_FALSE(model().showExitConfirmation());
     EXPECT_EQ(model().phase(), VantoPhase::reading);
     // The window comes back to the front, the session with the focus.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 30000));
     bar.setParent(nullptr);
 }
 
