@@ -100,7 +100,7 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     ASSERT_TRUE(videos);
     EXPECT_TRUE(user.waitFor([&] { return videos->rowTitles() == QStringList{title}; }))
         << ::testing::PrintToString(videos->rowTitles());
-    EXPECT_TRUE(user.waitFor([&] { return user.window()->recordingsCount() == 1; }, 5000))
+    EXPECT_TRUE(user.waitFor([&] { return user.window()->recordingsCount() == 1; }))
         << "the sidebar counts " << user.window()->recordingsCount() << " videos";
 
     // Moved to recently deleted it leaves the list; undo brings it back.

@@ -11,7 +11,8 @@ namespace lunavek::test {
 
 // Points every per-user location (settings, data, caches) into a fresh
 // temporary folder and selects Qt's offscreen platform. Runs before the
-// application object exists.
+// application object exists. The folder goes when the program exits, unless
+// LUNAVEK_KEEP_TEST_HOME is set.
 void prepareTestEnvironment();
 // Installs a fresh shared Preferences in the temporary settings folder.
 void installSharedPreferences();
