@@ -48,6 +48,8 @@ public:
     };
     // Opens the preparation screen of a script (pushes it over the editor).
     using OpenPreparation = std::function<void(const std::shared_ptr<ScriptItem>&)>;
+    // The room between the body's lines, in pixels.
+    static constexpr int bodyLineSpacing = 7;
 
     ScriptEditorView(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services,
                      QWidget* parent = nullptr);

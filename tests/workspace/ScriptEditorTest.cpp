@@ -6,12 +6,16 @@
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 using namespace lunavek;
 using SaveState = ScriptEditorController::SaveState;
@@ -296,6 +300,59 @@ TEST_F(ScriptEditorViewTest, StatusBarAndPreviewFollowTheBody)
     EXPECT_EQ(view->characterCountLabel()->text(), "1 character");
     script->setBody("Go");
     EXPECT_EQ(view->characterCountLabel()->text(), "2 characters");
+}
+
+TEST_F(ScriptEditorViewTest, TheBodysLinesStandSevenPixelsApartForTheEyeTheCaretAndTheMouse)
+{
+    const QString paragraph = QStringLiteral("Good evening, and welcome to this year's launch. ").repeated(6);
+    auto script = addScript("Keynote", "One\nTwo\n" + paragraph);
+    auto view = viewFor(script, false);
+    QPlainTextEdit* body = view->bodyEditor();
+    QAbstractTextDocumentLayout* layout = body->document()->documentLayout();
+    const QTextBlock one = body->document()->firstBlock();
+    const QTextBlock two = one.next();
+    const QTextBlock wrapped = two.next();
+    const qreal lineHeight = one.layout()->lineAt(0).height();
+    const qreal spacing = ScriptEditorView::bodyLineSpacing;
+    EXPECT_EQ(spacing, 7);
+
+    // Between paragraphs and between the lines of one.
+    EXPECT_DOUBLE_EQ(layout->blockBoundingRect(one).height(), lineHeight + spacing);
+    auto caretTop = [&](const QTextBlock& block, int offset) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + offset);
+        return body->cursorRect(cursor).top();
+    };
+    EXPECT_EQ(caretTop(two, 0) - caretTop(one, 0), qRound(lineHeight + spacing));
+    ASSERT_GT(wrapped.layout()->lineCount(), 1) << "the paragraph wraps";
+    auto lineGap = [&] { return wrapped.layout()->lineAt(1).y() - wrapped.layout()->lineAt(0).y(); };
+    EXPECT_DOUBLE_EQ(lineGap(), wrapped.layout()->lineAt(0).height() + spacing);
+
+    // A click on the second paragraph's line puts the caret there.
+    const QRect second = body->cursorRect(QTextCursor(two));
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(second.left() + 1, second.center().y()));
+    EXPECT_EQ(body->textCursor().blockNumber(), 1);
+
+    // Typing lays the paragraph out afresh; its lines keep their room.
+    QTextCursor end(wrapped);
+    end.movePosition(QTextCursor::EndOfBlock);
+    body->setTextCursor(end);
+    QTest::keyClicks(body, " And thank you.");
+    EXPECT_DOUBLE_EQ(lineGap(), wrapped.layout()->lineAt(0).height() + spacing);
+    EXPECT_EQ(script->body(), "One\nTwo\n" + paragraph + " And thank you.");
+
+    // A long script scrolls all the way to its last line, caret in view.
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    script->setBody(lines.join('\n'));
+    body->setFocus();
+    QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const QRect caret = body->cursorRect();
+    EXPECT_GE(caret.top(), 0);
+    EXPECT_LE(caret.bottom(), body->viewport()->height());
+    EXPECT_EQ(body->verticalScrollBar()->value(), body->verticalScrollBar()->maximum());
 }
 
 TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
