@@ -10,6 +10,7 @@
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "ui/VelmoraSymbols.h"
+#include "ui/VelmoraTextButton.h"
 #include "ui/ReadableWidth.h"
 
 #include <QEvent>
@@ -227,11 +228,9 @@ ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool dele
     state->addWidget(m_stateIcon);
     state->addWidget(m_stateText);
     status->addLayout(state);
-    m_retry = new QPushButton(m_statusBar);
+    m_retry = new VelmoraTextButton(m_statusBar);
     m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setFlat(true);
-    m_retry->setFont(caption);
-    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFont(velmoraFont(VelmoraTextStyle::caption, QFont::DemiBold));
     status->addWidget(m_retry);
 
     auto* column = new QVBoxLayout(this);
@@ -435,9 +434,6 @@ void ScriptEditorView::applyColors()
     for (QLabel* l : {m_count, m_localText})
         setTextColor(l, secondary);
     m_localIcon->setPixmap(symbolPixmap(QStringLiteral("internaldrive"), 13, secondary, devicePixelRatioF()));
-    QPalette retry = m_retry->palette();
-    retry.setColor(QPalette::ButtonText, VelmoraPalette::accent().resolved());
-    m_retry->setPalette(retry);
     updateStatus();
 }
 
