@@ -233,7 +233,8 @@ QAbstractButton* JourneyApp::buttonNamed(const QString& text)
         if (!top->isVisible())
             continue;
         for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-            const bool named = button->text().remove(u'&') == text || button->accessibleName() == text;
+            const bool named = button->text().remove(u'&') == text || button->accessibleName() == text
+                || (button->text().isEmpty() && button->toolTip() == text);
             if (button->isVisible() && button->isEnabled() && named)
                 return button;
         }

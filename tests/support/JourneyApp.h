@@ -80,8 +80,8 @@ public:
     // that opens (a test failure when there is none).
     static void chooseFromContextMenu(QAbstractItemView* list, int row, const QString& item);
     // The visible, enabled button (also inside dialogs and menus on screen)
-    // whose text (or, for a button showing a symbol, whose accessible name)
-    // is text; none when there is none.
+    // whose text (or, for a button showing a symbol, whose accessible name
+    // or tool tip) is text; none when there is none.
     static QAbstractButton* buttonNamed(const QString& text);
 
     // --- Steps most journeys take (a test failure and null when one fails) ---
