@@ -67,7 +67,9 @@ public:
     // Types text into the widget with the keyboard focus: Latin letters on
     // the keyboard, other scripts through the input method, "\n" as Return.
     static void type(const QString& text);
-    // Presses keys on the widget with the focus (or the active window).
+    // Presses keys on the widget with the focus (or the active window). With
+    // no window active, as after a dialog closed offscreen, both activate
+    // the main window first, as a window manager would.
     static void press(const QKeySequence& keys);
     // Clicks the middle of widget, which must be visible and enabled (a test
     // failure otherwise).
