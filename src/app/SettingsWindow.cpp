@@ -7,6 +7,7 @@
 #include "shell/ShellPages.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
+#include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraSymbols.h"
@@ -56,6 +57,13 @@ SettingsWindow::SettingsWindow(platform::ModelContainer& container, PageServices
     connect(m_stack, &NavigationStack::pathChanged, this, updateBar);
     connect(m_stack, &NavigationStack::titleChanged, m_pageTitle, &QLabel::setText);
     m_bar->hide();
+    // The chevron in the text colour of the light or dark look.
+    auto tintBack = [this] {
+        m_back->setIcon(
+            QIcon(symbolPixmap(QStringLiteral("chevron.left"), 18, primaryForeground(), devicePixelRatioF())));
+    };
+    tintBack();
+    connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this, tintBack);
     m_stack->setRoot(makeSettingsPage({ &container.mainContext(), nullptr, std::move(services) }));
     // Ctrl+W closes it like any desktop window; Escape (below) too.
     auto* close = new QShortcut(QKeySequence::Close, this);
@@ -76,7 +84,6 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event)
 
 void SettingsWindow::retranslate()
 {
-    m_back->setIcon(symbolIcon(QStringLiteral("chevron.left")));
     m_back->setToolTip(appLocalizedString(QStringLiteral("返回")));
     m_back->setAccessibleName(m_back->toolTip());
     setWindowTitle(rootTabTitle(RootTab::settings, interfaceLocale()));

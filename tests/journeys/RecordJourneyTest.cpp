@@ -22,6 +22,7 @@
 #include "workspace/RecentlyDeletedView.h"
 #include "workspace/VelmoraSettingsView.h"
 
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QTest>
 
@@ -53,7 +54,11 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     ASSERT_TRUE(user.waitFor([&] { return model.phase() == VantoPhase::reading; }))
         << phaseName(model.phase()).toStdString() << ": " << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(user.waitFor([&] { return model.camera().isRecording(); }));
+    // The synthetic camera is live: the take lasts as long as it films.
+    QElapsedTimer filming;
+    filming.start();
     QTest::qWait(600);
+    double filmed = double(filming.nsecsElapsed()) / 1e9;
 
     // The pause button pauses the take and Space resumes it.
     QAbstractButton* pauseButton = JourneyApp::buttonNamed(QStringLiteral("暂停"));
@@ -63,9 +68,11 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_TRUE(user.waitFor([&] { return model.camera().isPaused(); }));
     QTest::qWait(400);
     user.press(QKeySequence(Qt::Key_Space));
+    filming.restart();
     EXPECT_EQ(model.phase(), VantoPhase::reading);
     EXPECT_TRUE(user.waitFor([&] { return !model.camera().isPaused(); }));
     QTest::qWait(600);
+    filmed += double(filming.nsecsElapsed()) / 1e9;
 
     // "完成" ends the take: saving, then the completion screen.
     QAbstractButton* done = JourneyApp::buttonNamed(QStringLiteral("完成"));
@@ -97,7 +104,7 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_EQ(records[0][3], "<null>");
     const QString fileName = records[0][1];
     EXPECT_EQ(user.movieFiles(), QStringList{fileName});
-    EXPECT_GT(records[0][2].toDouble(), 1.0);
+    EXPECT_NEAR(records[0][2].toDouble(), filmed, 0.5);
     const auto movie = test::probeMovie(user.recordingsFolder() + u'/' + fileName);
     ASSERT_TRUE(movie);
     EXPECT_TRUE(movie->video);

@@ -7,6 +7,7 @@
 #include "prompter/PrompterTextColumn.h"
 #include "support/JourneyApp.h"
 #include "support/LibriVoxClips.h"
+#include "support/PacedMicrophone.h"
 #include "support/QtPrinters.h"
 #include "ui/SegmentedPicker.h"
 
@@ -43,15 +44,16 @@ TEST(VoiceJourney, TheStageFollowsTheReadingToTheLastLine)
     const int last = model.lineCount() - 1;
     ASSERT_GE(last, 7);
     std::vector<int> rows{column.currentLine()};
-    const bool reached = user.waitFor(
+    const bool reached = test::waitWhileDecoding(
         [&] {
             if (column.currentLine() != rows.back())
                 rows.push_back(column.currentLine());
             return column.currentLine() == last;
         },
-        60000);
-    EXPECT_TRUE(reached) << "reached row " << column.currentLine() << " of " << last
-                         << "; heard: " << model.recognizedText().toStdString();
+        user.recognizer(), clips->seconds());
+    EXPECT_TRUE(reached) << "reached row " << column.currentLine() << " of " << last << "; decoded "
+                         << user.recognizer().statistics().audioSeconds
+                         << " s; heard: " << model.recognizedText().toStdString();
     for (size_t i = 1; i < rows.size(); ++i)
         EXPECT_GT(rows[i], rows[i - 1]);
     EXPECT_GT(session->stage()->presentedScrollOffset(), 0);

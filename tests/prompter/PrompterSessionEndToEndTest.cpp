@@ -4,21 +4,19 @@
 #include "capture/CameraRecorder.h"
 #include "model/RecordingItem.h"
 #include "platform/desktop/CaptureSystem.h"
-#include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "speech/ScriptLines.h"
 #include "support/FakeDevicePermissions.h"
 #include "support/LibriVoxClips.h"
 #include "support/MovieProbe.h"
+#include "support/PacedMicrophone.h"
 #include "support/PrompterSessionFixture.h"
 
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -79,9 +77,12 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLa
     script->setVoiceFollowing(true);
     script->setRecognitionLanguage(QStringLiteral("en-US"));
     FakeDevicePermissions permissions; // the recording needs no device access
+    const auto recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+    // The recording plays in real time, or as fast as this machine decodes.
+    const auto microphone = PacedMicrophone::wavFile(wav, recognizer);
     SessionServiceParts parts;
-    parts.recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
-    parts.microphone = platform::MicrophonePipeline::wavFile(wav);
+    parts.recognizer = recognizer;
+    parts.microphone = microphone;
     parts.permissions = &permissions;
     parts.captureSystem = platform::CaptureSystem::synthetic();
     RealSession session(script, parts);
@@ -96,13 +97,14 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLa
     ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(model.usesFixedSpeed());
 
-    // The passage lasts about 25 s and plays in real time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.currentLine() == last; }, 60000))
-        << "reached line " << model.currentLine() << " of " << last << "; heard: "
-        << model.recognizedText().toStdString();
+    // The passage lasts about 25 s.
+    EXPECT_TRUE(waitWhileDecoding([&] { return model.currentLine() == last; }, *recognizer, clips->seconds()))
+        << "reached line " << model.currentLine() << " of " << last << "; decoded "
+        << recognizer->statistics().audioSeconds << " s of " << microphone->deliveredSeconds()
+        << " s played; heard: " << model.recognizedText().toStdString();
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_GT(lines[i], lines[i - 1]);
-    EXPECT_FALSE(model.errorMessage());
+    EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_GT(model.elapsed(), 10);
     model.finishSession();
     EXPECT_EQ(model.phase(), VantoPhase::completed);
@@ -125,7 +127,11 @@ TEST(PrompterSessionEndToEnd, ARecordedSessionLeavesOneRecordWhoseMovieMatchesIt
     model.handleAppear();
     ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(model.camera().isRecording());
+    // The synthetic camera is live: the take lasts as long as it runs.
+    QElapsedTimer recording;
+    recording.start();
     QTest::qWait(1500);
+    const double recorded = double(recording.nsecsElapsed()) / 1e9;
     model.finishSession();
     EXPECT_EQ(model.phase(), VantoPhase::saving);
     ASSERT_TRUE(session.waitForPhase(VantoPhase::completed)) << model.errorMessage().value_or(QString()).toStdString();
@@ -144,15 +150,14 @@ TEST(PrompterSessionEndToEnd, ARecordedSessionLeavesOneRecordWhoseMovieMatchesIt
     ASSERT_TRUE(movie->audio);
     EXPECT_EQ(movie->video->codec, QStringLiteral("h264"));
     EXPECT_EQ(movie->audio->codec, QStringLiteral("aac"));
-    // The picture spans the stored duration to within a frame.
-    std::vector<double> times;
-    for (double t : movie->video->packetTimes)
-        if (t >= 0)
-            times.push_back(t);
-    ASSERT_GT(times.size(), 10u);
-    const auto [first, lastFrame] = std::minmax_element(times.begin(), times.end());
-    EXPECT_NEAR(*lastFrame - *first, record->duration(), kFrame + 1e-3);
-    EXPECT_NEAR(record->duration(), 1.5, 0.5);
+    // The record holds the take's length, and the picture spans it but for
+    // frames a busy machine loses.
+    EXPECT_NEAR(record->duration(), recorded, 0.5);
+    EXPECT_NEAR(movie->duration, record->duration(), 2 * kFrame);
+    const VideoTimeline timeline = videoTimelineOf(*movie->video);
+    ASSERT_GT(timeline.frames, 10u);
+    EXPECT_LE(timeline.span, record->duration() + 1e-3);
+    EXPECT_GE(timeline.span, record->duration() - liveFrameLossAllowance);
 
     // A second take in the same session makes a second record.
     model.startAnotherTake();

@@ -2,7 +2,6 @@
 
 #include "app/LunavekApp.h"
 #include "platform/desktop/CaptureSystem.h"
-#include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "platform/settings/Preferences.h"
 #include "model/ScriptItem.h"
@@ -12,6 +11,7 @@
 #include "prompter/SessionServices.h"
 #include "shell/ContentView.h"
 #include "shell/RootSidebar.h"
+#include "support/PacedMicrophone.h"
 #include "support/SqliteProbe.h"
 #include "support/TestEnvironment.h"
 #include "ui/NavigationStack.h"
@@ -88,7 +88,7 @@ void JourneyApp::installSessionServices()
         parts.captureSystem = m_capture;
         parts.permissions = &m_capture->permissions();
         if (!m_microphoneFile.isEmpty())
-            parts.microphone = platform::MicrophonePipeline::wavFile(m_microphoneFile);
+            parts.microphone = PacedMicrophone::wavFile(m_microphoneFile, m_recognizer);
         return makePrompterSessionServices(parts);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "shell/PageServices.h"
 #include "support/FakeFileReveal.h"
 #include "ui/RootTab.h"
@@ -59,8 +60,11 @@ public:
     template <class Page> Page* page() const { return qobject_cast<Page*>(currentPage()); }
     PrompterSessionView* session() const;
 
-    // Sessions from now on hear this file instead of a microphone.
+    // Sessions from now on hear this file instead of a microphone, played
+    // in real time or as fast as this machine decodes it (PacedMicrophone).
     void setMicrophoneFile(const QString& wavPath) { m_microphoneFile = wavPath; }
+    // The recogniser the sessions listen with.
+    const platform::PocketSphinxRecognizer& recognizer() const { return *m_recognizer; }
     FakeFileReveal& fileReveal() { return m_fileReveal; }
 
     // --- Input as a user gives it ---
@@ -120,7 +124,7 @@ private:
     QString m_microphoneFile;
     FakeFileReveal m_fileReveal;
     std::shared_ptr<platform::CaptureSystem> m_capture;
-    std::shared_ptr<platform::SpeechRecognizer> m_recognizer;
+    std::shared_ptr<platform::PocketSphinxRecognizer> m_recognizer;
     std::unique_ptr<LunavekApp> m_app;
 };
 

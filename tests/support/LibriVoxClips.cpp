@@ -64,7 +64,7 @@ std::optional<LibriVoxClips> loadLibriVoxClips()
     return clips;
 }
 
-bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate)
+bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate, int channels)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -75,8 +75,8 @@ bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int 
     out.writeRawData("RIFF", 4);
     out << quint32(36 + bytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * channels * 2)
+        << quint16(channels * 2) << quint16(16);
     out.writeRawData("data", 4);
     out << bytes;
     for (int16_t s : samples)
@@ -84,15 +84,18 @@ bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int 
     return out.status() == QDataStream::Ok;
 }
 
-QString libriVoxPassageWav(double trailingSilenceSeconds)
+QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, int rate)
+{
+    std::vector<int16_t> samples = speech;
+    samples.insert(samples.end(), size_t(quietAfterSpeechSeconds * rate), 0);
+    const QString path = makeTempDir(QStringLiteral("speech")) + u'/' + name;
+    return writeWavFile(path, samples, rate) ? path : QString();
+}
+
+QString libriVoxPassageWav()
 {
     const auto clips = loadLibriVoxClips();
-    if (!clips)
-        return {};
-    std::vector<int16_t> audio = clips->samples;
-    audio.insert(audio.end(), size_t(trailingSilenceSeconds * clips->sampleRate), 0);
-    const QString path = makeTempDir(QStringLiteral("librivox")) + QStringLiteral("/passage.wav");
-    return writeWavFile(path, audio, clips->sampleRate) ? path : QString();
+    return clips ? writeSpeechWav(QStringLiteral("passage.wav"), clips->samples, clips->sampleRate) : QString();
 }
 
 } // namespace lunavek::test

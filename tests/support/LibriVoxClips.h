@@ -24,11 +24,22 @@ struct LibriVoxClips {
 // The clips, or none when the package is not installed.
 std::optional<LibriVoxClips> loadLibriVoxClips();
 
-// Writes 16-bit mono PCM as a WAV file; false when it cannot be written.
-bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate);
+// Writes 16-bit PCM samples (interleaved when there are several channels)
+// as a WAV file; false when it cannot be written.
+bool writeWavFile(const QString& path, const std::vector<int16_t>& samples, int rate, int channels = 1);
 
-// The passage followed by silence, as a WAV file in a fresh folder to play
-// as a microphone; empty when the package is not installed.
-QString libriVoxPassageWav(double trailingSilenceSeconds = 1.5);
+// Quiet after the speech in a recording that stands in for the microphone:
+// a microphone that keeps listening hears a quiet room, not nothing, and a
+// speech engine takes audio that stops for long as a failed input. A test
+// is expected to have seen what it waits for well before the file ends.
+inline constexpr double quietAfterSpeechSeconds = 30;
+
+// 16-bit mono speech and quietAfterSpeechSeconds of silence after it as a
+// WAV file in a fresh folder, to play as a microphone; its path, empty when
+// it could not be written.
+QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, int rate);
+
+// The passage as such a file; empty when the package is not installed.
+QString libriVoxPassageWav();
 
 } // namespace lunavek::test

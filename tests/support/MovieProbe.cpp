@@ -8,9 +8,30 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace lunavek::test {
+
+VideoTimeline videoTimelineOf(const ProbedTrack& video)
+{
+    std::vector<double> times;
+    for (double t : video.packetTimes) {
+        if (t >= 0)
+            times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    VideoTimeline timeline;
+    timeline.frames = times.size();
+    if (times.empty())
+        return timeline;
+    timeline.first = times.front();
+    timeline.last = times.back();
+    timeline.span = timeline.last - timeline.first;
+    for (size_t i = 1; i < times.size(); ++i)
+        timeline.largestGap = std::max(timeline.largestGap, times[i] - times[i - 1]);
+    return timeline;
+}
 
 std::optional<ProbedMovie> probeMovie(const QString& path)
 {

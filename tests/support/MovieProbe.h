@@ -37,6 +37,25 @@ struct ProbedMovie {
 // Reads a movie file with libavformat; nothing when it cannot be opened.
 std::optional<ProbedMovie> probeMovie(const QString& path);
 
+// The picture of a movie: its first and last frame times, the stretch
+// between them and the largest step between two frames in presentation
+// order; priming packets are left out.
+struct VideoTimeline {
+    size_t frames = 0;
+    double first = 0;
+    double last = 0;
+    double span = 0;
+    double largestGap = 0;
+};
+VideoTimeline videoTimelineOf(const ProbedTrack& video);
+
+// A take of a live camera loses frames when the machine cannot keep up: a
+// camera pipeline that falls behind drops its oldest frames and the writer
+// refuses frames while its encoder is behind. Its picture may therefore stop
+// up to this long before the sound when the take ends, and show a step of
+// up to this long where frames were lost.
+inline constexpr double liveFrameLossAllowance = 0.5;
+
 // Synthetic media with exact timestamps.
 struct Nv12Image {
     int width = 0;

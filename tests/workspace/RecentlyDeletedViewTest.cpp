@@ -155,3 +155,22 @@ TEST_F(RecentlyDeletedViewTest, TrashAsksFirstAndDeletesTheTakeWithItsMovie)
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(stored->empty());
 }
+
+TEST_F(RecentlyDeletedViewTest, AFailedPermanentDeletionSaysWhyAndKeepsTheRow)
+{
+    deletedScript("Keep me");
+    auto screen = view();
+    clickButton(*screen, 1, false);
+    ASSERT_NE(screen->confirmationAlert(), nullptr);
+    failNextSave("database is locked");
+    screen->confirmationAlert()->button(VelmoraAlert::Role::destructive)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->confirmationAlert(), nullptr);
+    ASSERT_NE(screen->errorAlert(), nullptr);
+    EXPECT_TRUE(screen->errorAlert()->informativeText().contains("database is locked"));
+    EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keep me" }));
+    screen->errorAlert()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->controller().operationError().has_value());
+    EXPECT_FALSE(screen->controller().permanentDeleteTarget().has_value());
+}

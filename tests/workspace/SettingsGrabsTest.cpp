@@ -10,13 +10,12 @@
 #include "shell/PageServices.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
-#include "ui/VelmoraSymbols.h"
 #include "workspace/RecentlyDeletedView.h"
 #include "workspace/VelmoraSettingsView.h"
 
-#include "support/DesktopPalettes.h"
 #include "support/FakeDevicePermissions.h"
 #include "support/ScopedPreferences.h"
+#include "support/ScreenGrabs.h"
 #include "workspace/WorkspaceFixture.h"
 
 #include <QDir>
@@ -32,43 +31,24 @@ using platform::DeviceAuthorization;
 
 namespace {
 
-const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/settings");
-
 void saveGrab(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(kGrabDir);
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(kGrabDir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    test::saveScreenGrab(widget, QStringLiteral("settings"), name);
+    test::expectNoClippedLabels(widget, name);
 }
 
 class SettingsGrabs : public test::WorkspaceTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
 protected:
     void SetUp() override
     {
-        installIconThemeFallback();
         m_language.set(QString::fromLatin1(std::get<0>(GetParam())));
-        m_light = QApplication::palette();
-        m_font = QApplication::font();
-        QFont desktop = m_font;
-        desktop.setPointSize(10);
-        QApplication::setFont(desktop);
-        if (dark())
-            QApplication::setPalette(test::darkDesktopPalette());
         test::WorkspaceTest::SetUp();
         clock.set(QDateTime::currentDateTimeUtc().addDays(-3));
         folder = RecordingItem::recordingsDirectory();
         QDir(folder).removeRecursively();
         permissions.camera = DeviceAuthorization::authorized;
     }
-    void TearDown() override
-    {
-        QApplication::setPalette(m_light);
-        QApplication::setFont(m_font);
-        QDir(folder).removeRecursively();
-    }
+    void TearDown() override { QDir(folder).removeRecursively(); }
     bool dark() const { return std::get<1>(GetParam()); }
     QString suffix() const
     {
@@ -106,12 +86,11 @@ protected:
         ASSERT_TRUE(context().save().has_value());
     }
 
+    test::GrabAppearance m_appearance { dark() };
     test::ScopedAppLanguage m_language;
     AppLanguage m_live { platform::Preferences::shared() };
     test::FakeDevicePermissions permissions;
     QString folder;
-    QPalette m_light;
-    QFont m_font;
 };
 
 } // namespace

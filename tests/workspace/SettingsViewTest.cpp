@@ -1,5 +1,8 @@
 #include "workspace/VelmoraSettingsView.h"
 
+#include "app/SettingsWindow.h"
+#include "shell/PageServices.h"
+
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
 #include "platform/i18n/AppLanguage.h"
@@ -25,6 +28,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +230,24 @@ TEST_F(SettingsViewTest, TheLinkPushesRecentlyDeletedOntoTheSameStack)
     EXPECT_TRUE(deleted->isShowingEmptyState());
     stack.pop();
     EXPECT_EQ(stack.currentPage(), view);
+}
+
+TEST_F(SettingsViewTest, TheSettingsWindowLeadsBackFromRecentlyDeleted)
+{
+    PageServices services;
+    services.permissions = &permissions;
+    SettingsWindow window(*session.library, services);
+    window.show();
+    auto* root = qobject_cast<VelmoraSettingsView*>(window.navigationStack()->root());
+    ASSERT_NE(root, nullptr);
+    auto* back = window.findChild<QToolButton*>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isVisible());
+    click(root->recentlyDeletedLink());
+    ASSERT_EQ(window.navigationStack()->depth(), 1);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(back->accessibleName(), "返回");
+    click(back);
+    EXPECT_EQ(window.navigationStack()->depth(), 0);
+    EXPECT_FALSE(back->isVisible());
 }

@@ -1,9 +1,9 @@
-#include "platform/media/MicrophonePipeline.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "speech/LiveSpeechService.h"
 #include "support/FakeDevicePermissions.h"
+#include "support/LibriVoxClips.h"
+#include "support/PacedMicrophone.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -13,8 +13,6 @@ using namespace lunavek;
 using namespace lunavek::platform;
 
 namespace {
-
-const QString kLibriVox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
 
 // The recording's words that the transcript window holds.
 QStringList heardWords(const QString& transcript, const QString& spoken)
@@ -31,16 +29,21 @@ QStringList heardWords(const QString& transcript, const QString& spoken)
 
 TEST(LiveSpeechServiceWithRealPieces, FollowsARecordingOfRealSpeechPlayedAsTheMicrophone)
 {
-    const QString clip = kLibriVox + QStringLiteral("sense_and_sensibility_01_austen_64kb-0870.wav");
-    ASSERT_TRUE(QFile::exists(clip)) << "pocketsphinx-testdata is not installed";
-    const QString spoken = QStringLiteral(
-        "and mister john dashwood had then leisure to consider how much there might be prudently in his power to do "
-        "for them");
+    const auto clips = test::loadLibriVoxClips();
+    ASSERT_TRUE(clips) << "pocketsphinx-testdata is not installed";
+    // The first clip, "and mister john dashwood had then leisure ...".
+    const QString spoken = clips->clipTexts.front();
+    const std::vector<int16_t> clip(clips->samples.begin(), clips->samples.begin() + qsizetype(clips->clipStarts[1]));
+    const double clipSeconds = double(clip.size()) / clips->sampleRate;
+    const QString wav = test::writeSpeechWav(QStringLiteral("clip.wav"), clip, clips->sampleRate);
+    ASSERT_FALSE(wav.isEmpty());
 
     // The recording stands in for the microphone: no device to be allowed.
+    // It plays in real time, or as fast as this machine decodes.
     test::FakeDevicePermissions permissions;
-    auto service = std::make_unique<LiveSpeechService>(
-        std::make_shared<PocketSphinxRecognizer>(), MicrophonePipeline::wavFile(clip), permissions);
+    const auto recognizer = std::make_shared<PocketSphinxRecognizer>();
+    auto service
+        = std::make_unique<LiveSpeechService>(recognizer, test::PacedMicrophone::wavFile(wav, recognizer), permissions);
     QStringList transcripts;
     QObject::connect(
         service.get(), &SpeechFrontEnd::transcriptChanged, [&](const QString& text) { transcripts << text; });
@@ -52,9 +55,11 @@ TEST(LiveSpeechServiceWithRealPieces, FollowsARecordingOfRealSpeechPlayedAsTheMi
     ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
     EXPECT_EQ(service->pipelinePhase(), SpeechPipelinePhase::ready);
 
-    // The clip lasts 7 s and plays in real time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return heardWords(service->transcript(), spoken).size() >= 8; }, 30000))
-        << "transcript: " << service->transcript().toStdString();
+    // The clip lasts 7 s.
+    EXPECT_TRUE(test::waitWhileDecoding(
+        [&] { return heardWords(service->transcript(), spoken).size() >= 8; }, *recognizer, clipSeconds))
+        << "decoded " << recognizer->statistics().audioSeconds
+        << " s; transcript: " << service->transcript().toStdString();
     EXPECT_TRUE(heardAudio);
     EXPECT_EQ(service->failureMessage(), std::nullopt);
     // Each published transcript differs from the one before it.

@@ -1,9 +1,9 @@
 #include "platform/media/MicrophonePipeline.h"
 #include "platform/async/SerialQueue.h"
+#include "support/LibriVoxClips.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,31 +19,13 @@ namespace {
 // A 16-bit PCM WAV file holding frames × channels samples made by sample(frame, channel).
 QString writeWav(const QString& name, int rate, int channels, int frames, int16_t (*sample)(int, int))
 {
-    QByteArray data;
+    std::vector<int16_t> samples;
+    samples.reserve(size_t(frames) * size_t(channels));
     for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) {
-            const int16_t s = sample(f, c);
-            data.append(reinterpret_cast<const char*>(&s), 2);
-        }
-    auto u32 = [](QByteArray& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](QByteArray& b, uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
-    QByteArray file("RIFF");
-    u32(file, 36 + data.size());
-    file.append("WAVEfmt ");
-    u32(file, 16);
-    u16(file, 1);
-    u16(file, channels);
-    u32(file, rate);
-    u32(file, rate * channels * 2);
-    u16(file, channels * 2);
-    u16(file, 16);
-    file.append("data");
-    u32(file, data.size());
-    file.append(data);
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(sample(f, c));
     const QString path = QDir(lunavek::test::makeTempDir(QStringLiteral("wav"))).filePath(name);
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(file);
+    EXPECT_TRUE(lunavek::test::writeWavFile(path, samples, rate, channels));
     return path;
 }
 
