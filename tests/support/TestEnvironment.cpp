@@ -13,6 +13,7 @@ namespace lunavek::test {
 
 namespace {
 QString g_home;
+platform::Preferences* g_preferences = nullptr;
 }
 
 void prepareTestEnvironment()
@@ -34,10 +35,17 @@ void prepareTestEnvironment()
 
 void installSharedPreferences()
 {
-    static platform::Preferences* prefs = nullptr;
-    delete prefs;
-    prefs = new platform::Preferences(g_home + QStringLiteral("/xdg_config_home/Lunavek.conf"));
-    platform::Preferences::setShared(prefs);
+    delete g_preferences;
+    g_preferences = new platform::Preferences(g_home + QStringLiteral("/xdg_config_home/Lunavek.conf"));
+    platform::Preferences::setShared(g_preferences);
+}
+
+void removeTestEnvironment()
+{
+    delete g_preferences;
+    g_preferences = nullptr;
+    if (!g_home.isEmpty())
+        QDir(g_home).removeRecursively();
 }
 
 QString testHome()

@@ -13,6 +13,9 @@ namespace lunavek::test {
 // temporary folder and selects Qt's offscreen platform. Runs before the
 // application object exists.
 void prepareTestEnvironment();
+// Removes the temporary home with everything the run left in it (libraries,
+// movies, settings), once the run is over.
+void removeTestEnvironment();
 // Installs a fresh shared Preferences in the temporary settings folder.
 void installSharedPreferences();
 // The temporary home of this test run.

@@ -11,5 +11,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
     ::testing::InitGoogleTest(&argc, argv);
     lunavek::test::installSharedPreferences();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    lunavek::test::removeTestEnvironment();
+    return status;
 }

@@ -436,7 +436,7 @@ int Tour::run()
     QApplication::setFont(desktop);
     if (m_dark)
         QApplication::setPalette(test::darkDesktopPalette());
-    m_user.setMicrophoneFile(test::libriVoxPassageWav(0));
+    m_user.setMicrophoneFile(test::libriVoxPassageWav());
     m_user.start();
     m_user.app().preferences().setAppLanguage(m_language);
     QCoreApplication::processEvents();
@@ -473,6 +473,11 @@ int main(int argc, char** argv)
         return 2;
     }
     test::installSharedPreferences();
-    Tour tour(arguments[0], arguments[1], arguments[2] == QLatin1String("dark"));
-    return tour.run();
+    int status = 0;
+    {
+        Tour tour(arguments[0], arguments[1], arguments[2] == QLatin1String("dark"));
+        status = tour.run();
+    }
+    test::removeTestEnvironment();
+    return status;
 }
