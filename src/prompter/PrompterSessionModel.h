@@ -63,6 +63,7 @@ struct ExitAlertAction {
     QString title; // already looked up in the interface language
     Role role = Role::primary;
     Effect effect = Effect::dismissAlert;
+    QString titleKey; // the key title was looked up from, for a later language
     friend bool operator==(const ExitAlertAction&, const ExitAlertAction&) = default;
 };
 
@@ -246,7 +247,9 @@ public:
     void requestExit();
     // The end-session alert, for the phase and mode as they are now.
     static QString exitAlertTitle();
+    static QString exitAlertTitleKey();
     QString exitAlertMessage() const;
+    QString exitAlertMessageKey() const;
     std::vector<ExitAlertAction> exitAlertActions() const;
     // Runs an alert button's effect; every button closes the alert.
     void triggerExitAlertAction(const ExitAlertAction& action);

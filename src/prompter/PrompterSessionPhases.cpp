@@ -130,36 +130,50 @@ void PrompterSessionModel::requestExit()
     setShowExitConfirmation(true);
 }
 
+QString PrompterSessionModel::exitAlertTitleKey()
+{
+    return QStringLiteral(LUNAVEK_KEY("结束本次提词？"));
+}
+
 QString PrompterSessionModel::exitAlertTitle()
 {
-    return appLocalizedString(QStringLiteral("结束本次提词？"));
+    return appLocalizedString(exitAlertTitleKey());
+}
+
+QString PrompterSessionModel::exitAlertMessageKey() const
+{
+    return recordMode() ? QStringLiteral(LUNAVEK_KEY("录制会先结束并保存，保存完成后才能返回。"))
+                        : QStringLiteral(LUNAVEK_KEY("结束后将返回预览，你可以随时重新开始。"));
 }
 
 QString PrompterSessionModel::exitAlertMessage() const
 {
-    return recordMode() ? localized(LUNAVEK_KEY("录制会先结束并保存，保存完成后才能返回。"))
-                        : localized(LUNAVEK_KEY("结束后将返回预览，你可以随时重新开始。"));
+    return appLocalizedString(exitAlertMessageKey());
 }
 
 std::vector<ExitAlertAction> PrompterSessionModel::exitAlertActions() const
 {
+    const auto action = [this](const char* key, ExitAlertAction::Role role, ExitAlertAction::Effect effect) {
+        return ExitAlertAction{localized(key), role, effect, QString::fromUtf8(key)};
+    };
     std::vector<ExitAlertAction> actions;
     switch (m_phase) {
     case VantoPhase::reading:
     case VantoPhase::paused:
     case VantoPhase::saving:
     case VantoPhase::completed:
-        actions.push_back({recordMode() ? localized(LUNAVEK_KEY("结束并保存")) : localized(LUNAVEK_KEY("结束提词")),
-            ExitAlertAction::Role::primary, ExitAlertAction::Effect::confirmEndSession});
+        actions.push_back(action(recordMode() ? LUNAVEK_KEY("结束并保存") : LUNAVEK_KEY("结束提词"),
+            ExitAlertAction::Role::primary, ExitAlertAction::Effect::confirmEndSession));
         break;
     case VantoPhase::preparing:
     case VantoPhase::countdown:
     case VantoPhase::failed:
         actions.push_back(
-            {localized(LUNAVEK_KEY("取消并返回")), ExitAlertAction::Role::primary, ExitAlertAction::Effect::returnToScript});
+            action(LUNAVEK_KEY("取消并返回"), ExitAlertAction::Role::primary, ExitAlertAction::Effect::returnToScript));
         break;
     }
-    actions.push_back({localized(LUNAVEK_KEY("继续提词")), ExitAlertAction::Role::cancel, ExitAlertAction::Effect::dismissAlert});
+    actions.push_back(
+        action(LUNAVEK_KEY("继续提词"), ExitAlertAction::Role::cancel, ExitAlertAction::Effect::dismissAlert));
     return actions;
 }
 

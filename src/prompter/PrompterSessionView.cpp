@@ -6,13 +6,14 @@
 #include "prompter/PrompterStage.h"
 #include "prompter/StageColors.h"
 #include "prompter/VantoLinePositions.h"
+#include "ui/VelmoraAlert.h"
+#include "ui/VelmoraDarkAppearance.h"
 
 #include <QKeyEvent>
 
 #include <utility>
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -76,6 +77,8 @@ PrompterSessionView::PrompterSessionView(
 {
     platform::Scheduler& scheduler = environment.scheduler ? *environment.scheduler : platform::QtScheduler::shared();
     const platform::Clock& clock = environment.clock ? *environment.clock : platform::SystemClock::shared();
+    // Dark, and so is every dialog opened over the session.
+    forceDarkAppearance(this);
     setPalette(stageColors::palette());
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -277,20 +280,18 @@ void PrompterSessionView::updateExitAlert()
         return;
     }
     if (!m_exitAlert) {
-        m_exitAlert = new QMessageBox(this);
-        m_exitAlert->setPalette(stageColors::palette());
-        m_exitAlert->setWindowModality(Qt::WindowModal);
-        m_exitAlert->setIcon(QMessageBox::NoIcon);
-        connect(m_exitAlert, &QMessageBox::finished, this, [this, alert = m_exitAlert] {
+        auto* alert
+            = new VelmoraAlert(PrompterSessionModel::exitAlertTitleKey(), m_model->exitAlertMessageKey(), this);
+        m_exitAlert = alert;
+        m_exitAlertChoice.reset();
+        connect(alert, &QDialog::finished, this, [this, alert] {
             if (alert != m_exitAlert)
                 return;
             m_exitAlert = nullptr;
-            alert->deleteLater();
-            QAbstractButton* clicked = alert->clickedButton();
-            const QVariant index = clicked ? clicked->property("exitAlertAction") : QVariant();
-            const std::vector<ExitAlertAction> actions = std::exchange(m_exitAlertActions, {});
-            if (index.isValid() && index.toInt() >= 0 && index.toInt() < int(actions.size()))
-                m_model->triggerExitAlertAction(actions[std::size_t(index.toInt())]);
+            m_exitAlertActions.clear();
+            // Escape and closing the window answer as the cancel button does.
+            if (const std::optional<ExitAlertAction> choice = std::exchange(m_exitAlertChoice, std::nullopt))
+                m_model->triggerExitAlertAction(*choice);
             else
                 m_model->dismissExitAlert();
             // Back to the session window, keys to the session.
@@ -300,29 +301,16 @@ void PrompterSessionView::updateExitAlert()
             }
         });
     }
-    // The texts and buttons follow the phase the session is in now.
-    const QString title = PrompterSessionModel::exitAlertTitle();
-    m_exitAlert->setWindowTitle(title);
-    m_exitAlert->setTextFormat(Qt::RichText);
-    m_exitAlert->setText(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
-    m_exitAlert->setInformativeText(m_model->exitAlertMessage());
+    // The buttons follow the phase the session is in now.
     const std::vector<ExitAlertAction> actions = m_model->exitAlertActions();
     if (actions != m_exitAlertActions || m_exitAlert->buttons().isEmpty()) {
         m_exitAlertActions = actions;
-        for (QAbstractButton* button : m_exitAlert->buttons()) {
-            m_exitAlert->removeButton(button);
-            delete button;
-        }
-        for (int i = 0; i < int(actions.size()); ++i) {
-            const ExitAlertAction& action = actions[std::size_t(i)];
-            const bool cancel = action.role == ExitAlertAction::Role::cancel;
-            QPushButton* button
-                = m_exitAlert->addButton(action.title, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
-            button->setProperty("exitAlertAction", i);
-            if (cancel)
-                m_exitAlert->setEscapeButton(button);
-            else
-                m_exitAlert->setDefaultButton(button);
+        m_exitAlert->clearButtons();
+        for (const ExitAlertAction& action : actions) {
+            const VelmoraAlert::Role role = action.role == ExitAlertAction::Role::cancel
+                ? VelmoraAlert::Role::cancel
+                : VelmoraAlert::Role::normal;
+            m_exitAlert->addButton(action.titleKey, role, [this, action] { m_exitAlertChoice = action; });
         }
     }
     if (!m_exitAlert->isVisible())
@@ -333,9 +321,10 @@ void PrompterSessionView::closeExitAlert()
 {
     if (!m_exitAlert)
         return;
-    QMessageBox* alert = m_exitAlert;
+    VelmoraAlert* alert = m_exitAlert;
     m_exitAlert = nullptr;
     m_exitAlertActions.clear();
+    m_exitAlertChoice.reset();
     alert->hide();
     alert->deleteLater();
 }

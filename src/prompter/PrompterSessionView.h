@@ -2,10 +2,10 @@
 
 #include "prompter/PresentedValue.h"
 #include "prompter/PrompterSessionModel.h"
+#include "ui/VelmoraAlert.h"
 
 #include <QPointer>
 
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
 #include <map>
@@ -66,7 +66,7 @@ public:
     QWidget* completionPage() const { return m_completionPage; }
 
     // The end-session alert while it is shown.
-    QMessageBox* exitAlert() const { return m_exitAlert; }
+    VelmoraAlert* exitAlert() const { return m_exitAlert; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,8 +90,9 @@ private:
     QPointer<QWidget> m_readingOverlay;
     std::map<VantoPhase, QPointer<QWidget>> m_phaseOverlays;
     std::map<AnimatedValue, AnimationRequest> m_pendingAnimations;
-    QPointer<QMessageBox> m_exitAlert;
+    QPointer<VelmoraAlert> m_exitAlert;
     std::vector<ExitAlertAction> m_exitAlertActions;
+    std::optional<ExitAlertAction> m_exitAlertChoice;
     bool m_appeared = false;
 };
 

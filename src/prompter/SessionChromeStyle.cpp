@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <cmath>
 
 namespace lunavek {
 
@@ -246,6 +247,94 @@ void SessionRoundButton::paintEvent(QPaintEvent*)
     painter.setPen(m_foreground);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+// --- SessionBorderedButton ---
+
+namespace {
+constexpr int borderedPaddingX = 12;
+constexpr int borderedPaddingY = 5;
+constexpr int borderedIconGap = 6;
+constexpr double borderedRadius = 7;
+} // namespace
+
+SessionBorderedButton::SessionBorderedButton(QWidget* parent) : QPushButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setIconSize(QSize(16, 16));
+}
+
+void SessionBorderedButton::setForeground(const QColor& color)
+{
+    m_foreground = color;
+    update();
+}
+
+QColor SessionBorderedButton::fill() const
+{
+    if (!isEnabled())
+        return chromeColors::white(0.08);
+    if (isDown())
+        return chromeColors::white(0.30);
+    return chromeColors::white(underMouse() ? 0.22 : 0.16);
+}
+
+int SessionBorderedButton::iconPart() const
+{
+    if (icon().isNull())
+        return 0;
+    return iconSize().width() + (text().isEmpty() ? 0 : borderedIconGap);
+}
+
+QSize SessionBorderedButton::sizeHint() const
+{
+    // Rounded up: a title a fraction wider than its whole pixels would
+    // otherwise be elided.
+    const QFontMetricsF metrics(font());
+    const int title = int(std::ceil(metrics.horizontalAdvance(text())));
+    int height = int(std::ceil(metrics.height()));
+    if (!icon().isNull())
+        height = qMax(height, iconSize().height());
+    return {title + iconPart() + 2 * borderedPaddingX, qMax(minimumHeight, height + 2 * borderedPaddingY)};
+}
+
+QSize SessionBorderedButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+QString SessionBorderedButton::shownTitle() const
+{
+    const int room = qMax(0, width() - 2 * borderedPaddingX - iconPart());
+    return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, room);
+}
+
+void SessionBorderedButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), borderedRadius, borderedRadius);
+    painter.fillPath(shape, fill());
+    QColor ink = m_foreground;
+    if (!isEnabled())
+        ink.setAlphaF(ink.alphaF() * 0.4f);
+
+    // The icon and the title, centred together.
+    const QString title = shownTitle();
+    const int content = iconPart() + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(title)));
+    int x = qMax(borderedPaddingX, (width() - content) / 2);
+    if (!icon().isNull()) {
+        const QSize size = iconSize();
+        const QPixmap pixmap = icon().pixmap(size, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        painter.drawPixmap(QRect(QPoint(x, (height() - size.height()) / 2), size), pixmap);
+        x += iconPart();
+    }
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 // --- SessionPanel ---

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -102,6 +103,37 @@ private:
     QString m_symbol;
     int m_symbolSize = 18;
     std::optional<double> m_cornerRadius;
+};
+
+// The stage's bordered button: its title (after its icon, when it has
+// one) on a translucent light fill with rounded corners, at least 28
+// high. It never takes the keyboard focus.
+class SessionBorderedButton : public QPushButton {
+    Q_OBJECT
+public:
+    static constexpr int minimumHeight = 28;
+
+    explicit SessionBorderedButton(QWidget* parent = nullptr);
+
+    // The title's and the icon's colour (white unless set): the
+    // destructive button's is red.
+    void setForeground(const QColor& color);
+    QColor foreground() const { return m_foreground; }
+    // The fill behind the title, as it is now (brighter while pressed).
+    QColor fill() const;
+    // The title as drawn at the button's width: elided when squeezed.
+    QString shownTitle() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int iconPart() const;
+
+    QColor m_foreground = Qt::white;
 };
 
 // A rounded, filled panel around a layout of its own.

@@ -33,11 +33,9 @@ constexpr int buttonHeight = 32;
 // The system's red in its dark appearance, for the destructive button.
 const QColor destructiveRed(255, 69, 58);
 
-QPushButton* plainButton(QWidget* parent)
+SessionBorderedButton* plainButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = new SessionBorderedButton(parent);
     button->setMinimumHeight(buttonHeight);
     return button;
 }
@@ -83,9 +81,7 @@ SessionFailurePanel::SessionFailurePanel(PrompterSessionModel& model, Environmen
     m_notStarted->setFont(velmoraFont(VelmoraTextStyle::caption));
     m_notStarted->setTextKey(QStringLiteral(LUNAVEK_KEY("录制尚未成功启动，不能假装正在录制。")));
     m_settings->setIcon(QIcon(symbolPixmap(QStringLiteral("gear"), 16, Qt::white, devicePixelRatioF())));
-    QPalette red = m_discard->palette();
-    red.setColor(QPalette::ButtonText, destructiveRed);
-    m_discard->setPalette(red);
+    m_discard->setForeground(destructiveRed);
 
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
     column->addWidget(m_message);

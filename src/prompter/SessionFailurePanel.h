@@ -1,12 +1,12 @@
 #pragma once
 
 #include "capture/FinalizedRecording.h"
+#include "prompter/SessionChromeStyle.h"
 #include "ui/VelmoraWidget.h"
 
 #include <functional>
 #include <optional>
 
-class QPushButton;
 
 namespace lunavek {
 
@@ -43,11 +43,11 @@ public:
     ParagraphView* message() const { return m_message; }
     VelmoraPrimaryButton* fixedSpeedButton() const { return m_fixedSpeed; }
     VelmoraPrimaryButton* retrySaveButton() const { return m_retrySave; }
-    QPushButton* shareButton() const { return m_share; }
+    SessionBorderedButton* shareButton() const { return m_share; }
     ParagraphView* notStartedNote() const { return m_notStarted; }
-    QPushButton* systemSettingsButton() const { return m_settings; }
-    QPushButton* returnButton() const { return m_return; }
-    QPushButton* discardButton() const { return m_discard; }
+    SessionBorderedButton* systemSettingsButton() const { return m_settings; }
+    SessionBorderedButton* returnButton() const { return m_return; }
+    SessionBorderedButton* discardButton() const { return m_discard; }
 
     // Reads the mode, the take and the device permissions again.
     void sync();
@@ -66,11 +66,11 @@ private:
     ParagraphView* m_message;
     VelmoraPrimaryButton* m_fixedSpeed;
     VelmoraPrimaryButton* m_retrySave;
-    QPushButton* m_share;
+    SessionBorderedButton* m_share;
     ParagraphView* m_notStarted;
-    QPushButton* m_settings;
-    QPushButton* m_return;
-    QPushButton* m_discard;
+    SessionBorderedButton* m_settings;
+    SessionBorderedButton* m_return;
+    SessionBorderedButton* m_discard;
     ReadableWidthContainer* m_place = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include "ui/VelmoraFonts.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace lunavek {
@@ -24,7 +23,7 @@ constexpr int levelBarWidth = 64;
 
 SessionReadingOverlay::SessionReadingOverlay(PrompterSessionModel& model, QWidget* parent)
     : VelmoraWidget(parent), m_model(model), m_notice(new QWidget(this)), m_noticeText(nullptr),
-      m_retry(new QPushButton(m_notice)),
+      m_retry(new SessionBorderedButton(m_notice)),
       m_speechPanel(new SessionPanel(chromeColors::black(overlayOpacity), 12, this)),
       m_micSymbol(new SessionLabel(m_speechPanel)), m_level(new LevelBar(m_speechPanel)),
       m_speechStatus(new SessionLabel(m_speechPanel)), m_recognized(new ParagraphView(m_speechPanel)),
@@ -52,9 +51,6 @@ SessionReadingOverlay::SessionReadingOverlay(PrompterSessionModel& model, QWidge
     m_noticeField = noticeField;
     m_noticePlace = velmoraReadableWidth(noticeField, noticeField->sizeHint().width());
     noticeColumn->addWidget(m_noticePlace);
-    m_retry->setFocusPolicy(Qt::NoFocus);
-    m_retry->setMinimumHeight(28);
-    m_retry->setCursor(Qt::PointingHandCursor);
     noticeColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addWidget(m_notice);
 

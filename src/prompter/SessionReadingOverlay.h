@@ -1,8 +1,7 @@
 #pragma once
 
+#include "prompter/SessionChromeStyle.h"
 #include "ui/VelmoraWidget.h"
-
-class QPushButton;
 
 namespace lunavek {
 
@@ -11,8 +10,6 @@ class ParagraphView;
 class PrompterSessionModel;
 class ReadableWidthContainer;
 class SessionControlBar;
-class SessionLabel;
-class SessionPanel;
 
 // What the lower part of the stage carries while reading or paused, top to
 // bottom and 8 points apart: the notice that voice following fell back to
@@ -27,7 +24,7 @@ public:
 
     QWidget* fallbackNotice() const { return m_notice; }
     ParagraphView* fallbackText() const { return m_noticeText; }
-    QPushButton* retryButton() const { return m_retry; }
+    SessionBorderedButton* retryButton() const { return m_retry; }
     QWidget* speechStatusPanel() const { return m_speechPlace; }
     SessionLabel* microphoneSymbol() const { return m_micSymbol; }
     LevelBar* microphoneLevel() const { return m_level; }
@@ -45,7 +42,7 @@ private:
     PrompterSessionModel& m_model;
     QWidget* m_notice;
     ParagraphView* m_noticeText;
-    QPushButton* m_retry;
+    SessionBorderedButton* m_retry;
     SessionPanel* m_speechPanel;
     SessionLabel* m_micSymbol;
     LevelBar* m_level;

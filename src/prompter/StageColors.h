@@ -19,8 +19,8 @@ QColor systemMint();
 // Black at the given opacity, for the veils and fills of the stage.
 QColor black(double opacity);
 
-// The palette of the session and its dialogs: dark whatever the desktop's
-// appearance.
+// The palette of the session: the kit's dark palette with the stage's
+// backdrop as its window.
 QPalette palette();
 
 } // namespace stageColors

@@ -99,10 +99,26 @@ QPushButton* VelmoraAlert::addButton(QString titleKey, Role role, std::function<
             accept();
     });
     m_buttons->addWidget(button);
+    button->setPalette(palette());
     m_buttonList.push_back({button, std::move(titleKey), role});
     retranslate();
     applyColors();
     return button;
+}
+
+void VelmoraAlert::clearButtons()
+{
+    for (const Button& b : std::as_const(m_buttonList))
+        delete b.widget;
+    m_buttonList.clear();
+}
+
+QList<QPushButton*> VelmoraAlert::buttons() const
+{
+    QList<QPushButton*> list;
+    for (const Button& b : m_buttonList)
+        list.push_back(b.widget);
+    return list;
 }
 
 VelmoraAlert::Role VelmoraAlert::buttonRole(const QPushButton* button) const
@@ -193,10 +209,21 @@ void VelmoraAlert::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void VelmoraAlert::handPaletteToChildren()
+{
+    // Under a style sheet Qt stops a palette at the widget that carries the
+    // sheet, so the labels and buttons would keep the desktop's colours
+    // (black text on the dark alert over a forced-dark screen).
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->setPalette(palette());
+}
+
 void VelmoraAlert::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::PaletteChange)
+        handPaletteToChildren();
     QDialog::changeEvent(event);
 }
 

@@ -40,6 +40,10 @@ public:
     // action runs when the button is pressed, before the alert closes.
     QPushButton* addButton(QString titleKey, Role role, std::function<void()> action = {});
 
+    // Takes every button away, to offer others.
+    void clearButtons();
+    // The buttons, in the order they were added.
+    QList<QPushButton*> buttons() const;
     Role buttonRole(const QPushButton* button) const;
     QPushButton* button(Role role) const;
     QString title() const;
@@ -58,6 +62,7 @@ private:
     };
     void retranslate();
     void applyColors();
+    void handPaletteToChildren();
 
     QString m_titleKey;
     QString m_messageKey;

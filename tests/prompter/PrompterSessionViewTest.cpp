@@ -1,12 +1,15 @@
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
+#include "ui/VelmoraAlert.h"
+#include "ui/VelmoraDarkAppearance.h"
+#include "platform/settings/Preferences.h"
 
 #include "support/PrompterSessionFixture.h"
 
 #include <QKeyEvent>
 #include <QTest>
 
-#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -247,6 +250,22 @@ TEST_F(SessionViewTest, ControlsOnTheStageNeverKeepTheFocus)
     bar.setParent(nullptr);
 }
 
+QStringList buttonTitles(const VelmoraAlert& alert)
+{
+    QStringList titles;
+    for (const QPushButton* button : alert.buttons())
+        titles << button->text();
+    return titles;
+}
+
+QStringList actionTitles(const std::vector<ExitAlertAction>& actions)
+{
+    QStringList titles;
+    for (const ExitAlertAction& action : actions)
+        titles << action.title;
+    return titles;
+}
+
 TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
 {
     open(numberedScript(6), true);
@@ -261,27 +280,27 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
 
     // With the bar hidden the alert brings it along.
     press(Qt::Key_Escape);
-    QMessageBox* alert = view->exitAlert();
+    VelmoraAlert* alert = view->exitAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->windowTitle(), PrompterSessionModel::exitAlertTitle());
-    EXPECT_TRUE(alert->text().contains(PrompterSessionModel::exitAlertTitle()));
-    EXPECT_EQ(alert->informativeText(), model().exitAlertMessage());
+    EXPECT_EQ(alert->title(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_EQ(alert->message(), model().exitAlertMessage());
     f.advance(0.3);
     EXPECT_FALSE(bar.isHidden());
-    QStringList titles;
-    for (QAbstractButton* button : alert->buttons())
-        titles << button->text();
-    for (const ExitAlertAction& action : model().exitAlertActions())
-        EXPECT_TRUE(titles.contains(action.title)) << action.title.toStdString();
+    EXPECT_EQ(buttonTitles(*alert), actionTitles(model().exitAlertActions()));
+    // The end button is the ordinary one (Return), "继续提词" the cancel one.
+    ASSERT_EQ(alert->buttons().size(), 2);
+    EXPECT_EQ(alert->buttonRole(alert->buttons()[0]), VelmoraAlert::Role::normal);
+    EXPECT_TRUE(alert->buttons()[0]->isDefault());
+    EXPECT_EQ(alert->buttonRole(alert->buttons()[1]), VelmoraAlert::Role::cancel);
 
     // The auto-hide waits while the alert is open.
     f.advance(4);
     EXPECT_FALSE(bar.isHidden());
 
-    QAbstractButton* keepReading = alert->escapeButton();
-    ASSERT_TRUE(keepReading);
-    keepReading->click();
+    // Escape on the alert is its cancel button: reading goes on.
+    QTest::keyClick(alert, Qt::Key_Escape);
     f.settle();
     EXPECT_EQ(view->exitAlert(), nullptr);
     EXPECT_FALSE(model().showExitConfirmation());
@@ -289,6 +308,62 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     // The window comes back to the front, the session with the focus.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 2000));
     bar.setParent(nullptr);
+}
+
+TEST_F(SessionViewTest, TheAlertIsDarkOnAnyDesktopAndFitsItsTextsInBothLanguages)
+{
+    for (const char* language : {"zh-Hans", "en"}) {
+        SCOPED_TRACE(language);
+        test::InterfaceLanguageGuard guard(QString::fromLatin1(language));
+        if (!view)
+            open(numberedScript(6), true);
+        appear();
+        press(Qt::Key_Escape);
+        VelmoraAlert* alert = view->exitAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+        EXPECT_EQ(appearanceOf(alert->palette()), VelmoraAppearance::dark);
+        EXPECT_EQ(appearanceFor(alert), VelmoraAppearance::dark);
+        EXPECT_TRUE(alert->styleSheet().contains(VelmoraPalette::surface().resolve(VelmoraAppearance::dark).name()));
+        // Its title, message and buttons read light on it.
+        for (const QLabel* label : alert->findChildren<QLabel*>())
+            EXPECT_GT(label->palette().color(label->foregroundRole()).lightness(), 160) << label->text().toStdString();
+        EXPECT_GT(alert->button(VelmoraAlert::Role::cancel)->palette().color(QPalette::ButtonText).lightness(), 160);
+        // Every button shows its whole title, side by side inside the alert.
+        int buttonsWidth = 0;
+        for (const QPushButton* button : alert->buttons()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_TRUE(alert->rect().contains(button->geometry())) << button->text().toStdString();
+            buttonsWidth += button->width();
+        }
+        EXPECT_LT(buttonsWidth, alert->width());
+        for (const QLabel* label : alert->findChildren<QLabel*>())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        QTest::keyClick(alert, Qt::Key_Escape);
+        f.settle();
+        ASSERT_EQ(view->exitAlert(), nullptr);
+    }
+}
+
+TEST_F(SessionViewTest, TheAlertFollowsALanguageSwitchWhileItIsOpen)
+{
+    test::InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    open(numberedScript(6));
+    appear();
+    press(Qt::Key_Escape);
+    VelmoraAlert* alert = view->exitAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), QStringLiteral("结束本次提词？"));
+    EXPECT_EQ(buttonTitles(*alert), (QStringList{QStringLiteral("结束提词"), QStringLiteral("继续提词")}));
+
+    platform::Preferences::shared().setAppLanguage(QStringLiteral("en"));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(alert, &change);
+    EXPECT_EQ(alert->title(), PrompterSessionModel::exitAlertTitle());
+    EXPECT_NE(alert->title(), QStringLiteral("结束本次提词？"));
+    EXPECT_EQ(alert->message(), model().exitAlertMessage());
+    EXPECT_EQ(buttonTitles(*alert), actionTitles(model().exitAlertActions()));
+    EXPECT_FALSE(buttonTitles(*alert).contains(QStringLiteral("继续提词")));
 }
 
 TEST_F(SessionViewTest, TheAlertsButtonsFollowThePhase)
@@ -299,21 +374,17 @@ TEST_F(SessionViewTest, TheAlertsButtonsFollowThePhase)
     f.settle();
     ASSERT_EQ(model().phase(), VantoPhase::reading);
     press(Qt::Key_Escape);
-    QMessageBox* alert = view->exitAlert();
+    VelmoraAlert* alert = view->exitAlert();
     ASSERT_TRUE(alert);
     f.fakes.camera->failTake(QStringLiteral("the camera went away"));
     f.settle();
     ASSERT_EQ(model().phase(), VantoPhase::failed);
     ASSERT_EQ(view->exitAlert(), alert);
-    const std::vector<ExitAlertAction> actions = model().exitAlertActions();
-    ASSERT_EQ(alert->buttons().size(), qsizetype(actions.size()));
-    QStringList titles;
-    for (QAbstractButton* button : alert->buttons())
-        titles << button->text();
-    for (const ExitAlertAction& action : actions)
-        EXPECT_TRUE(titles.contains(action.title)) << action.title.toStdString();
+    EXPECT_EQ(buttonTitles(*alert), actionTitles(model().exitAlertActions()));
     // Its end button now leaves the session.
-    alert->defaultButton()->click();
+    QPushButton* leave = alert->button(VelmoraAlert::Role::normal);
+    ASSERT_TRUE(leave);
+    leave->click();
     f.settle();
     EXPECT_EQ(f.dismissals, 1);
 }
@@ -323,11 +394,10 @@ TEST_F(SessionViewTest, EndingFromTheAlertInPromptOnlyModeCloses)
     open(numberedScript(6));
     appear();
     press(Qt::Key_Escape);
-    QMessageBox* alert = view->exitAlert();
+    VelmoraAlert* alert = view->exitAlert();
     ASSERT_TRUE(alert);
-    QAbstractButton* end = alert->defaultButton();
-    ASSERT_TRUE(end);
-    end->click();
+    // Return answers with the end button.
+    QTest::keyClick(alert, Qt::Key_Return);
     f.settle();
     EXPECT_EQ(f.dismissals, 1);
 }
@@ -439,3 +509,4 @@ TEST_F(SessionViewTest, HidingTheViewEndsNothing)
     f.advance(1);
     EXPECT_GT(model().elapsed(), elapsed);
 }
+

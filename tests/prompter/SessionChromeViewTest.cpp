@@ -340,6 +340,24 @@ TEST(SessionChromeView, TheReadingOverlayFollowsVoiceFollowingAndItsFallback)
     EXPECT_GE(overlay->fallbackText()->lineCount(), 2);
     EXPECT_TRUE(overlay->retryButton()->isVisible());
     EXPECT_FALSE(overlay->speechStatusPanel()->isVisible());
+
+    // The retry button is drawn as the chrome draws its buttons: a light
+    // translucent fill with rounded corners, no stock grey frame.
+    SessionBorderedButton* retry = overlay->retryButton();
+    EXPECT_EQ(retry->shownTitle(), retry->text());
+    const QImage shot = s.view->grab().toImage();
+    const QRect face(retry->mapTo(s.view.get(), QPoint()), retry->size());
+    const int middle = face.center().y();
+    const int outside = qGray(shot.pixel(face.left() - 3, middle));
+    const int fill = qGray(shot.pixel(face.left() + 4, middle));
+    EXPECT_GT(fill, outside + 20) << "no fill";
+    EXPECT_LE(std::abs(qGray(shot.pixel(face.left() + 1, middle)) - fill), 12) << "a frame round the edge";
+    EXPECT_LE(std::abs(qGray(shot.pixel(face.topLeft())) - outside), 12) << "square corners";
+    // And it retries.
+    QTest::mouseClick(retry, Qt::LeftButton);
+    s.settle();
+    EXPECT_FALSE(m.errorMessage());
+    EXPECT_FALSE(m.useFixedFallback());
 }
 
 TEST(SessionChromeView, TheBadgeIsYellowWhilePausedAndCoralWhileRecording)
@@ -440,6 +458,10 @@ TEST(SessionChromeGrabs, FailurePanelInItsThreeForms)
                 platform::Error { platform::ErrorKind::database, QStringLiteral("disk I/O error") });
             s.f.fakes.camera->finishTake(movieInRecordings());
             s.grab(QStringLiteral("failed-pending-take"));
+            // Its bordered buttons show their whole titles.
+            const auto* panel = s.piece<SessionFailurePanel>();
+            for (const SessionBorderedButton* button : {panel->shareButton(), panel->discardButton()})
+                EXPECT_EQ(button->shownTitle(), button->text());
         }
         {
             ChromeSession s(scriptFor(language), true, false);

@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -44,5 +45,11 @@ TEST(ForcedDarkAppearance, AScreenAndTheDialogsOverItAreDarkOnALightDesktop)
     EXPECT_EQ(appearanceOf(alert->palette()), VelmoraAppearance::dark);
     EXPECT_TRUE(alert->styleSheet().contains(VelmoraPalette::surface().resolve(VelmoraAppearance::dark).name()))
         << alert->styleSheet().toStdString();
+    // Its texts take the dark palette too, although its style sheet stops
+    // Qt from handing the palette on.
+    for (const QLabel* text : alert->findChildren<QLabel*>())
+        EXPECT_EQ(text->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
+    for (const QPushButton* button : alert->buttons())
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), dark.color(QPalette::ButtonText));
     alert->close();
 }

@@ -96,10 +96,6 @@
         <translation>Space Used by Videos</translation>
     </message>
     <message>
-        <source>文稿和视频仅保存在设备上</source>
-        <translation>Scripts and videos are kept only on this computer</translation>
-    </message>
-    <message>
         <source>App 不会自动上传文稿或录制结果。只有主动分享时才会离开本机。</source>
         <translation>The app never uploads scripts or recordings on its own. They leave this computer only when you share them.</translation>
     </message>

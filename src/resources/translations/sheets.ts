@@ -32,24 +32,12 @@
         <translation>Restore Recommended Position</translation>
     </message>
     <message>
-        <source>显示阅读参考线</source>
-        <translation>Show Reading Guide</translation>
-    </message>
-    <message>
-        <source>镜像提词文字</source>
-        <translation>Mirror Prompter Text</translation>
-    </message>
-    <message>
         <source>滚动</source>
         <translation>Scrolling</translation>
     </message>
     <message>
         <source>跟读模式</source>
         <translation>Follow Mode</translation>
-    </message>
-    <message>
-        <source>重试语音跟读</source>
-        <translation>Retry Voice Follow</translation>
     </message>
     <message>
         <source>切换到匀速滚动</source>

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QSet>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -131,11 +132,15 @@ TEST(DateTexts, DaysCountInTheLocalCalendarWhateverZoneADateIsKeptIn)
     tzset();
 }
 
-// Every key the code uses must have a finished English text.
+// Every key the code uses must have a finished English text, defined in one
+// table only: the first table that knows a key wins, so a second definition
+// is dead at best and silently disagrees at worst.
 TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
 {
     QSet<QString> english;
     QStringList unfinished;
+    QHash<QString, QString> definedIn;
+    QStringList twice;
     const QDir tables(QStringLiteral(LUNAVEK_SOURCE_DIR "/src/resources/translations"));
     for (const QString& name : tables.entryList({"*.ts"}, QDir::Files)) {
         QFile f(tables.filePath(name));
@@ -148,6 +153,10 @@ TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
                 continue;
             if (xml.name() == u"source") {
                 source = xml.readElementText();
+                if (const auto first = definedIn.constFind(source); first != definedIn.cend())
+                    twice << source + " (" + *first + ", " + name + ")";
+                else
+                    definedIn.insert(source, name);
             } else if (xml.name() == u"translation") {
                 const bool isUnfinished = xml.attributes().value("type") == u"unfinished";
                 const QString text = xml.readElementText();
@@ -160,6 +169,7 @@ TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
         ASSERT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
     }
     EXPECT_TRUE(unfinished.isEmpty()) << unfinished.join(", ").toStdString();
+    EXPECT_TRUE(twice.isEmpty()) << "keys defined more than once:\n" << twice.join("\n").toStdString();
 
     static const QRegularExpression use(
         R"re((?:appLocalizedString|LUNAVEK_KEY)\s*\(\s*(?:QStringLiteral\s*\(\s*|QString::fromUtf8\s*\(\s*|u8?)?"((?:[^"\\]|\\.)*)")re");
