@@ -289,16 +289,21 @@ void PrompterSessionView::updateExitAlert()
                 return;
             m_exitAlert = nullptr;
             m_exitAlertActions.clear();
+            // The window the alert was over, taken before the answer can
+            // take the session off it.
+            const QPointer<QWidget> host = window();
+            const QPointer<PrompterSessionView> self = this;
             // Escape and closing the window answer as the cancel button does.
             if (const std::optional<ExitAlertAction> choice = std::exchange(m_exitAlertChoice, std::nullopt))
                 m_model->triggerExitAlertAction(*choice);
             else
                 m_model->dismissExitAlert();
-            // Back to the session window, keys to the session.
-            if (isVisible()) {
-                window()->activateWindow();
+            // Back to the window, whatever it now shows, so that the keys
+            // work there; to the session when it is still on it.
+            if (host && host->isVisible())
+                host->activateWindow();
+            if (self && isVisible())
                 setFocus(Qt::OtherFocusReason);
-            }
         });
     }
     // The buttons follow the phase the session is in now.

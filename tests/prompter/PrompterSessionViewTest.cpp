@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -400,6 +401,24 @@ TEST_F(SessionViewTest, EndingFromTheAlertInPromptOnlyModeCloses)
     QTest::keyClick(alert, Qt::Key_Return);
     f.settle();
     EXPECT_EQ(f.dismissals, 1);
+}
+
+TEST_F(SessionViewTest, EndingFromTheAlertGivesTheKeysBackToTheWindowTheSessionLeft)
+{
+    open(numberedScript(6));
+    appear();
+    press(Qt::Key_Escape);
+    VelmoraAlert* alert = view->exitAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    alert->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 2000));
+    // The session is taken off the window as it ends.
+    view->hide();
+    QTest::keyClick(alert, Qt::Key_Return);
+    f.settle();
+    EXPECT_EQ(f.dismissals, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &host; }, 2000));
 }
 
 TEST_F(SessionViewTest, AJumpLeavesNoStaleAnchorForALaterResize)
