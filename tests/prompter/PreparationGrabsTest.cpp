@@ -11,10 +11,10 @@
 #include "shell/ShellPages.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeDevicePermissions.h"
+#include "support/ScreenGrabs.h"
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraSymbols.h"
 
-#include <QDir>
 #include <QTest>
 #include <QUuid>
 
@@ -27,15 +27,9 @@ using namespace lunavek;
 
 namespace {
 
-const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/preparation");
-
 void saveGrab(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(kGrabDir);
-    QCoreApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(kGrabDir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    test::saveScreenGrab(widget, QStringLiteral("preparation"), name);
 }
 
 class PreparationGrabs : public test::LibraryTest, public ::testing::WithParamInterface<const char*> {

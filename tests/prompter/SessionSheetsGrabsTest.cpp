@@ -15,8 +15,9 @@
 #include "prompter/StageFixtures.h"
 #include "support/FakeFileReveal.h"
 #include "support/MovieFixtures.h"
+#include "support/ScreenGrabs.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QUuid>
 
@@ -26,8 +27,6 @@ using namespace lunavek;
 using lunavek::test::HostedSession;
 
 namespace {
-
-const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/prompter");
 
 // The platform theme in the file names, so grabs under another theme sit
 // beside the default ones.
@@ -44,16 +43,13 @@ QString scriptFor(const QString& language)
 
 void save(QWidget& widget, const QString& name)
 {
-    QCoreApplication::processEvents();
-    const QString file = kGrabDir + QLatin1Char('/') + name + themeSuffix() + QStringLiteral(".png");
-    ASSERT_TRUE(widget.grab().save(file)) << file.toStdString();
+    test::saveScreenGrab(widget, QStringLiteral("prompter"), name + themeSuffix());
 }
 
 } // namespace
 
 TEST(SessionSheetsGrabs, TheDisplaySettingsSheetInEachSectionSet)
 {
-    QDir().mkpath(kGrabDir);
     installIconThemeFallback(); // as the application does, for the symbols
     struct Set {
         const char* name;
@@ -84,7 +80,6 @@ TEST(SessionSheetsGrabs, TheDisplaySettingsSheetInEachSectionSet)
 
 TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
 {
-    QDir().mkpath(kGrabDir);
     installIconThemeFallback(); // as the application does, for the symbols
     ASSERT_TRUE(RecordingItem::createRecordingsDirectory());
     const QString movie = RecordingItem::recordingsDirectory() + QLatin1Char('/')

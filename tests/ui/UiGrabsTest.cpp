@@ -9,11 +9,11 @@
 #include "ui/SwitchToggle.h"
 
 #include "support/DesktopPalettes.h"
+#include "support/ScreenGrabs.h"
 #include "ui/UiFixture.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <QtWidgets/QApplication>
@@ -29,14 +29,9 @@ using namespace lunavek;
 
 namespace {
 
-const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/ui");
-
 void saveGrab(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(kGrabDir);
-    const QImage image = widget.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(kGrabDir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    test::saveScreenGrab(widget, QStringLiteral("ui"), name);
 }
 
 QLabel* caption(const QString& text)

@@ -14,67 +14,34 @@
 #include "workspace/HomeDashboardController.h"
 #include "workspace/HomeView.h"
 
-#include "support/DesktopPalettes.h"
 #include "support/MovieFixtures.h"
+#include "support/ScreenGrabs.h"
 #include "workspace/HomeFixture.h"
 
-#include <QDir>
 #include <QTest>
 #include <QVariantAnimation>
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
 using namespace lunavek;
 
 namespace {
 
-const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/home");
-
 void saveGrab(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(kGrabDir);
-    QCoreApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(kGrabDir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
-// Every label of the screen shows its whole text at the width it has.
-void expectNoClippedLabels(QWidget& screen, const QString& grab)
-{
-    for (const QLabel* label : screen.findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(&screen) || label->text().isEmpty() || label->wordWrap())
-            continue;
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + label->contentsMargins().left()
-                           + label->contentsMargins().right();
-        EXPECT_LE(needed, label->width() + 1) << grab.toStdString() << ": " << label->text().toStdString();
-    }
+    test::saveScreenGrab(widget, QStringLiteral("home"), name);
 }
 
 class HomeGrabs : public test::HomeTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
 protected:
     void SetUp() override
     {
-        installIconThemeFallback();
         platform::Preferences::shared().setAppLanguage(std::get<0>(GetParam()));
-        m_light = QApplication::palette();
-        m_font = QApplication::font();
-        QFont desktop = m_font;
-        desktop.setPointSize(10);
-        QApplication::setFont(desktop);
-        if (dark())
-            QApplication::setPalette(test::darkDesktopPalette());
         test::HomeTest::SetUp();
         clock.set(QDateTime::currentDateTimeUtc().addSecs(-34 * 3600));
     }
-    void TearDown() override
-    {
-        QApplication::setPalette(m_light);
-        QApplication::setFont(m_font);
-        platform::Preferences::shared().remove("appLanguage");
-    }
+    void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
     bool dark() const { return std::get<1>(GetParam()); }
     bool chinese() const { return QString::fromLatin1(std::get<0>(GetParam())).startsWith("zh"); }
     QString suffix() const
@@ -115,8 +82,7 @@ protected:
         return take;
     }
 
-    QPalette m_light;
-    QFont m_font;
+    test::GrabAppearance m_appearance { dark() };
 };
 
 HomeView* homeOf(ContentView& window)
@@ -133,7 +99,7 @@ void grabAtBothSizes(ContentView& window, const QString& name)
         const QString grab = QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height());
         HomeView* home = homeOf(window);
         ASSERT_NE(home, nullptr);
-        expectNoClippedLabels(*home, grab);
+        test::expectNoClippedLabels(*home, grab);
         // Nothing sticks out sideways: the column never needs a horizontal scroll.
         EXPECT_LE(home->scrollArea()->widget()->minimumSizeHint().width(), home->scrollArea()->viewport()->width())
             << grab.toStdString();

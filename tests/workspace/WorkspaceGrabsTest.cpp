@@ -9,10 +9,9 @@
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 
-#include "support/DesktopPalettes.h"
+#include "support/ScreenGrabs.h"
 #include "workspace/WorkspaceFixture.h"
 
-#include <QDir>
 #include <QVariantAnimation>
 
 #include <QtWidgets/QApplication>
@@ -23,15 +22,9 @@ using namespace lunavek;
 
 namespace {
 
-const QString kGrabDir = QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/workspace");
-
 void saveGrab(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(kGrabDir);
-    QCoreApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(kGrabDir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    test::saveScreenGrab(widget, QStringLiteral("workspace"), name);
 }
 
 void settle(VelmoraUndoBanner* banner)
@@ -46,24 +39,11 @@ class WorkspaceGrabs : public test::WorkspaceTest,
 protected:
     void SetUp() override
     {
-        installIconThemeFallback();
         platform::Preferences::shared().setAppLanguage(std::get<0>(GetParam()));
-        m_light = QApplication::palette();
-        m_font = QApplication::font();
-        QFont desktop = m_font;
-        desktop.setPointSize(10);
-        QApplication::setFont(desktop);
-        if (dark())
-            QApplication::setPalette(test::darkDesktopPalette());
         test::WorkspaceTest::SetUp();
         clock.set(QDateTime::currentDateTimeUtc().addDays(-3));
     }
-    void TearDown() override
-    {
-        QApplication::setPalette(m_light);
-        QApplication::setFont(m_font);
-        platform::Preferences::shared().remove("appLanguage");
-    }
+    void TearDown() override { platform::Preferences::shared().remove("appLanguage"); }
     bool dark() const { return std::get<1>(GetParam()); }
     QString suffix() const
     {
@@ -81,8 +61,7 @@ protected:
         addScript("Podcast intro", "   ", 1500);
     }
 
-    QPalette m_light;
-    QFont m_font;
+    test::GrabAppearance m_appearance { dark() };
 };
 
 } // namespace
