@@ -121,7 +121,7 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     ASSERT_TRUE(videos);
     EXPECT_TRUE(user.waitFor([&] { return videos->rowTitles() == QStringList{title}; }))
         << ::testing::PrintToString(videos->rowTitles());
-    EXPECT_TRUE(user.waitFor([&] { return user.window()->recordingsCount() == 1; }, 5000))
+    EXPECT_TRUE(user.waitFor([&] { return user.window()->recordingsCount() == 1; }))
         << "the sidebar counts " << user.window()->recordingsCount() << " videos";
 
     // Home shows it as the newest video, and the script to pick up again.

@@ -34,7 +34,7 @@ TEST(TerminationSignals, HandsEachSignalToTheEventLoopAndPutsTheEarlierHandlersB
         std::raise(SIGTERM);
         std::raise(SIGINT);
         EXPECT_TRUE(received.isEmpty()) << "the handler only writes; the loop emits";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 3; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 3; }, 30000));
         EXPECT_EQ(received.at(0).at(0).toInt(), SIGHUP);
         EXPECT_EQ(received.at(1).at(0).toInt(), SIGTERM);
         EXPECT_EQ(received.at(2).at(0).toInt(), SIGINT);

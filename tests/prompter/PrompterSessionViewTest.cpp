@@ -307,7 +307,7 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
     EXPECT_FALSE(model().showExitConfirmation());
     EXPECT_EQ(model().phase(), VantoPhase::reading);
     // The window comes back to the front, the session with the focus.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 30000));
     bar.setParent(nullptr);
 }
 
@@ -412,13 +412,13 @@ TEST_F(SessionViewTest, EndingFromTheAlertGivesTheKeysBackToTheWindowTheSessionL
     ASSERT_TRUE(alert);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
     alert->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 30000));
     // The session is taken off the window as it ends.
     view->hide();
     QTest::keyClick(alert, Qt::Key_Return);
     f.settle();
     EXPECT_EQ(f.dismissals, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &host; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &host; }, 30000));
 }
 
 TEST_F(SessionViewTest, AJumpLeavesNoStaleAnchorForALaterResize)

@@ -236,7 +236,7 @@ void JourneyApp::chooseFromContextMenu(QAbstractItemView* list, int row, const Q
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &menuEvent);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
         << "no menu opened on row " << row;
     QAction* chosen = nullptr;
     QStringList offered;

@@ -13,13 +13,25 @@ namespace lunavek::test {
 
 namespace {
 QString g_home;
-platform::Preferences* g_preferences = nullptr;
+
+// Every test program is one run of ctest and leaves a home behind; a machine
+// that runs the suite day after day would fill its disk with them. Kept when
+// LUNAVEK_KEEP_TEST_HOME is set, to look at what a test left.
+void removeTestHome()
+{
+    if (g_home.isEmpty() || !qEnvironmentVariableIsEmpty("LUNAVEK_KEEP_TEST_HOME"))
+        return;
+    QDir(g_home).removeRecursively();
 }
+} // namespace
 
 void prepareTestEnvironment()
 {
     g_home = QDir::tempPath() + QStringLiteral("/lunavek-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(g_home);
+    // Registered before the application and the tests make their objects,
+    // so it runs after every one of them is gone.
+    std::atexit(&removeTestHome);
     for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         const QString path = g_home + QLatin1Char('/') + QString::fromLatin1(var).toLower();
         QDir().mkpath(path);
@@ -35,17 +47,10 @@ void prepareTestEnvironment()
 
 void installSharedPreferences()
 {
-    delete g_preferences;
-    g_preferences = new platform::Preferences(g_home + QStringLiteral("/xdg_config_home/Lunavek.conf"));
-    platform::Preferences::setShared(g_preferences);
-}
-
-void removeTestEnvironment()
-{
-    delete g_preferences;
-    g_preferences = nullptr;
-    if (!g_home.isEmpty())
-        QDir(g_home).removeRecursively();
+    static platform::Preferences* prefs = nullptr;
+    delete prefs;
+    prefs = new platform::Preferences(g_home + QStringLiteral("/xdg_config_home/Lunavek.conf"));
+    platform::Preferences::setShared(prefs);
 }
 
 QString testHome()

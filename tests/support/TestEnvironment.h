@@ -11,11 +11,9 @@ namespace lunavek::test {
 
 // Points every per-user location (settings, data, caches) into a fresh
 // temporary folder and selects Qt's offscreen platform. Runs before the
-// application object exists.
+// application object exists. The folder goes when the program exits, unless
+// LUNAVEK_KEEP_TEST_HOME is set.
 void prepareTestEnvironment();
-// Removes the temporary home with everything the run left in it (libraries,
-// movies, settings), once the run is over.
-void removeTestEnvironment();
 // Installs a fresh shared Preferences in the temporary settings folder.
 void installSharedPreferences();
 // The temporary home of this test run.

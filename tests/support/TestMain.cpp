@@ -11,7 +11,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
     ::testing::InitGoogleTest(&argc, argv);
     lunavek::test::installSharedPreferences();
-    const int status = RUN_ALL_TESTS();
-    lunavek::test::removeTestEnvironment();
-    return status;
+    return RUN_ALL_TESTS();
 }

@@ -473,11 +473,6 @@ int main(int argc, char** argv)
         return 2;
     }
     test::installSharedPreferences();
-    int status = 0;
-    {
-        Tour tour(arguments[0], arguments[1], arguments[2] == QLatin1String("dark"));
-        status = tour.run();
-    }
-    test::removeTestEnvironment();
-    return status;
+    Tour tour(arguments[0], arguments[1], arguments[2] == QLatin1String("dark"));
+    return tour.run();
 }

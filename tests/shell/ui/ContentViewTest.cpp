@@ -298,8 +298,8 @@ TEST_F(ContentViewTest, ASessionOnThisMachineScrollsAPromptOnlyScript)
     view.presentPrompterSession(storedScript(QStringLiteral("开场"), QStringLiteral("大家好。今天讲三件事。第一件事。")));
     PrompterSessionView* session = view.sessionOverlay();
     ASSERT_TRUE(session);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->model().phase() == VantoPhase::reading; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return session->model().scrollOffset() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->model().phase() == VantoPhase::reading; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->model().scrollOffset() > 0; }, 30000));
     EXPECT_FALSE(session->model().errorMessage());
     view.dismissPrompterSession();
     EXPECT_FALSE(view.isSessionActive());

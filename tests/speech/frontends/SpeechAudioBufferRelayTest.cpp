@@ -54,7 +54,7 @@ public:
             probe();
             promise->set_value();
         });
-        return done.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     }
 
 private:

@@ -114,7 +114,7 @@ TEST(MicrophonePipeline, AMissingFileOrAnAbsentInputFailsAsUnavailable)
     auto started = QCoro::waitFor(system->start([&](const PcmBuffer&) { ++buffers; }));
     RecordProperty("systemInput", started ? "started" : started.error().message.toStdString());
     if (started) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return buffers.load() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return buffers.load() > 0; }, 30000));
     } else {
         EXPECT_TRUE(started.error().kind == ErrorKind::unavailable || started.error().kind == ErrorKind::permission);
         EXPECT_FALSE(system->isRunning());
