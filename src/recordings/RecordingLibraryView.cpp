@@ -308,10 +308,7 @@ void RecordingLibraryView::updateOverlays()
 
 void RecordingLibraryView::updateUndoBanner()
 {
-    if (m_controller->hasPendingUndo())
-        m_undoBanner->present();
-    else
-        m_undoBanner->dismiss();
+    m_undoBanner->setPresented(m_controller->hasPendingUndo());
     placeOverlays();
 }
 

@@ -104,6 +104,14 @@ void VelmoraUndoBanner::present()
     emit shownChanged(true);
 }
 
+void VelmoraUndoBanner::setPresented(bool presented)
+{
+    if (presented)
+        present();
+    else
+        dismiss();
+}
+
 void VelmoraUndoBanner::dismiss()
 {
     if (!m_shown)

@@ -521,10 +521,7 @@ void HomeView::updateShortcuts()
 
 void HomeView::updateUndoBanner()
 {
-    if (m_controller->hasPendingUndo())
-        m_undoBanner->present();
-    else
-        m_undoBanner->dismiss();
+    m_undoBanner->setPresented(m_controller->hasPendingUndo());
     placeBanner();
 }
 

@@ -272,10 +272,7 @@ void ScriptLibraryView::updateOverlays()
 
 void ScriptLibraryView::updateUndoBanner()
 {
-    if (m_controller->hasPendingUndo())
-        m_undoBanner->present();
-    else
-        m_undoBanner->dismiss();
+    m_undoBanner->setPresented(m_controller->hasPendingUndo());
     placeOverlays();
 }
 
