@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include <array>
 
 namespace lunavek {
 
@@ -17,7 +20,6 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("house"), QStringLiteral("go-home-symbolic") },
         { QStringLiteral("doc.text"), QStringLiteral("x-office-document-symbolic") },
         { QStringLiteral("video"), QStringLiteral("camera-video-symbolic") },
-        { QStringLiteral("waveform"), QStringLiteral("audio-input-microphone-symbolic") },
         { QStringLiteral("speedometer"), QStringLiteral("power-profile-balanced-symbolic") },
         { QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic") },
         { QStringLiteral("gear"), QStringLiteral("emblem-system-symbolic") },
@@ -57,7 +59,6 @@ const QHash<QString, QString>& symbolTable()
         { QStringLiteral("minus"), QStringLiteral("list-remove-symbolic") },
         { QStringLiteral("plus"), QStringLiteral("list-add-symbolic") },
         { QStringLiteral("camera.fill"), QStringLiteral("camera-photo-symbolic") },
-        { QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic") },
         { QStringLiteral("clock"), QStringLiteral("document-open-recent-symbolic") },
         { QStringLiteral("sparkles"), QStringLiteral("starred-symbolic") },
         { QStringLiteral("lock.shield"), QStringLiteral("security-high-symbolic") },
@@ -67,6 +68,59 @@ const QHash<QString, QString>& symbolTable()
 }
 
 const QString kFallbackTheme = QStringLiteral("Adwaita");
+
+// A sound wave as a row of upright rounded bars of uneven height, which the
+// freedesktop themes do not have (their nearest icons are a microphone and a
+// loudspeaker). Drawn in black like a symbolic icon, so it tints the same way.
+class WaveformIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        static constexpr std::array<qreal, 7> heights{0.30, 0.62, 0.92, 0.50, 1.0, 0.70, 0.36};
+        const qreal side = qMin(rect.width(), rect.height());
+        const QRectF box(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side, side);
+        const qreal inset = side / 16.0;
+        const QRectF area = box.adjusted(inset, inset, -inset, -inset);
+        const int count = int(heights.size());
+        // Bars and gaps in a 3 : 2 ratio across the width.
+        const qreal bar = area.width() * 3.0 / (5.0 * count - 2.0);
+        const qreal step = bar * 5.0 / 3.0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Qt::black);
+        for (int i = 0; i < count; ++i) {
+            const qreal height = qMax(bar, area.height() * heights[size_t(i)]);
+            const QRectF shape(area.left() + i * step, area.center().y() - height / 2.0, bar, height);
+            painter->drawRoundedRect(shape, bar / 2.0, bar / 2.0);
+        }
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pixmap(size * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, pixmap.rect(), mode, state);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    QIconEngine* clone() const override { return new WaveformIconEngine; }
+    QString key() const override { return QStringLiteral("lunavek.waveform"); }
+};
+
+// Symbols the app draws itself, for want of one in the icon theme.
+QIcon drawnSymbol(const QString& symbol)
+{
+    if (symbol == QLatin1String("waveform"))
+        return QIcon(new WaveformIconEngine);
+    return {};
+}
 
 } // namespace
 
@@ -96,6 +150,8 @@ void installIconThemeFallback()
 
 QIcon symbolIcon(const QString& symbol)
 {
+    if (QIcon drawn = drawnSymbol(symbol); !drawn.isNull())
+        return drawn;
     const QString name = freedesktopIconName(symbol);
     if (name.isEmpty())
         return {};

@@ -12,14 +12,15 @@ namespace lunavek {
 // to the colour of the text they stand beside.
 
 // The freedesktop icon name of a symbol, or an empty string for a symbol
-// that is not in the table.
+// that is not in the table. A few symbols the themes lack ("waveform") are
+// drawn by the app itself and have no name here.
 QString freedesktopIconName(const QString& symbol);
 
 // Makes the installed Adwaita theme the fallback of the desktop's icon theme
 // (and the theme itself where the platform names none). Call once at start.
 void installIconThemeFallback();
 
-// The symbol's themed icon; a null icon when the theme lacks it.
+// The symbol's icon, drawn or from the theme; a null icon when neither has it.
 QIcon symbolIcon(const QString& symbol);
 
 // The symbol drawn at size × size logical pixels in one colour, for a screen

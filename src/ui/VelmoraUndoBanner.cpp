@@ -1,6 +1,7 @@
 #include "ui/VelmoraUndoBanner.h"
 
 #include "platform/i18n/Localization.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
@@ -32,11 +33,31 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintShape(painter, capsulePath(rect()), VelmoraPalette::ink().resolved());
+        const VelmoraBannerLook look = VelmoraUndoBanner::look(appearanceFor(this));
+        paintShape(painter, capsulePath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)), look.fill, look.edge);
     }
 };
 
 } // namespace
+
+namespace {
+
+VelmoraShadow::ShadowStyle shadowStyle(const VelmoraBannerLook& look)
+{
+    return {look.shadowOpacity, 12, 0, 5, 1000};
+}
+
+} // namespace
+
+VelmoraBannerLook VelmoraUndoBanner::look(VelmoraAppearance appearance)
+{
+    // The ink capsule stands out of a light screen by itself. On a dark
+    // screen ink is barely darker than the ground and the cards, so there
+    // the capsule gets a light edge and a deeper shadow to lift it off them.
+    if (appearance == VelmoraAppearance::dark)
+        return {VelmoraPalette::ink().resolved(), QColor(255, 255, 255, 46), 0.5};
+    return {VelmoraPalette::ink().resolved(), Qt::transparent, 0.18};
+}
 
 VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> undo, QWidget* parent)
     : VelmoraWidget(parent), m_messageKey(std::move(messageKey)), m_undo(std::move(undo)), m_capsule(new Capsule(this)),
@@ -67,7 +88,7 @@ VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> u
     row->addStretch(1);
     row->addWidget(m_undoButton);
     m_capsule->setMinimumHeight(minimumCapsuleHeight);
-    VelmoraShadow::attach(m_capsule, { 0.18, 12, 0, 5, 1000 });
+    VelmoraShadow::attach(m_capsule, shadowStyle(look(appearanceFor(this))));
 
     m_opacity->setOpacity(0);
     setGraphicsEffect(m_opacity);
@@ -150,6 +171,13 @@ void VelmoraUndoBanner::placeCapsule()
     // Out of view the capsule sits one capsule height lower.
     const int slide = qRound((1.0 - m_progress) * capsuleHeight);
     m_capsule->setGeometry((width() - capsuleWidth) / 2, kShadowRoomAbove + slide, capsuleWidth, capsuleHeight);
+}
+
+void VelmoraUndoBanner::applyColors()
+{
+    VelmoraShadow::attach(m_capsule, shadowStyle(look(appearanceFor(this))))
+        ->setShadowStyle(shadowStyle(look(appearanceFor(this))));
+    m_capsule->update();
 }
 
 void VelmoraUndoBanner::retranslate()

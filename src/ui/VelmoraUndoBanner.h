@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/VelmoraPalette.h"
 #include "ui/VelmoraWidget.h"
+
+#include <QColor>
 
 #include <QtWidgets/QWidget>
 
@@ -12,6 +15,13 @@ class QVariantAnimation;
 class QGraphicsOpacityEffect;
 
 namespace lunavek {
+
+// How the banner's capsule is drawn in one appearance.
+struct VelmoraBannerLook {
+    QColor fill;
+    QColor edge; // a 1-pixel outline; transparent for none
+    qreal shadowOpacity = 0;
+};
 
 // A floating dark capsule that reports a deletion and offers to undo it. It
 // spans the width it is given up to 640 pixels (20 on each side stay free)
@@ -41,11 +51,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The capsule: ink in both appearances, with a light edge and a deeper
+    // shadow in the dark one, where ink alone would melt into the screen.
+    static VelmoraBannerLook look(VelmoraAppearance appearance);
+
 signals:
     void shownChanged(bool shown);
 
 protected:
     void retranslate() override;
+    void applyColors() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

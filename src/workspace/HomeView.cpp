@@ -24,6 +24,7 @@
 #include "ui/VelmoraShadow.h"
 #include "ui/VelmoraSymbols.h"
 #include "ui/VelmoraUndoBanner.h"
+#include "ui/VisibleTicker.h"
 #include "workspace/HomeDashboardController.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
@@ -269,6 +270,13 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
             &HomeView::applyColors);
 
+    // The rows' and the video's "3 minutes ago" age while the screen stays open.
+    m_ageTicker = new VisibleTicker(this, *m_services.scheduler, ScriptRowDelegate::relativeTimeRefreshSeconds, [this] {
+        m_recentList->viewport()->update();
+        if (m_videoCard)
+            m_videoCard->refresh();
+    });
+
     retranslate();
     applyColors();
     updateRecordings();
@@ -422,7 +430,7 @@ QWidget* HomeView::buildRecentScripts()
     m_recentList = new QListView;
     m_recentList->setObjectName(QStringLiteral("recentScripts"));
     m_recentList->setModel(m_recentModel);
-    m_recentList->setItemDelegate(new ScriptRowDelegate(m_recentList));
+    m_recentList->setItemDelegate(new ScriptRowDelegate(m_services.clock, m_recentList));
     m_recentList->setUniformItemSizes(true);
     m_recentList->setSelectionMode(QAbstractItemView::NoSelection);
     m_recentList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -36,6 +36,7 @@ class VelmoraOperationError;
 class VelmoraPrimaryButton;
 class VelmoraSectionHeader;
 class VelmoraUndoBanner;
+class VisibleTicker;
 
 namespace platform {
 class FileReveal;
@@ -200,6 +201,7 @@ private:
     QPointer<RecordingDetailSheet> m_sheet;
     VelmoraUndoBanner* m_undoBanner = nullptr;
     VelmoraOperationError* m_operationError = nullptr;
+    VisibleTicker* m_ageTicker = nullptr;
 };
 
 } // namespace lunavek

@@ -252,7 +252,7 @@ void ScriptEditorView::bodyEdited()
 
 void ScriptEditorView::updateStatus()
 {
-    m_count->setText(appLocalizedString(QStringLiteral("%lld 字"), {QString::number(m_controller->characterCount())}));
+    m_count->setText(appLocalizedPlural(QStringLiteral("%lld 字"), m_controller->characterCount()));
     QString symbol;
     QString key;
     QColor color = secondaryForeground();

@@ -15,6 +15,7 @@
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
 #include "ui/VelmoraUndoBanner.h"
+#include "ui/VisibleTicker.h"
 #include "workspace/ScriptListModel.h"
 #include "workspace/ScriptRow.h"
 
@@ -54,6 +55,11 @@ QIcon tintedIcon(const QString& symbol, const QColor& color)
 
 // Delegate
 
+ScriptRowDelegate::ScriptRowDelegate(const DateClock* clock, QObject* parent)
+    : QStyledItemDelegate(parent), m_clock(clock ? clock : &SystemDateClock::shared())
+{
+}
+
 QSize ScriptRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return {option.rect.width(), ScriptRow::height() + 2 * verticalInset};
@@ -78,7 +84,8 @@ void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const qsizetype count = index.data(ScriptListModel::CharacterCountRole).value<qsizetype>();
     const QLocale locale = option.locale;
     ScriptRow(*script, locale, count)
-        .paint(*painter, rect.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset));
+        .paint(*painter, rect.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
+               m_clock->now());
     if (index.row() + 1 < index.model()->rowCount()) {
         const qreal left = rect.left() + horizontalInset + ScriptRow::iconTileSize.width() + ScriptRow::spacing;
         painter->setPen(QPen(VelmoraPalette::hairline().resolved(), 1));
@@ -149,7 +156,9 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("scriptList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new ScriptRowDelegate(m_list));
+    m_list->setItemDelegate(new ScriptRowDelegate(m_services.clock, m_list));
+    new VisibleTicker(m_list, *m_services.scheduler, ScriptRowDelegate::relativeTimeRefreshSeconds,
+                      [list = m_list] { list->viewport()->update(); });
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -34,17 +34,24 @@ class Scheduler;
 
 // Paints the rows of a list of scripts: a ScriptRow inside the list's row
 // insets, the hover, selection and focus highlight, and a hairline between
-// rows. One delegate serves every row.
+// rows. One delegate serves every row. How long ago a script was edited is
+// told against the clock's time at each paint.
 class ScriptRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int horizontalInset = 16;
     static constexpr int verticalInset = 8;
+    // How often a shown list is painted again, so its "3 minutes ago" ages.
+    static constexpr double relativeTimeRefreshSeconds = 60;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // clock: the system's when null.
+    explicit ScriptRowDelegate(const DateClock* clock, QObject* parent = nullptr);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const DateClock* m_clock;
 };
 
 // The screen of the "文稿" tab: every script that is neither deleted nor

@@ -45,9 +45,8 @@ QString ScriptRow::previewLine() const
 
 QString ScriptRow::detailText(const QDateTime& now) const
 {
-    return appLocalizedString(QStringLiteral("%lld 字 · %@"),
-                              {QString::number(m_characterCount), relativeText(m_script.updatedAt(), m_locale, now)},
-                              m_locale);
+    return appLocalizedPlural(QStringLiteral("%lld 字 · %@"), m_characterCount,
+                              {relativeText(m_script.updatedAt(), m_locale, now)}, m_locale);
 }
 
 int ScriptRow::height()

@@ -11,9 +11,11 @@
 #include "ui/VelmoraUndoBanner.h"
 
 #include "platform/settings/Preferences.h"
+#include "support/DesktopPalettes.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedPreferences.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -24,6 +26,9 @@
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace lunavek;
 
@@ -40,6 +45,57 @@ QPalette darkPalette()
 std::string rgba(const QColor& c)
 {
     return c.name(QColor::HexArgb).toStdString();
+}
+
+// The application palette of a light or a dark desktop for one scope.
+class DesktopAppearance {
+public:
+    explicit DesktopAppearance(bool dark) : m_saved(QApplication::palette())
+    {
+        if (dark)
+            QApplication::setPalette(test::darkDesktopPalette());
+    }
+    ~DesktopAppearance() { QApplication::setPalette(m_saved); }
+    DesktopAppearance(const DesktopAppearance&) = delete;
+    DesktopAppearance& operator=(const DesktopAppearance&) = delete;
+
+private:
+    QPalette m_saved;
+};
+
+// A widget drawn over a ground of one colour, without its own background.
+QImage renderOver(QWidget& widget, const QColor& ground)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// How far along the line from `from` to `to` a colour lies (0 at from, 1 at
+// to), and how far off that line it is, in 8-bit steps.
+struct Blend {
+    double along = 0;
+    double off = 0;
+};
+
+Blend blendOf(const QColor& c, const QColor& from, const QColor& to)
+{
+    const double d[3] = {double(to.red() - from.red()), double(to.green() - from.green()),
+                         double(to.blue() - from.blue())};
+    const double v[3] = {double(c.red() - from.red()), double(c.green() - from.green()),
+                         double(c.blue() - from.blue())};
+    const double length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double t = length > 0 ? (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / length : 0;
+    double off = 0;
+    for (int i = 0; i < 3; ++i)
+        off = std::max(off, std::abs(v[i] - t * d[i]));
+    return {t, off};
+}
+
+int channelDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 } // namespace
@@ -115,6 +171,39 @@ TEST(VelmoraSymbols, EverySymbolDrawsFromTheIconTheme)
     EXPECT_TRUE(symbolPixmap("no.such.symbol", 16, Qt::red).isNull());
 }
 
+TEST(VelmoraSymbols, TheWaveformIsARowOfBarsOfUnevenHeight)
+{
+    installIconThemeFallback();
+    const QImage image = symbolPixmap("waveform", 32, QColor(255, 0, 0), 2.0).toImage();
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    // Across the middle: separate bars, each drawn in the tint.
+    int bars = 0;
+    bool inside = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, image.height() / 2);
+        const bool inked = pixel.alpha() > 128;
+        if (inked && !inside) {
+            ++bars;
+            EXPECT_EQ(pixel.red(), 255);
+            EXPECT_EQ(pixel.green(), 0);
+        }
+        inside = inked;
+    }
+    EXPECT_GE(bars, 5);
+    // The bars differ in height, and nothing but them is drawn.
+    QSet<int> heights;
+    for (int x = 0; x < image.width(); ++x) {
+        int height = 0;
+        for (int y = 0; y < image.height(); ++y)
+            height += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+        if (height > 0)
+            heights.insert(height / 4);
+    }
+    EXPECT_GE(heights.size(), 4);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(63, 63).alpha(), 0);
+}
+
 TEST(VelmoraSectionHeader, TheButtonNeedsBothATitleAndAnAction)
 {
     int calls = 0;
@@ -127,6 +216,43 @@ TEST(VelmoraSectionHeader, TheButtonNeedsBothATitleAndAnAction)
     EXPECT_FALSE(actionOnly.actionButton());
     both.actionButton()->click();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(VelmoraSectionHeader, TheActionIsAccentTextWithoutAPushButtonFrameInLightAndDark)
+{
+    for (const bool dark : {false, true}) {
+        DesktopAppearance appearance(dark);
+        const VelmoraAppearance shown = dark ? VelmoraAppearance::dark : VelmoraAppearance::light;
+        const QColor ground = VelmoraPalette::background().resolve(shown);
+        const QColor accent = VelmoraPalette::accent().resolve(shown);
+        VelmoraSectionHeader header("最近", QString("查看全部"), [] {});
+        header.resize(420, header.sizeHint().height());
+        QPushButton* button = header.actionButton();
+        ASSERT_TRUE(button);
+        // At rest: nothing but the title, in the accent colour.
+        const QImage rest = renderOver(*button, ground);
+        int titlePixels = 0;
+        for (int y = 0; y < rest.height(); ++y) {
+            for (int x = 0; x < rest.width(); ++x) {
+                const QColor pixel = rest.pixelColor(x, y);
+                if (channelDistance(pixel, ground) < 6)
+                    continue;
+                const Blend blend = blendOf(pixel, ground, accent);
+                ASSERT_LT(blend.off, 24) << (dark ? "dark " : "light ") << x << "," << y << " " << rgba(pixel)
+                                         << ": only the accent title is drawn";
+                if (blend.along > 0.6)
+                    ++titlePixels;
+            }
+        }
+        EXPECT_GT(titlePixels, 20) << (dark ? "dark" : "light");
+        // The pointer over it lays a faint accent ground behind the title.
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        const QColor hovered = renderOver(*button, ground).pixelColor(3, button->height() / 2);
+        const Blend veil = blendOf(hovered, ground, accent);
+        EXPECT_GT(veil.along, 0.04) << rgba(hovered);
+        EXPECT_LT(veil.along, 0.3) << rgba(hovered);
+        EXPECT_LT(veil.off, 8) << rgba(hovered);
+    }
 }
 
 TEST(VelmoraBadge, WithoutASymbolTheTitleKeepsTheSamePadding)
@@ -197,6 +323,32 @@ TEST(VelmoraUndoBanner, NeverWiderThan640)
     VelmoraUndoBanner other("已删除", [&] { ++undone; });
     other.undoButton()->click();
     EXPECT_EQ(undone, 1);
+}
+
+TEST(VelmoraUndoBanner, TheInkCapsuleStandsOutOfALightAndADarkScreen)
+{
+    for (const bool dark : {false, true}) {
+        DesktopAppearance appearance(dark);
+        const VelmoraAppearance shown = dark ? VelmoraAppearance::dark : VelmoraAppearance::light;
+        const QColor ground = VelmoraPalette::background().resolve(shown);
+        const QColor card = VelmoraPalette::surface().resolve(shown);
+        VelmoraUndoBanner banner("已移到最近删除", [] {});
+        banner.resize(600, banner.sizeHint().height());
+        banner.present();
+        banner.transition()->setCurrentTime(banner.transition()->duration());
+        QWidget* capsule = banner.capsule();
+        for (const QColor& under : {ground, card}) {
+            const QImage image = renderOver(*capsule, under);
+            const int middle = image.height() / 2;
+            EXPECT_EQ(image.pixelColor(image.width() / 2, 3), VelmoraPalette::ink().resolved())
+                << "the capsule is ink inside";
+            // Its outline, where the capsule meets what lies under it.
+            int outline = 0;
+            for (int x = 0; x < 3; ++x)
+                outline = std::max(outline, channelDistance(image.pixelColor(x, middle), under));
+            EXPECT_GE(outline, 30) << (dark ? "dark" : "light") << " over " << rgba(under);
+        }
+    }
 }
 
 TEST(VelmoraOperationError, TheAlertShowsTheMessageVerbatimAndClearsIt)

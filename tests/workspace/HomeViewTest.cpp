@@ -14,6 +14,7 @@
 #include "ui/VelmoraSectionHeader.h"
 #include "ui/VelmoraUndoBanner.h"
 #include "workspace/HomeDashboardController.h"
+#include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
 
 #include "workspace/HomeFixture.h"
@@ -254,6 +255,22 @@ TEST_F(HomeScreen, FollowsTheInterfaceLanguage)
     EXPECT_EQ(home->windowTitle(), "Studio");
     EXPECT_EQ(home->headingText(), "Ready when you are.");
     EXPECT_EQ(home->continueTitleText(), "Untitled Script");
+}
+
+TEST_F(HomeScreen, RecentScriptsTellTheirAgeAnewEveryMinute)
+{
+    addScript("Draft", "First words");
+    auto home = makeHome();
+    QWidget* rows = home->recentList()->viewport();
+    const QImage fresh = rows->grab().toImage();
+    clock.advance(ScriptRowDelegate::relativeTimeRefreshSeconds);
+    test::PaintCounter paints(rows);
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    scheduler.advance(ScriptRowDelegate::relativeTimeRefreshSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_GE(paints.count, 1);
+    EXPECT_NE(rows->grab().toImage(), fresh);
 }
 
 } // namespace

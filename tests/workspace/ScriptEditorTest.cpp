@@ -289,6 +289,13 @@ TEST_F(ScriptEditorViewTest, StatusBarAndPreviewFollowTheBody)
     EXPECT_TRUE(view->previewButton()->isEnabled());
     QTest::mouseClick(view->previewButton(), Qt::LeftButton);
     EXPECT_EQ(previewed, script);
+
+    // The English count tells one character from several.
+    platform::Preferences::shared().setAppLanguage("en");
+    script->setBody("G");
+    EXPECT_EQ(view->characterCountLabel()->text(), "1 character");
+    script->setBody("Go");
+    EXPECT_EQ(view->characterCountLabel()->text(), "2 characters");
 }
 
 TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)

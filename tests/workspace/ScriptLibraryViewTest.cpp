@@ -42,6 +42,7 @@ public:
 
 } // namespace
 
+
 TEST_F(ScriptLibraryViewTest, KeyboardFindsOpensAndDeletesScripts)
 {
     auto older = addScript("Alpha", "first");
@@ -108,4 +109,29 @@ TEST_F(ScriptLibraryViewTest, TheSortMenuReordersAndRemembersTheChoice)
     auto again = show();
     EXPECT_TRUE(again->sortByTitleAction()->isChecked());
     EXPECT_EQ(again->model().scriptAt(0)->title(), "alpha");
+}
+
+TEST_F(ScriptLibraryViewTest, RowsTellTheirAgeAnewEveryMinuteWhileShown)
+{
+    addScript("Alpha", "first");
+    auto view = show();
+    QWidget* rows = view->listView()->viewport();
+    QCoreApplication::processEvents();
+    const QImage fresh = rows->grab().toImage();
+    test::PaintCounter paints(rows);
+
+    // Time passes with the screen open and nothing touched: the rows are
+    // painted again, now a minute older.
+    clock.advance(ScriptRowDelegate::relativeTimeRefreshSeconds);
+    scheduler.advance(ScriptRowDelegate::relativeTimeRefreshSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_GE(paints.count, 1);
+    EXPECT_NE(rows->grab().toImage(), fresh) << "the detail line tells the new age";
+
+    // Hidden, the screen keeps no timer for it.
+    const int timers = scheduler.pendingCount();
+    view->hide();
+    EXPECT_EQ(scheduler.pendingCount(), timers - 1);
+    view->show();
+    EXPECT_EQ(scheduler.pendingCount(), timers);
 }

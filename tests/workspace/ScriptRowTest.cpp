@@ -43,6 +43,10 @@ TEST(ScriptRow, ShowsTheTitlePreviewAndDetailInTheRowsLanguage)
     const auto lines = ScriptItem::make("Talk", "First line\nsecond  line\r\nthird\n");
     EXPECT_EQ(ScriptRow(*lines, en, 0).previewLine(), "First line second  line\r third ");
 
+    const auto one = ScriptItem::make("Hi", "a");
+    EXPECT_EQ(detail(*one, en), "1 character · 3 hours ago") << "one character is singular";
+    EXPECT_EQ(detail(*one, zh), "1 字 · 3小时前");
+
     const auto accents = ScriptItem::make("Café", QStringLiteral("e\u0301") + QString(1199, QLatin1Char('e')));
     EXPECT_EQ(detail(*accents, en).section(' ', 0, 0), "1200") << "user-perceived characters";
 }

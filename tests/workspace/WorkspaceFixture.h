@@ -10,13 +10,31 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QEvent>
 #include <QSignalSpy>
+
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace lunavek::test {
+
+// Counts the paints a widget receives from its creation on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 // A library in a fresh file per test, with manual timers (the editor's wait,
 // the undo's 5 seconds, the store's automatic saving), a manual calendar

@@ -14,7 +14,9 @@
 #include <unicode/udatpg.h>
 #include <unicode/ureldatefmt.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -133,7 +135,8 @@ const LocalizationBundle& LocalizationBundle::main()
     return bundle;
 }
 
-std::optional<QString> LocalizationBundle::lookup(const QString& language, const QString& key) const
+std::optional<QString> LocalizationBundle::lookup(const QString& language, const QString& key,
+                                                  std::optional<qint64> count) const
 {
     // Compiled tables never change while the program runs, so each folder is
     // read once and its translators kept.
@@ -163,8 +166,10 @@ std::optional<QString> LocalizationBundle::lookup(const QString& language, const
         folder = *it;
     }
     const QByteArray source = key.toUtf8();
+    // The plural rules only tell one from many; a count past int is "many".
+    const int n = count ? int(std::clamp<qint64>(*count, 0, std::numeric_limits<int>::max())) : -1;
     for (const auto& translator : folder->translators) {
-        const QString text = translator->translate(kContext, source.constData());
+        const QString text = translator->translate(kContext, source.constData(), nullptr, n);
         if (!text.isEmpty())
             return text;
     }
@@ -182,6 +187,14 @@ QString appLocalizedString(const QString& key, const QStringList& arguments, con
                            const LocalizationBundle& bundle)
 {
     return fillPlaceholders(appLocalizedString(key, locale, bundle), arguments);
+}
+
+QString appLocalizedPlural(const QString& key, qint64 count, const QStringList& arguments,
+                           const std::optional<QLocale>& locale, const LocalizationBundle& bundle)
+{
+    const QLocale effective = locale ? *locale : interfaceLocale();
+    const QString text = bundle.lookup(tableLanguageFor(effective), key, count).value_or(key);
+    return fillPlaceholders(text, QStringList{QString::number(count)} + arguments);
 }
 
 QString fillPlaceholders(const QString& pattern, const QStringList& arguments)

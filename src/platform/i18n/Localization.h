@@ -44,8 +44,11 @@ public:
     static const LocalizationBundle& main();
     const QString& root() const { return m_root; }
     // The text for key in the language folder, or an empty optional when the
-    // folder or the key is missing.
-    std::optional<QString> lookup(const QString& language, const QString& key) const;
+    // folder or the key is missing. With a count, a key that has plural forms
+    // gives the form the language uses for that count ("1 character",
+    // "2 characters").
+    std::optional<QString> lookup(const QString& language, const QString& key,
+                                  std::optional<qint64> count = std::nullopt) const;
 
 private:
     QString m_root;
@@ -58,6 +61,12 @@ QString appLocalizedString(const QString& key, const std::optional<QLocale>& loc
 
 // The same, then fills the placeholders "%lld", "%d" and "%@" in order.
 QString appLocalizedString(const QString& key, const QStringList& arguments,
+                           const std::optional<QLocale>& locale = std::nullopt,
+                           const LocalizationBundle& bundle = LocalizationBundle::main());
+
+// For a key whose first placeholder is a count ("%lld 字 · %@"): the table's
+// form for that count, with the count and then the arguments filled in.
+QString appLocalizedPlural(const QString& key, qint64 count, const QStringList& arguments = {},
                            const std::optional<QLocale>& locale = std::nullopt,
                            const LocalizationBundle& bundle = LocalizationBundle::main());
 

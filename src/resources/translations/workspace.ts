@@ -3,13 +3,19 @@
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
     <name>Lunavek</name>
-    <message>
+    <message numerus="yes">
         <source>%lld 字 · %@</source>
-        <translation>%lld characters · %@</translation>
+        <translation>
+            <numerusform>%lld character · %@</numerusform>
+            <numerusform>%lld characters · %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 字</source>
-        <translation>%lld characters</translation>
+        <translation>
+            <numerusform>%lld character</numerusform>
+            <numerusform>%lld characters</numerusform>
+        </translation>
     </message>
     <message>
         <source>正在保存…</source>

@@ -95,6 +95,33 @@ TEST(AppLocalizedString, PlaceholdersAreFilledInOrder)
     EXPECT_EQ(appLocalizedString("无此键 %lld 项", {"4"}, en), "无此键 4 项");
 }
 
+TEST(AppLocalizedPlural, EnglishCountsOneApartAndChineseKeepsTheKey)
+{
+    struct Case {
+        const char* key;
+        qint64 count;
+        QStringList arguments;
+        QLocale locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%lld 字", 1, {}, en, "1 character"},
+        {"%lld 字", 0, {}, en, "0 characters"},
+        {"%lld 字", 2, {}, en, "2 characters"},
+        {"%lld 字", 1, {}, zh, "1 字"},
+        {"%lld 字 · %@", 1, {"now"}, en, "1 character · now"},
+        {"%lld 字 · %@", 1200, {"yesterday"}, en, "1200 characters · yesterday"},
+        {"%lld 字 · %@", 1, {"现在"}, zh, "1 字 · 现在"},
+        // Past the plural rules' range the count is still written out in full.
+        {"%lld 字", 5'000'000'000, {}, en, "5000000000 characters"},
+        // A key with one English text gives it whatever the count.
+        {"文稿", 1, {}, en, "Scripts"},
+        {"无此键 %lld 项", 1, {}, en, "无此键 1 项"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(appLocalizedPlural(c.key, c.count, c.arguments, c.locale), c.expected) << c.key << " " << c.count;
+}
+
 TEST(DateTexts, RelativeAndAbsoluteInBothLanguages)
 {
     const QDateTime now(QDate(2026, 12, 19), QTime(15, 0));
@@ -159,7 +186,8 @@ TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
                     definedIn.insert(source, name);
             } else if (xml.name() == u"translation") {
                 const bool isUnfinished = xml.attributes().value("type") == u"unfinished";
-                const QString text = xml.readElementText();
+                // Plural forms are child elements, read with their text.
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (isUnfinished || text.isEmpty())
                     unfinished << source;
                 else
@@ -172,7 +200,7 @@ TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
     EXPECT_TRUE(twice.isEmpty()) << "keys defined more than once:\n" << twice.join("\n").toStdString();
 
     static const QRegularExpression use(
-        R"re((?:appLocalizedString|LUNAVEK_KEY)\s*\(\s*(?:QStringLiteral\s*\(\s*|QString::fromUtf8\s*\(\s*|u8?)?"((?:[^"\\]|\\.)*)")re");
+        R"re((?:appLocalizedString|appLocalizedPlural|LUNAVEK_KEY)\s*\(\s*(?:QStringLiteral\s*\(\s*|QString::fromUtf8\s*\(\s*|u8?)?"((?:[^"\\]|\\.)*)")re");
     static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     QStringList missing;
     const QString srcRoot = QStringLiteral(LUNAVEK_SOURCE_DIR "/src");
