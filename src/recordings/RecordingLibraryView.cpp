@@ -308,7 +308,7 @@ void RecordingLibraryView::updateOverlays()
 
 void RecordingLibraryView::updateUndoBanner()
 {
-    m_undoBanner->setPresented(m_controller->hasPendingUndo());
+    m_undoBanner->setShown(m_controller->hasPendingUndo());
     placeOverlays();
 }
 

@@ -10,7 +10,7 @@ QString errorDescriptionKey(LongFormSpeechError error)
     case LongFormSpeechError::unsupportedLocale:
         return QStringLiteral(LUNAVEK_KEY("当前语言暂不支持设备端实时识别，已切换为匀速提词。"));
     case LongFormSpeechError::modelUnavailable:
-        return QStringLiteral(LUNAVEK_KEY("无法加载设备端语音模型，请联网后重试或改用匀速提词。"));
+        return QStringLiteral(LUNAVEK_KEY("无法加载设备端语音模型，请安装后重试或改用匀速提词。"));
     case LongFormSpeechError::audioFormatUnavailable:
         return QStringLiteral(LUNAVEK_KEY("当前麦克风音频格式无法用于实时识别，已切换为匀速提词。"));
     case LongFormSpeechError::audioConversionFailed:

@@ -125,9 +125,9 @@ void VelmoraUndoBanner::present()
     emit shownChanged(true);
 }
 
-void VelmoraUndoBanner::setPresented(bool presented)
+void VelmoraUndoBanner::setShown(bool shown)
 {
-    if (presented)
+    if (shown)
         present();
     else
         dismiss();

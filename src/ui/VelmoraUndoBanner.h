@@ -36,8 +36,8 @@ public:
     // Slides the banner in or out. A banner that is out is hidden.
     void present();
     void dismiss();
-    // Presents the banner while there is something to undo, else dismisses it.
-    void setPresented(bool presented);
+    // Slides the banner in while there is something to undo, else out.
+    void setShown(bool shown);
     bool isShown() const { return m_shown; }
 
     // The capsule and its parts, for the screens that place the banner.

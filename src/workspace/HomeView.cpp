@@ -529,7 +529,7 @@ void HomeView::updateShortcuts()
 
 void HomeView::updateUndoBanner()
 {
-    m_undoBanner->setPresented(m_controller->hasPendingUndo());
+    m_undoBanner->setShown(m_controller->hasPendingUndo());
     placeBanner();
 }
 

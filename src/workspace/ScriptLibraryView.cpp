@@ -281,7 +281,7 @@ void ScriptLibraryView::updateOverlays()
 
 void ScriptLibraryView::updateUndoBanner()
 {
-    m_undoBanner->setPresented(m_controller->hasPendingUndo());
+    m_undoBanner->setShown(m_controller->hasPendingUndo());
     placeOverlays();
 }
 

@@ -13,6 +13,8 @@
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/HomeView.h"
+#include "model/ScriptItem.h"
+#include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
@@ -114,10 +116,19 @@ TEST(PromptingJourney, ANewScriptIsWrittenSavedAndReadAtASteadySpeed)
     EXPECT_EQ(listedTitles(library), QStringList{kTitle});
     EXPECT_EQ(user.window()->scriptsCount(), 1);
 
-    // Home shows it too.
+    // Home offers it to pick up again and lists it among the latest.
     user.clickTab(RootTab::home);
     auto* home = user.page<HomeView>();
-    ASSERT_TRUE(home) << "the home tab shows no dashboard";
-    EXPECT_EQ(home->windowTitle(), QStringLiteral("工作室"));
+    ASSERT_TRUE(home) << "the home tab shows no home screen";
+    EXPECT_TRUE(home->isShowingContinueCard());
     EXPECT_EQ(home->continueTitleText(), kTitle);
+    QAbstractItemModel* recent = home->recentList()->model();
+    ASSERT_EQ(recent->rowCount(), 1);
+    EXPECT_EQ(recent->index(0, 0).data(Qt::DisplayRole).toString(), kTitle);
+
+    // Its continue button leads back to the preparation screen.
+    JourneyApp::click(home->continueButton());
+    auto* again = user.page<PreparationView>();
+    ASSERT_TRUE(again) << "the continue button opened no preparation screen";
+    EXPECT_EQ(again->script()->title(), kTitle);
 }

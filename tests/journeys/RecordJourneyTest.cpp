@@ -4,6 +4,10 @@
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionView.h"
+#include "prompter/SessionCompletionView.h"
+#include "recordings/CompactRecordingCard.h"
+#include "recordings/RecordingPlaybackController.h"
+#include "recordings/RecordingPlaybackView.h"
 #include "prompter/SessionServices.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingListView.h"
@@ -13,10 +17,13 @@
 #include "support/QtPrinters.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraUndoBanner.h"
+#include "ui/VelmoraBadge.h"
+#include "workspace/HomeView.h"
 #include "workspace/RecentlyDeletedView.h"
 #include "workspace/VelmoraSettingsView.h"
 
 #include <QElapsedTimer>
+#include <QMediaPlayer>
 #include <QTest>
 
 #include <QtWidgets/QAbstractButton>
@@ -75,6 +82,20 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     ASSERT_TRUE(user.waitFor([&] { return model.phase() == VantoPhase::completed; }))
         << phaseName(model.phase()).toStdString() << ": " << model.errorMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(session->completionPage()->isVisible());
+    auto* completion = session->findChild<SessionCompletionView*>();
+    ASSERT_TRUE(completion && completion->isVisible()) << "no completion screen";
+    EXPECT_TRUE(completion->badge() && completion->badge()->isVisible());
+
+    // Its player plays the take from the play button.
+    ASSERT_TRUE(user.waitFor([&] { return completion->player() && completion->player()->isShowingPlayer(); }))
+        << "the completion screen shows no player";
+    QAbstractButton* play = JourneyApp::buttonNamed(QStringLiteral("播放"));
+    ASSERT_TRUE(play) << "the player has no play button";
+    JourneyApp::click(play);
+    QMediaPlayer& player = completion->player()->controller().player();
+    EXPECT_TRUE(user.waitFor([&] { return player.playbackState() == QMediaPlayer::PlayingState; }))
+        << "the take does not play: " << player.errorString().toStdString();
+    EXPECT_TRUE(user.waitFor([&] { return player.position() > 0; })) << "the take does not move on";
 
     // One record and its movie, about as long as the take was filmed.
     const auto records = user.rows("SELECT title, fileName, duration, deletedAt FROM RecordingItem");
@@ -89,8 +110,8 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_TRUE(movie->video);
     EXPECT_TRUE(movie->audio);
 
-    // Escape leaves the completion screen for the preparation screen.
-    user.press(QKeySequence(Qt::Key_Escape));
+    // "返回文稿" leaves the completion screen for the preparation screen.
+    JourneyApp::click(completion->returnButton());
     ASSERT_TRUE(user.waitFor([&] { return !user.session(); }));
     EXPECT_TRUE(user.page<PreparationView>());
 
@@ -102,6 +123,17 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
         << ::testing::PrintToString(videos->rowTitles());
     EXPECT_TRUE(user.waitFor([&] { return user.window()->recordingsCount() == 1; }))
         << "the sidebar counts " << user.window()->recordingsCount() << " videos";
+
+    // Home shows it as the newest video, and the script to pick up again.
+    user.clickTab(RootTab::home);
+    auto* home = user.page<HomeView>();
+    ASSERT_TRUE(home) << "the home tab shows no home screen";
+    EXPECT_TRUE(user.waitFor([&] { return home->isShowingNewestVideo(); }));
+    EXPECT_EQ(home->newestVideoCard()->titleText(), title);
+    EXPECT_EQ(home->continueTitleText(), title);
+    user.clickTab(RootTab::recordings);
+    videos = user.page<RecordingLibraryView>();
+    ASSERT_TRUE(videos);
 
     // Moved to recently deleted it leaves the list; undo brings it back.
     JourneyApp::chooseFromContextMenu(videos->listView(), 0, QStringLiteral("移到最近删除"));

@@ -128,8 +128,29 @@ PrompterSessionView* JourneyApp::session() const
     return w && w->isSessionActive() ? w->sessionOverlay() : nullptr;
 }
 
+namespace {
+
+// Offscreen, a closing dialog hands the activation to no window, where a
+// window manager gives it to the window below: the input of a user who goes
+// on typing then goes to the main window.
+void activateSomeWindow()
+{
+    if (QApplication::activeWindow())
+        return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ContentView*>(top) && top->isVisible()) {
+            top->activateWindow();
+            (void)QTest::qWaitForWindowActive(top);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void JourneyApp::type(const QString& text)
 {
+    activateSomeWindow();
     // Latin letters come from the keyboard, one key a letter; other
     // scripts from the input method, which commits a word at a time; a
     // line break is the Return key.
@@ -160,6 +181,7 @@ void JourneyApp::type(const QString& text)
 
 void JourneyApp::press(const QKeySequence& keys)
 {
+    activateSomeWindow();
     QWidget* target = QApplication::focusWidget();
     if (!target)
         target = QApplication::activeWindow();
@@ -233,7 +255,8 @@ QAbstractButton* JourneyApp::buttonNamed(const QString& text)
         if (!top->isVisible())
             continue;
         for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-            const bool named = button->text().remove(u'&') == text || button->accessibleName() == text;
+            const bool named = button->text().remove(u'&') == text || button->accessibleName() == text
+                || (button->text().isEmpty() && button->toolTip() == text);
             if (button->isVisible() && button->isEnabled() && named)
                 return button;
         }

@@ -71,7 +71,9 @@ public:
     // Types text into the widget with the keyboard focus: Latin letters on
     // the keyboard, other scripts through the input method, "\n" as Return.
     static void type(const QString& text);
-    // Presses keys on the widget with the focus (or the active window).
+    // Presses keys on the widget with the focus (or the active window). With
+    // no window active, as after a dialog closed offscreen, both activate
+    // the main window first, as a window manager would.
     static void press(const QKeySequence& keys);
     // Clicks the middle of widget, which must be visible and enabled (a test
     // failure otherwise).
@@ -84,8 +86,8 @@ public:
     // that opens (a test failure when there is none).
     static void chooseFromContextMenu(QAbstractItemView* list, int row, const QString& item);
     // The visible, enabled button (also inside dialogs and menus on screen)
-    // whose text (or, for a button showing a symbol, whose accessible name)
-    // is text; none when there is none.
+    // whose text (or, for a button showing a symbol, whose accessible name
+    // or tool tip) is text; none when there is none.
     static QAbstractButton* buttonNamed(const QString& text);
 
     // --- Steps most journeys take (a test failure and null when one fails) ---

@@ -8,7 +8,7 @@
         <translation>Live on-device recognition isn’t available for this language. Switched to fixed-speed prompting.</translation>
     </message>
     <message>
-        <source>无法加载设备端语音模型，请联网后重试或改用匀速提词。</source>
+        <source>无法加载设备端语音模型，请安装后重试或改用匀速提词。</source>
         <translation>The on-device speech model couldn’t be loaded. Install it and try again, or use fixed-speed prompting.</translation>
     </message>
     <message>
