@@ -316,8 +316,11 @@ void PrompterSessionModel::setReadingTicks(qint64 ticks)
 {
     if (m_readingTicks == ticks)
         return;
+    const bool newSecond = ticks / SessionClock::ticksPerSecond != m_readingTicks / SessionClock::ticksPerSecond;
     m_readingTicks = ticks;
     emit elapsedChanged();
+    if (newSecond)
+        emit elapsedTextChanged();
 }
 
 void PrompterSessionModel::setErrorMessage(std::optional<QString> message)

@@ -97,7 +97,7 @@ class PrompterSessionModel : public QObject {
     Q_PROPERTY(double scrollOffset READ scrollOffset NOTIFY scrollOffsetChanged)
     Q_PROPERTY(int currentLine READ currentLine NOTIFY currentLineChanged)
     Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedTextChanged)
     Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool useFixedFallback READ useFixedFallback NOTIFY useFixedFallbackChanged)
     Q_PROPERTY(bool usesFixedSpeed READ usesFixedSpeed NOTIFY usesFixedSpeedChanged)
@@ -369,6 +369,8 @@ signals:
     void scrollOffsetChanged();
     void currentLineChanged();
     void elapsedChanged();
+    // Once a whole second of reading time has passed, not on every tick.
+    void elapsedTextChanged();
     void errorMessageChanged();
     void useFixedFallbackChanged();
     void usesFixedSpeedChanged();

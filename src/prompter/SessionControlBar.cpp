@@ -90,7 +90,7 @@ SessionControlBar::SessionControlBar(PrompterSessionModel& model, QWidget* paren
     connect(m_increase, &QAbstractButton::clicked, &model, &PrompterSessionModel::increaseSpeedOrFontSize);
     connect(m_finish, &QAbstractButton::clicked, &model, &PrompterSessionModel::finishSession);
 
-    for (auto signal : { &PrompterSessionModel::elapsedChanged, &PrompterSessionModel::usesFixedSpeedChanged,
+    for (auto signal : { &PrompterSessionModel::elapsedTextChanged, &PrompterSessionModel::usesFixedSpeedChanged,
              &PrompterSessionModel::speedChanged, &PrompterSessionModel::currentLineChanged })
         connect(&model, signal, this, &SessionControlBar::sync);
     connect(&model, &PrompterSessionModel::phaseChanged, this, &SessionControlBar::sync);

@@ -57,7 +57,7 @@ SessionStatusLines::SessionStatusLines(PrompterSessionModel& model, QWidget* par
     m_second->setColor(chromeColors::mint());
 
     connect(&model, &PrompterSessionModel::phaseChanged, this, &SessionStatusLines::sync);
-    connect(&model, &PrompterSessionModel::elapsedChanged, this, &SessionStatusLines::sync);
+    connect(&model, &PrompterSessionModel::elapsedTextChanged, this, &SessionStatusLines::sync);
     connect(&model, &PrompterSessionModel::usesFixedSpeedChanged, this, &SessionStatusLines::sync);
     connect(&model.camera(), &SessionCamera::isRecordingChanged, this, &SessionStatusLines::sync);
     connect(&model.camera(), &SessionCamera::isPausedChanged, this, &SessionStatusLines::sync);
