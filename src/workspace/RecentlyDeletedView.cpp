@@ -4,6 +4,7 @@
 #include "model/ScriptItem.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
+#include "ui/ListCurrentRow.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
@@ -213,6 +214,7 @@ RecentlyDeletedView::RecentlyDeletedView(RecentlyDeletedController::Services ser
       m_list(new QListView(this)), m_empty(new QWidget(this)), m_emptyTitle(new QLabel(m_empty))
 {
     m_list->setModel(m_model);
+    keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "platform/async/Scheduler.h"
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
+#include "ui/ListCurrentRow.h"
 #include "ui/ReadableWidth.h"
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraDrawing.h"
@@ -156,6 +157,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("scriptList"));
     m_list->setModel(m_model);
+    keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(new ScriptRowDelegate(m_services.clock, m_list));
     new VisibleTicker(m_list, *m_services.scheduler, ScriptRowDelegate::relativeTimeRefreshSeconds,
                       [list = m_list] { list->viewport()->update(); });

@@ -16,6 +16,7 @@
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
+#include "support/QtPrinters.h"
 #include "support/SqliteProbe.h"
 
 #include <QFile>
@@ -490,4 +491,48 @@ TEST_F(RecordingLibrary, AFolderEventTouchesOnlyTheRowsWhoseFilesChanged)
     EXPECT_EQ(view->rowTitles(), QStringList({"Renamed"}));
     view->searchField()->clear();
     EXPECT_EQ(view->rowCount(), 6);
+}
+
+TEST_F(RecordingLibrary, DeleteMovesOnToTheNeighbourAndTheUndoLeavesTheCurrentTake)
+{
+    // Newest first: Echo, Delta, Charlie, Bravo, Alpha.
+    const struct {
+        int current;
+        QStringList deleted;
+        QString currentAfter;
+    } cases[] = {
+        {1, {"Charlie", "Delta"}, "Bravo"},
+        {3, {"Alpha", "Bravo"}, "Charlie"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        std::vector<std::shared_ptr<RecordingItem>> takes;
+        for (const char* title : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
+            takes.push_back(addTake(title));
+        monitor->reload();
+        auto view = makeView();
+        RecordingListView* list = view->listView();
+        ASSERT_EQ(view->rowTitles(), QStringList({"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(c.current, 0));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(list, Qt::Key_Delete);
+            QCoreApplication::processEvents();
+        }
+        QStringList deleted;
+        for (const auto& take : takes)
+            if (take->deletedAt())
+                deleted << take->title();
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(view->rowTitles().value(list->currentIndex().row()), c.currentAfter);
+
+        view->undoBanner()->undoButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->rowCount(), 5);
+        EXPECT_EQ(view->rowTitles().value(list->currentIndex().row()), c.currentAfter);
+        view.reset();
+        for (const auto& take : takes)
+            context().remove(take);
+        ASSERT_TRUE(context().save().has_value());
+    }
 }

@@ -4,6 +4,8 @@
 #include "ui/VelmoraUndoBanner.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include "support/QtPrinters.h"
+
 #include <QTest>
 
 #include <QtWidgets/QLineEdit>
@@ -134,4 +136,53 @@ TEST_F(ScriptLibraryViewTest, RowsTellTheirAgeAnewEveryMinuteWhileShown)
     EXPECT_EQ(scheduler.pendingCount(), timers - 1);
     view->show();
     EXPECT_EQ(scheduler.pendingCount(), timers);
+}
+
+TEST_F(ScriptLibraryViewTest, DeleteMovesOnToTheNeighbourLikeAFileManager)
+{
+    // Newest first: Echo, Delta, Charlie, Bravo, Alpha.
+    struct Case {
+        int current;
+        QStringList deleted;
+        QString currentAfter;
+    };
+    const std::vector<Case> cases = {
+        {1, {"Delta", "Charlie"}, "Bravo"},
+        {0, {"Echo", "Delta"}, "Charlie"},
+        {3, {"Bravo", "Alpha"}, "Charlie"},
+        {4, {"Alpha", "Bravo"}, "Charlie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        std::vector<std::shared_ptr<ScriptItem>> scripts;
+        for (const char* title : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
+            scripts.push_back(addScript(title, "text"));
+        auto view = show();
+        QListView* list = view->listView();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(view->model().index(c.current));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QStringList deleted;
+        for (const auto& script : scripts)
+            if (script->deletedAt())
+                deleted << script->title();
+        QStringList expected = c.deleted;
+        expected.sort();
+        EXPECT_EQ(deleted, expected);
+        ASSERT_TRUE(list->currentIndex().isValid());
+        EXPECT_EQ(view->model().scriptAt(list->currentIndex().row())->title(), c.currentAfter);
+
+        // The undo brings both back; the current script stays current.
+        view->undoBanner()->undoButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->model().rowCount(), 5);
+        ASSERT_TRUE(list->currentIndex().isValid());
+        EXPECT_EQ(view->model().scriptAt(list->currentIndex().row())->title(), c.currentAfter);
+        for (const auto& script : scripts)
+            context().remove(script);
+        ASSERT_TRUE(context().save().has_value());
+    }
 }
