@@ -224,6 +224,12 @@ void RecordingLibraryView::updateList()
     // Only the rows that changed are touched; the rest stay as drawn.
     const auto visible = m_controller->visibleRecordings();
     m_model->setRecordings(visible);
+    // A new search shows what it found from the top.
+    const QString search = m_controller->search().trimmed();
+    if (search != m_shownSearch) {
+        m_shownSearch = search;
+        m_list->scrollToTop();
+    }
     m_listCard->setVisible(!visible.empty());
     updateOverlays();
 }

@@ -265,6 +265,13 @@ void ScriptLibraryView::refresh()
 {
     m_dirty = false;
     m_model->setScripts(m_controller->displayedScripts());
+    // A new search shows what it found from the top, not at the offset the
+    // list had scrolled to before.
+    const QString search = m_controller->search().trimmed();
+    if (search != m_shownSearch) {
+        m_shownSearch = search;
+        m_list->scrollToTop();
+    }
     updateOverlays();
 }
 

@@ -18,6 +18,7 @@
 #include "support/FakeFileReveal.h"
 #include "support/QtPrinters.h"
 #include "support/SqliteProbe.h"
+#include "support/WheelNotches.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -29,6 +30,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <unistd.h>
 
@@ -535,4 +537,24 @@ TEST_F(RecordingLibrary, DeleteMovesOnToTheNeighbourAndTheUndoLeavesTheCurrentTa
             context().remove(take);
         ASSERT_TRUE(context().save().has_value());
     }
+}
+
+TEST_F(RecordingLibrary, ANewSearchShowsItsResultsFromTheTop)
+{
+    for (int i = 0; i < 40; ++i)
+        addTake(QStringLiteral("%1 %2").arg(i % 4 == 1 ? "Keynote" : "Rehearsal").arg(i, 2, 10, QLatin1Char('0')));
+    monitor->reload();
+    auto view = makeView();
+    RecordingListView* list = view->listView();
+    ASSERT_EQ(view->rowCount(), 40);
+
+    test::turnWheel(list->viewport(), list->viewport()->rect().center(), -20);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    view->searchField()->setFocus();
+    QTest::keyClicks(view->searchField(), "keynote");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->rowCount(), 10);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, 10)).row(), 0) << "the first match at the top";
+    EXPECT_EQ(view->rowTitles().value(0), "Keynote 37");
 }

@@ -5,6 +5,7 @@
 #include "workspace/WorkspaceFixture.h"
 
 #include "support/QtPrinters.h"
+#include "support/WheelNotches.h"
 
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 using namespace lunavek;
 
@@ -185,4 +187,43 @@ TEST_F(ScriptLibraryViewTest, DeleteMovesOnToTheNeighbourLikeAFileManager)
             context().remove(script);
         ASSERT_TRUE(context().save().has_value());
     }
+}
+
+TEST_F(ScriptLibraryViewTest, ANewSearchShowsItsResultsFromTheTop)
+{
+    // 600 scripts; every tenth mentions the keynote.
+    for (int i = 0; i < 600; ++i) {
+        clock.advance(60);
+        context().insert(ScriptItem::make(QStringLiteral("Script %1").arg(i, 3, 10, QLatin1Char('0')),
+                                          i % 10 == 3 ? "the keynote" : "a talk", clock));
+    }
+    ASSERT_TRUE(context().save().has_value());
+    auto view = show();
+    QListView* list = view->listView();
+    ASSERT_EQ(view->model().rowCount(), 600);
+
+    // Read down the list with the wheel, then search.
+    test::turnWheel(list->viewport(), list->viewport()->rect().center(), -30);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    view->searchField()->setFocus();
+    QTest::keyClicks(view->searchField(), "keynote");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->model().rowCount(), 60);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, 10)).row(), 0) << "the first match at the top";
+    EXPECT_EQ(view->model().scriptAt(0)->title(), "Script 593");
+
+    // Scrolled down the results, a changed search starts again at the top;
+    // a space more is the same search and leaves the list where it is.
+    test::turnWheel(list->viewport(), list->viewport()->rect().center(), -5);
+    const int offset = list->verticalScrollBar()->value();
+    ASSERT_GT(offset, 0);
+    QTest::keyClick(view->searchField(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), offset);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->model().rowCount(), 60);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
