@@ -132,15 +132,14 @@ void RecentlyDeletedRowDelegate::paint(
         painter->drawRoundedRect(QRectF(row).adjusted(2, 2, -2, -2), 7, 7);
     }
 
-    // The title on one line, cut with an ellipsis.
+    // The title as stored, spaces and all, on one line, cut with an ellipsis.
     const QRect restore = restoreButtonRect(option);
     const QRect titleRect(
         row.left() + kCardInset, row.top(), restore.left() - 12 - (row.left() + kCardInset), row.height());
     painter->setFont(option.font);
     painter->setPen(primaryForeground());
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-        option.fontMetrics.elidedText(
-            index.data(Qt::DisplayRole).toString().simplified(), Qt::ElideRight, titleRect.width()));
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, titleRect.width()));
 
     // "恢复", bordered, in the style's own look.
     QStyleOptionButton button;

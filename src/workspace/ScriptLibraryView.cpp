@@ -186,6 +186,8 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     listArea->setContentsMargins(0, 0, 0, 0);
     listArea->addWidget(m_list);
     column->addWidget(m_listArea, 1);
+    m_column->installEventFilter(this);
+    m_listArea->installEventFilter(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     m_readable = velmoraReadableWidth(m_column, readable_width::dashboard);
@@ -357,6 +359,13 @@ void ScriptLibraryView::deleteSelection()
 
 bool ScriptLibraryView::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_column || watched == m_listArea) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // The overlays cover the list's place, which the layouts settle
+        // only after the page's own resize (at the first show among them).
+        placeOverlays();
+        return false;
+    }
     if (watched == m_search && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
         // From the search field down into what it found.

@@ -223,3 +223,16 @@ TEST_F(RecentlyDeletedViewTest, ARowThatLeavesHandsTheKeyboardToItsNeighbour)
         ASSERT_TRUE(context().save().has_value());
     }
 }
+
+TEST_F(RecentlyDeletedViewTest, TitlesShowAsStoredSpacesAndAll)
+{
+    // The two compared rows between two others, so their cards look alike.
+    for (const char* title : { "Last", "Q3 review", "  Q3   review", "First" })
+        deletedScript(title);
+    auto screen = view();
+    ASSERT_EQ(rows(*screen), (QStringList { "# 文稿", "First", "  Q3   review", "Q3 review", "Last" }));
+    auto painted = [&](int row) {
+        return screen->listView()->viewport()->grab(screen->listView()->visualRect(screen->model().index(row))).toImage();
+    };
+    EXPECT_NE(painted(2), painted(3)) << "the spaces are drawn";
+}

@@ -1,6 +1,7 @@
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
 
+#include "ui/VelmoraEmptyState.h"
 #include "ui/VelmoraUndoBanner.h"
 #include "workspace/WorkspaceFixture.h"
 
@@ -226,4 +227,21 @@ TEST_F(ScriptLibraryViewTest, ANewSearchShowsItsResultsFromTheTop)
     QCoreApplication::processEvents();
     ASSERT_EQ(view->model().rowCount(), 60);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ScriptLibraryViewTest, TheEmptyLibraryIsCentredFromTheStart)
+{
+    for (const QSize size : {QSize(1200, 700), QSize(700, 560)}) {
+        SCOPED_TRACE(size.width());
+        ScriptLibraryView view(ScriptLibraryView::Services{&context(), &scheduler, &clock, preferences.get()}, {});
+        view.resize(size);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(view.isShowingEmptyState());
+        const QWidget* empty = view.emptyState();
+        const QRect shown(empty->mapTo(&view, QPoint(0, 0)), empty->size());
+        EXPECT_NEAR(shown.center().x(), view.rect().center().x(), 1) << "in the middle of the page";
+        EXPECT_GT(shown.top(), view.searchField()->mapTo(&view, QPoint(0, view.searchField()->height())).y())
+            << "below the header";
+    }
 }
