@@ -359,8 +359,8 @@ void ScriptLibraryView::deleteSelection()
 
 bool ScriptLibraryView::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_column || watched == m_listArea) &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    if ((watched == m_column || watched == m_listArea)
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         // The overlays cover the list's place, which the layouts settle
         // only after the page's own resize (at the first show among them).
         placeOverlays();

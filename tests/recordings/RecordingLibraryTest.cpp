@@ -503,18 +503,18 @@ TEST_F(RecordingLibrary, DeleteMovesOnToTheNeighbourAndTheUndoLeavesTheCurrentTa
         QStringList deleted;
         QString currentAfter;
     } cases[] = {
-        {1, {"Charlie", "Delta"}, "Bravo"},
-        {3, {"Alpha", "Bravo"}, "Charlie"},
+        { 1, { "Charlie", "Delta" }, "Bravo" },
+        { 3, { "Alpha", "Bravo" }, "Charlie" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.current);
         std::vector<std::shared_ptr<RecordingItem>> takes;
-        for (const char* title : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
+        for (const char* title : { "Alpha", "Bravo", "Charlie", "Delta", "Echo" })
             takes.push_back(addTake(title));
         monitor->reload();
         auto view = makeView();
         RecordingListView* list = view->listView();
-        ASSERT_EQ(view->rowTitles(), QStringList({"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
+        ASSERT_EQ(view->rowTitles(), QStringList({ "Echo", "Delta", "Charlie", "Bravo", "Alpha" }));
         list->setFocus(Qt::TabFocusReason);
         list->setCurrentIndex(list->model()->index(c.current, 0));
         for (int i = 0; i < 2; ++i) {

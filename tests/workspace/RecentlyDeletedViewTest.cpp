@@ -183,8 +183,7 @@ TEST_F(RecentlyDeletedViewTest, ARowThatLeavesHandsTheKeyboardToItsNeighbour)
         QString currentAfter;
     };
     const Case cases[] = {
-        { "Script B", true, "Script A" },
-        { "Script B", false, "Script A" },
+        { "Script B", true, "Script A" }, { "Script B", false, "Script A" },
         { "Script A", true, "Take 2" }, // past the header of the next part
         { "Take 1", false, "Take 2" }, // the last row: the one before
     };
@@ -232,7 +231,10 @@ TEST_F(RecentlyDeletedViewTest, TitlesShowAsStoredSpacesAndAll)
     auto screen = view();
     ASSERT_EQ(rows(*screen), (QStringList { "# 文稿", "First", "  Q3   review", "Q3 review", "Last" }));
     auto painted = [&](int row) {
-        return screen->listView()->viewport()->grab(screen->listView()->visualRect(screen->model().index(row))).toImage();
+        return screen->listView()
+            ->viewport()
+            ->grab(screen->listView()->visualRect(screen->model().index(row)))
+            .toImage();
     };
     EXPECT_NE(painted(2), painted(3)) << "the spaces are drawn";
 }

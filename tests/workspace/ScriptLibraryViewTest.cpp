@@ -150,15 +150,15 @@ TEST_F(ScriptLibraryViewTest, DeleteMovesOnToTheNeighbourLikeAFileManager)
         QString currentAfter;
     };
     const std::vector<Case> cases = {
-        {1, {"Delta", "Charlie"}, "Bravo"},
-        {0, {"Echo", "Delta"}, "Charlie"},
-        {3, {"Bravo", "Alpha"}, "Charlie"},
-        {4, {"Alpha", "Bravo"}, "Charlie"},
+        { 1, { "Delta", "Charlie" }, "Bravo" },
+        { 0, { "Echo", "Delta" }, "Charlie" },
+        { 3, { "Bravo", "Alpha" }, "Charlie" },
+        { 4, { "Alpha", "Bravo" }, "Charlie" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
         std::vector<std::shared_ptr<ScriptItem>> scripts;
-        for (const char* title : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
+        for (const char* title : { "Alpha", "Bravo", "Charlie", "Delta", "Echo" })
             scripts.push_back(addScript(title, "text"));
         auto view = show();
         QListView* list = view->listView();
@@ -196,7 +196,7 @@ TEST_F(ScriptLibraryViewTest, ANewSearchShowsItsResultsFromTheTop)
     for (int i = 0; i < 600; ++i) {
         clock.advance(60);
         context().insert(ScriptItem::make(QStringLiteral("Script %1").arg(i, 3, 10, QLatin1Char('0')),
-                                          i % 10 == 3 ? "the keynote" : "a talk", clock));
+            i % 10 == 3 ? "the keynote" : "a talk", clock));
     }
     ASSERT_TRUE(context().save().has_value());
     auto view = show();
@@ -231,9 +231,9 @@ TEST_F(ScriptLibraryViewTest, ANewSearchShowsItsResultsFromTheTop)
 
 TEST_F(ScriptLibraryViewTest, TheEmptyLibraryIsCentredFromTheStart)
 {
-    for (const QSize size : {QSize(1200, 700), QSize(700, 560)}) {
+    for (const QSize size : { QSize(1200, 700), QSize(700, 560) }) {
         SCOPED_TRACE(size.width());
-        ScriptLibraryView view(ScriptLibraryView::Services{&context(), &scheduler, &clock, preferences.get()}, {});
+        ScriptLibraryView view(ScriptLibraryView::Services { &context(), &scheduler, &clock, preferences.get() }, {});
         view.resize(size);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -267,7 +267,8 @@ TEST_F(SettingsViewTest, TheWheelScrollsThePagePastSlidersAndOnlyAFocusedSliderT
     auto window = std::make_unique<SettingsWindow>(*session.library, pageServices);
     auto* inWindow = qobject_cast<VelmoraSettingsView*>(window->navigationStack()->root());
     ASSERT_NE(inWindow, nullptr);
-    const std::pair<QWidget*, VelmoraSettingsView*> screens[] = { { tab.get(), tab.get() }, { window.get(), inWindow } };
+    const std::pair<QWidget*, VelmoraSettingsView*> screens[]
+        = { { tab.get(), tab.get() }, { window.get(), inWindow } };
     for (const auto& [shown, view] : screens) {
         SCOPED_TRACE(shown->metaObject()->className());
         shown->show();
