@@ -49,6 +49,17 @@ bool shows(QWidget* part, QWidget* sheet)
     return part->isVisibleTo(sheet);
 }
 
+// A session reading kScript at 44 pt/s (between two steps of the slider),
+// with the sheet installed.
+PrompterSessionModel& readAt44(HostedSession& s)
+{
+    s.open(kScript);
+    installDisplaySettingsSheet(*s.view);
+    PrompterSessionModel& model = s.read();
+    model.setScrollSpeed(44);
+    return model;
+}
+
 void press(SteppedSlider* slider, Qt::Key key)
 {
     QTest::keyClick(slider->slider(), key);
@@ -138,10 +149,7 @@ TEST(DisplaySettingsSheet, SlidersWriteThroughTheSessionAndShowWhatItHolds)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
     HostedSession s;
-    s.open(kScript);
-    installDisplaySettingsSheet(*s.view);
-    PrompterSessionModel& model = s.read();
-    model.setScrollSpeed(44);
+    PrompterSessionModel& model = readAt44(s);
     model.setFontSize(33);
     s.f.settle();
     DisplaySettingsSheet* sheet = openSheet(s);
@@ -312,10 +320,7 @@ TEST(DisplaySettingsSheet, TheWheelPassesOverTheSlidersUnlessOneHasTheFocus)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
     HostedSession s;
-    s.open(kScript);
-    installDisplaySettingsSheet(*s.view);
-    PrompterSessionModel& model = s.read();
-    model.setScrollSpeed(44);
+    PrompterSessionModel& model = readAt44(s);
     s.f.settle();
     DisplaySettingsSheet* sheet = openSheet(s);
     ASSERT_TRUE(sheet);
