@@ -14,6 +14,7 @@
 #include "recordings/RecordingListView.h"
 #include "recordings/RecordingRenameView.h"
 #include "recordings/RecordingSymbols.h"
+#include "ui/ListCurrentRow.h"
 #include "ui/RootTab.h"
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraEmptyState.h"
@@ -101,6 +102,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_model = new RecordingListModel(this);
     m_list = new RecordingListView(m_listCard);
     m_list->setModel(m_model);
+    keepCurrentRowNextToRemovedRows(m_list);
     listLayout->addWidget(m_list);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, m_list, [this] { m_list->updateGeometry(); });
@@ -222,6 +224,12 @@ void RecordingLibraryView::updateList()
     // Only the rows that changed are touched; the rest stay as drawn.
     const auto visible = m_controller->visibleRecordings();
     m_model->setRecordings(visible);
+    // A new search shows what it found from the top.
+    const QString search = m_controller->search().trimmed();
+    if (search != m_shownSearch) {
+        m_shownSearch = search;
+        m_list->scrollToTop();
+    }
     m_listCard->setVisible(!visible.empty());
     updateOverlays();
 }

@@ -128,6 +128,7 @@ private:
     QLabel* m_searchUnavailableIcon = nullptr;
     VelmoraEmptyState* m_emptyState = nullptr;
     bool m_emptyForMissing = false;
+    QString m_shownSearch; // the search the list shows the results of
     QWidget* m_bottom = nullptr;
     QWidget* m_missingBar = nullptr;
     QLabel* m_missingIcon = nullptr;

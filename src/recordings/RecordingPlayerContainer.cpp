@@ -4,6 +4,7 @@
 #include "platform/media/FrameGrabber.h"
 #include "recordings/RecordingDuration.h"
 #include "recordings/RecordingSymbols.h"
+#include "ui/FocusedWheel.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -96,6 +97,8 @@ RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
     m_position = new QSlider(Qt::Horizontal, m_bar);
     m_position->setRange(0, 0);
     m_position->setFocusPolicy(Qt::TabFocus);
+    // The player stands on a sheet that scrolls.
+    takeWheelOnlyWhileFocused(m_position);
     connect(m_position, &QSlider::sliderPressed, this, [this] {
         m_scrubbing = true;
         leavePoster();

@@ -1,6 +1,7 @@
 #include "ui/SteppedSlider.h"
 
 #include "platform/i18n/Localization.h"
+#include "ui/FocusedWheel.h"
 
 #include <QEvent>
 
@@ -40,6 +41,7 @@ SteppedSlider::SteppedSlider(double minimum, double maximum, double step, QWidge
     m_slider->setSingleStep(1);
     m_slider->setPageStep(qMax(1, stepCount() / 10));
     m_slider->setCursor(Qt::PointingHandCursor);
+    takeWheelOnlyWhileFocused(m_slider);
     connect(m_slider, &QSlider::valueChanged, this, &SteppedSlider::sliderChanged);
     setValue(minimum);
 }

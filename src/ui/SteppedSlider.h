@@ -11,9 +11,10 @@ namespace lunavek {
 // The value set from code is kept exactly as given, also when it lies
 // between two steps or outside the range: the knob shows the nearest step,
 // and value() still returns what was set (a stored speed of 44 stays 44).
-// Only a move by the user (drag, click on the track, keys, wheel) writes a
-// new value, always one on the grid, and emits moved(). The inner slider
-// takes the focus and carries the accessible name.
+// Only a move by the user (drag, click on the track, keys, the wheel while
+// the slider has the focus) writes a new value, always one on the grid, and
+// emits moved(). Without the focus the wheel scrolls the page instead. The
+// inner slider takes the focus and carries the accessible name.
 class SteppedSlider : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)

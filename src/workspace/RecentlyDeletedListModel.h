@@ -52,7 +52,15 @@ private:
         Record record;
         bool first = false;
         bool last = false;
+        // The kind of the rows a header heads; a record's own kind.
+        Kind part = Kind::header;
+
+        bool sameRowAs(const Row& other) const
+        {
+            return kind == other.kind && part == other.part && record == other.record;
+        }
     };
+    void applyRows(std::vector<Row> rows);
     std::vector<Row> m_rows;
 };
 

@@ -4,6 +4,7 @@
 #include "model/ScriptItem.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingAlerts.h"
+#include "ui/ListCurrentRow.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
@@ -131,15 +132,14 @@ void RecentlyDeletedRowDelegate::paint(
         painter->drawRoundedRect(QRectF(row).adjusted(2, 2, -2, -2), 7, 7);
     }
 
-    // The title on one line, cut with an ellipsis.
+    // The title as stored, spaces and all, on one line, cut with an ellipsis.
     const QRect restore = restoreButtonRect(option);
     const QRect titleRect(
         row.left() + kCardInset, row.top(), restore.left() - 12 - (row.left() + kCardInset), row.height());
     painter->setFont(option.font);
     painter->setPen(primaryForeground());
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-        option.fontMetrics.elidedText(
-            index.data(Qt::DisplayRole).toString().simplified(), Qt::ElideRight, titleRect.width()));
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, titleRect.width()));
 
     // "恢复", bordered, in the style's own look.
     QStyleOptionButton button;
@@ -213,6 +213,7 @@ RecentlyDeletedView::RecentlyDeletedView(RecentlyDeletedController::Services ser
       m_list(new QListView(this)), m_empty(new QWidget(this)), m_emptyTitle(new QLabel(m_empty))
 {
     m_list->setModel(m_model);
+    keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

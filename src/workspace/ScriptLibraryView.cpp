@@ -5,6 +5,7 @@
 #include "platform/async/Scheduler.h"
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
+#include "ui/ListCurrentRow.h"
 #include "ui/ReadableWidth.h"
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraDrawing.h"
@@ -156,6 +157,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("scriptList"));
     m_list->setModel(m_model);
+    keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(new ScriptRowDelegate(m_services.clock, m_list));
     new VisibleTicker(m_list, *m_services.scheduler, ScriptRowDelegate::relativeTimeRefreshSeconds,
                       [list = m_list] { list->viewport()->update(); });
@@ -184,6 +186,8 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     listArea->setContentsMargins(0, 0, 0, 0);
     listArea->addWidget(m_list);
     column->addWidget(m_listArea, 1);
+    m_column->installEventFilter(this);
+    m_listArea->installEventFilter(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     m_readable = velmoraReadableWidth(m_column, readable_width::dashboard);
@@ -263,6 +267,13 @@ void ScriptLibraryView::refresh()
 {
     m_dirty = false;
     m_model->setScripts(m_controller->displayedScripts());
+    // A new search shows what it found from the top, not at the offset the
+    // list had scrolled to before.
+    const QString search = m_controller->search().trimmed();
+    if (search != m_shownSearch) {
+        m_shownSearch = search;
+        m_list->scrollToTop();
+    }
     updateOverlays();
 }
 
@@ -348,6 +359,13 @@ void ScriptLibraryView::deleteSelection()
 
 bool ScriptLibraryView::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_column || watched == m_listArea)
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // The overlays cover the list's place, which the layouts settle
+        // only after the page's own resize (at the first show among them).
+        placeOverlays();
+        return false;
+    }
     if (watched == m_search && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
         // From the search field down into what it found.

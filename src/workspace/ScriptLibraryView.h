@@ -147,6 +147,7 @@ private:
     VelmoraOperationError* m_operationError = nullptr;
     bool m_dirty = true;
     bool m_searchPrepared = false;
+    QString m_shownSearch; // the search the list shows the results of
 };
 
 } // namespace lunavek

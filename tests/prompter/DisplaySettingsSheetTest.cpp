@@ -11,6 +11,7 @@
 #include "ui/VelmoraDarkAppearance.h"
 
 #include "prompter/HostedSession.h"
+#include "support/WheelNotches.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSlider>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,17 @@ DisplaySettingsSheet* openSheet(HostedSession& s)
 bool shows(QWidget* part, QWidget* sheet)
 {
     return part->isVisibleTo(sheet);
+}
+
+// A session reading kScript at 44 pt/s (between two steps of the slider),
+// with the sheet installed.
+PrompterSessionModel& readAt44(HostedSession& s)
+{
+    s.open(kScript);
+    installDisplaySettingsSheet(*s.view);
+    PrompterSessionModel& model = s.read();
+    model.setScrollSpeed(44);
+    return model;
 }
 
 void press(SteppedSlider* slider, Qt::Key key)
@@ -136,10 +149,7 @@ TEST(DisplaySettingsSheet, SlidersWriteThroughTheSessionAndShowWhatItHolds)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
     HostedSession s;
-    s.open(kScript);
-    installDisplaySettingsSheet(*s.view);
-    PrompterSessionModel& model = s.read();
-    model.setScrollSpeed(44);
+    PrompterSessionModel& model = readAt44(s);
     model.setFontSize(33);
     s.f.settle();
     DisplaySettingsSheet* sheet = openSheet(s);
@@ -304,4 +314,34 @@ TEST(DisplaySettingsSheet, TheTopBarsSettingsButtonOpensIt)
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(model.showDisplaySettings());
     EXPECT_EQ(model.phase(), VantoPhase::reading);
+}
+
+TEST(DisplaySettingsSheet, TheWheelPassesOverTheSlidersUnlessOneHasTheFocus)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    HostedSession s;
+    PrompterSessionModel& model = readAt44(s);
+    s.f.settle();
+    DisplaySettingsSheet* sheet = openSheet(s);
+    ASSERT_TRUE(sheet);
+    // Short enough that the sheet scrolls.
+    sheet->resize(sheet->width(), sheet->minimumHeight());
+    QCoreApplication::processEvents();
+    const double size = model.fontSize();
+    const double ratio = s.f.preferences->prompterFocusRatio();
+
+    const test::WheelWalk walk
+        = test::readPageWithWheel(sheet->scrollArea(), sheet->fontSizeSlider(), sheet->speedSlider());
+    EXPECT_TRUE(walk.scrolledAllTheWay())
+        << ::testing::PrintToString(walk.down) << " " << ::testing::PrintToString(walk.up);
+    EXPECT_EQ(model.fontSize(), size);
+    EXPECT_EQ(model.speed(), 44);
+    EXPECT_EQ(s.f.script->scrollSpeed(), 44);
+    EXPECT_EQ(s.f.preferences->prompterFocusRatio(), ratio);
+
+    QSlider* position = sheet->readingPositionSlider()->slider();
+    sheet->scrollArea()->ensureWidgetVisible(position);
+    position->setFocus(Qt::TabFocusReason);
+    test::turnWheel(position, position->rect().center(), 1);
+    EXPECT_GT(s.f.preferences->prompterFocusRatio(), ratio);
 }

@@ -6,6 +6,7 @@
 #include "shell/ContentView.h"
 #include "shell/ShellPages.h"
 #include "support/FakeDevicePermissions.h"
+#include "support/WheelNotches.h"
 #include "ui/NavigationStack.h"
 #include "ui/ParagraphView.h"
 #include "ui/PermissionRecoveryCard.h"
@@ -23,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 
 #include <gtest/gtest.h>
@@ -289,4 +291,29 @@ TEST_F(PreparationViewTest, TheLaunchKeysOpenNoSecondSessionFromInsideOne)
     pressLaunchKeys(page);
     EXPECT_TRUE(window.isSessionActive());
     EXPECT_NE(window.sessionOverlay(), session.data());
+}
+
+TEST_F(PreparationViewTest, TheWheelScrollsThePagePastTheSlidersAndOnlyAFocusedSliderTakesIt)
+{
+    auto script = ScriptItem::make(QStringLiteral("稿"), kChineseBody.repeated(12), clock);
+    script->setFontSize(64);
+    auto view = show(script, { 1000, 600 });
+    ASSERT_EQ(script->scrollSpeed(), 44);
+
+    const test::WheelWalk walk
+        = test::readPageWithWheel(view->scrollArea(), view->speedSlider(), view->fontSizeSlider());
+    EXPECT_GT(walk.maximum, 0) << "the page scrolls";
+    EXPECT_TRUE(walk.scrolledAllTheWay())
+        << ::testing::PrintToString(walk.down) << " " << ::testing::PrintToString(walk.up);
+    EXPECT_EQ(script->scrollSpeed(), 44);
+    EXPECT_EQ(script->fontSize(), 64);
+
+    // Tabbed to, the speed slider takes the wheel and the page stays.
+    QSlider* speed = view->speedSlider()->slider();
+    view->scrollArea()->ensureWidgetVisible(speed);
+    const int offset = view->scrollArea()->verticalScrollBar()->value();
+    speed->setFocus(Qt::TabFocusReason);
+    test::turnWheel(speed, speed->rect().center(), -1);
+    EXPECT_LT(script->scrollSpeed(), 44);
+    EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), offset);
 }

@@ -16,7 +16,9 @@
 
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
+#include "support/QtPrinters.h"
 #include "support/SqliteProbe.h"
+#include "support/WheelNotches.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -28,6 +30,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <unistd.h>
 
@@ -490,4 +493,68 @@ TEST_F(RecordingLibrary, AFolderEventTouchesOnlyTheRowsWhoseFilesChanged)
     EXPECT_EQ(view->rowTitles(), QStringList({"Renamed"}));
     view->searchField()->clear();
     EXPECT_EQ(view->rowCount(), 6);
+}
+
+TEST_F(RecordingLibrary, DeleteMovesOnToTheNeighbourAndTheUndoLeavesTheCurrentTake)
+{
+    // Newest first: Echo, Delta, Charlie, Bravo, Alpha.
+    const struct {
+        int current;
+        QStringList deleted;
+        QString currentAfter;
+    } cases[] = {
+        { 1, { "Charlie", "Delta" }, "Bravo" },
+        { 3, { "Alpha", "Bravo" }, "Charlie" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        std::vector<std::shared_ptr<RecordingItem>> takes;
+        for (const char* title : { "Alpha", "Bravo", "Charlie", "Delta", "Echo" })
+            takes.push_back(addTake(title));
+        monitor->reload();
+        auto view = makeView();
+        RecordingListView* list = view->listView();
+        ASSERT_EQ(view->rowTitles(), QStringList({ "Echo", "Delta", "Charlie", "Bravo", "Alpha" }));
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(c.current, 0));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(list, Qt::Key_Delete);
+            QCoreApplication::processEvents();
+        }
+        QStringList deleted;
+        for (const auto& take : takes)
+            if (take->deletedAt())
+                deleted << take->title();
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(view->rowTitles().value(list->currentIndex().row()), c.currentAfter);
+
+        view->undoBanner()->undoButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->rowCount(), 5);
+        EXPECT_EQ(view->rowTitles().value(list->currentIndex().row()), c.currentAfter);
+        view.reset();
+        for (const auto& take : takes)
+            context().remove(take);
+        ASSERT_TRUE(context().save().has_value());
+    }
+}
+
+TEST_F(RecordingLibrary, ANewSearchShowsItsResultsFromTheTop)
+{
+    for (int i = 0; i < 40; ++i)
+        addTake(QStringLiteral("%1 %2").arg(i % 4 == 1 ? "Keynote" : "Rehearsal").arg(i, 2, 10, QLatin1Char('0')));
+    monitor->reload();
+    auto view = makeView();
+    RecordingListView* list = view->listView();
+    ASSERT_EQ(view->rowCount(), 40);
+
+    test::turnWheel(list->viewport(), list->viewport()->rect().center(), -20);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    view->searchField()->setFocus();
+    QTest::keyClicks(view->searchField(), "keynote");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->rowCount(), 10);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, 10)).row(), 0) << "the first match at the top";
+    EXPECT_EQ(view->rowTitles().value(0), "Keynote 37");
 }

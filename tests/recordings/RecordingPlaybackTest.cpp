@@ -6,6 +6,7 @@
 
 #include "support/MovieFixtures.h"
 #include "support/TestEnvironment.h"
+#include "support/WheelNotches.h"
 
 #include <QFile>
 #include <QMediaPlayer>
@@ -13,7 +14,10 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +207,34 @@ TEST(RecordingPlayerContainer, PlayerViewIsNeverSmallerThan320By180)
         container.resize(c.container);
         EXPECT_EQ(container.playerView()->geometry(), QRect(QPoint(0, 0), c.player)) << c.container.width();
     }
+}
+
+TEST(RecordingPlayerContainer, TheWheelScrollsTheSheetOverThePositionUntilItHasTheFocus)
+{
+    // The player on a page that scrolls, as on the take's sheet.
+    QScrollArea page;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->addSpacing(400);
+    auto* player = new RecordingPlayerView(column);
+    player->setFixedSize(480, 270);
+    layout->addWidget(player);
+    layout->addSpacing(600);
+    page.setWidget(column);
+    page.resize(520, 320);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* position = player->findChild<QSlider*>();
+    ASSERT_TRUE(position && position->isVisible());
+    // As once a movie of 62 s has been read, at its start.
+    position->setEnabled(true);
+    position->setRange(0, 62'000);
+    position->setValue(0);
+
+    const test::WheelWalk walk = test::readPageWithWheel(&page, position, position);
+    EXPECT_TRUE(walk.scrolledAllTheWay())
+        << ::testing::PrintToString(walk.down) << " " << ::testing::PrintToString(walk.up);
+    EXPECT_EQ(position->value(), 0);
 }
 
 TEST(RecordingPlaybackFailure, RawValuesRoundTrip)

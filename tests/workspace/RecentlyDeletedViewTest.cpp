@@ -174,3 +174,67 @@ TEST_F(RecentlyDeletedViewTest, AFailedPermanentDeletionSaysWhyAndKeepsTheRow)
     EXPECT_FALSE(screen->controller().operationError().has_value());
     EXPECT_FALSE(screen->controller().permanentDeleteTarget().has_value());
 }
+
+TEST_F(RecentlyDeletedViewTest, ARowThatLeavesHandsTheKeyboardToItsNeighbour)
+{
+    struct Case {
+        QString current;
+        bool restore; // else deleted for good with the Delete key
+        QString currentAfter;
+    };
+    const Case cases[] = {
+        { "Script B", true, "Script A" }, { "Script B", false, "Script A" },
+        { "Script A", true, "Take 2" }, // past the header of the next part
+        { "Take 1", false, "Take 2" }, // the last row: the one before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current.toStdString() + (c.restore ? " restored" : " deleted"));
+        for (const char* title : { "Script A", "Script B", "Script C" })
+            deletedScript(title);
+        deletedRecording("Take 1", "take1.mov");
+        deletedRecording("Take 2", "take2.mov");
+        auto screen = view();
+        ASSERT_EQ(rows(*screen),
+            (QStringList { "# 文稿", "Script C", "Script B", "Script A", "# 视频", "Take 2", "Take 1" }));
+        QListView* list = screen->listView();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(screen->model().index(int(rows(*screen).indexOf(c.current))));
+        if (c.restore) {
+            clickButton(*screen, list->currentIndex().row(), true);
+        } else {
+            QTest::keyClick(list, Qt::Key_Delete);
+            ASSERT_NE(screen->confirmationAlert(), nullptr);
+            screen->confirmationAlert()->button(VelmoraAlert::Role::destructive)->click();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(rows(*screen).contains(c.current));
+        ASSERT_TRUE(list->currentIndex().isValid());
+        EXPECT_EQ(list->currentIndex().data().toString(), c.currentAfter);
+
+        screen.reset();
+        const auto scripts = context().fetch<ScriptItem>();
+        const auto takes = context().fetch<RecordingItem>();
+        ASSERT_TRUE(scripts && takes);
+        for (const auto& script : *scripts)
+            context().remove(script);
+        for (const auto& take : *takes)
+            context().remove(take);
+        ASSERT_TRUE(context().save().has_value());
+    }
+}
+
+TEST_F(RecentlyDeletedViewTest, TitlesShowAsStoredSpacesAndAll)
+{
+    // The two compared rows between two others, so their cards look alike.
+    for (const char* title : { "Last", "Q3 review", "  Q3   review", "First" })
+        deletedScript(title);
+    auto screen = view();
+    ASSERT_EQ(rows(*screen), (QStringList { "# 文稿", "First", "  Q3   review", "Q3 review", "Last" }));
+    auto painted = [&](int row) {
+        return screen->listView()
+            ->viewport()
+            ->grab(screen->listView()->visualRect(screen->model().index(row)))
+            .toImage();
+    };
+    EXPECT_NE(painted(2), painted(3)) << "the spaces are drawn";
+}

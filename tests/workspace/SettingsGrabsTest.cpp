@@ -63,7 +63,7 @@ protected:
 
     void addDeletedRecords()
     {
-        for (const char* title : { "产品发布会开场", "Quarterly update", "" }) {
+        for (const char* title : { "产品发布会开场", "Quarterly update", "  Q3   review", "" }) {
             auto script = addScript(title, "text");
             script->setDeletedAt(clock.now());
         }

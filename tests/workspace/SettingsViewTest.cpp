@@ -18,6 +18,7 @@
 #include "support/FakeSystemSettingsLauncher.h"
 #include "support/PrompterSessionFixture.h"
 #include "support/ScopedPreferences.h"
+#include "support/WheelNotches.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
 
@@ -59,6 +62,8 @@ public:
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     test::ScopedAppLanguage chineseByDefault { "zh-Hans" };
+    test::ScopedPreferences defaults { { "defaultFontSize", "defaultScrollSpeed", "prompterFocusRatio",
+        "recordingFocusRatio" } };
     test::PrompterSessionFixture session;
     test::FakeDevicePermissions permissions;
     test::FakeSystemSettingsLauncher launcher;
@@ -250,4 +255,50 @@ TEST_F(SettingsViewTest, TheSettingsWindowLeadsBackFromRecentlyDeleted)
     click(back);
     EXPECT_EQ(window.navigationStack()->depth(), 0);
     EXPECT_FALSE(back->isVisible());
+}
+
+TEST_F(SettingsViewTest, TheWheelScrollsThePagePastSlidersAndOnlyAFocusedSliderTakesIt)
+{
+    // The Settings tab, and the same page in the Settings window.
+    PageServices pageServices;
+    pageServices.permissions = &permissions;
+    auto tab = std::make_unique<VelmoraSettingsView>(services(&platform::Preferences::shared()));
+    tab->resize(700, 600);
+    auto window = std::make_unique<SettingsWindow>(*session.library, pageServices);
+    auto* inWindow = qobject_cast<VelmoraSettingsView*>(window->navigationStack()->root());
+    ASSERT_NE(inWindow, nullptr);
+    const std::pair<QWidget*, VelmoraSettingsView*> screens[]
+        = { { tab.get(), tab.get() }, { window.get(), inWindow } };
+    for (const auto& [shown, view] : screens) {
+        SCOPED_TRACE(shown->metaObject()->className());
+        shown->show();
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        QSignalSpy written(&platform::Preferences::shared(), &platform::Preferences::changed);
+        std::vector<double> values;
+        for (int i = 0; i < 4; ++i)
+            values.push_back(view->slider(i)->value());
+
+        // Down from the first slider, up from the last.
+        const test::WheelWalk walk = test::readPageWithWheel(view->scrollArea(), view->slider(0), view->slider(3));
+        EXPECT_GT(walk.maximum, 0) << "the page scrolls";
+        EXPECT_TRUE(walk.scrolledAllTheWay())
+            << ::testing::PrintToString(walk.down) << " " << ::testing::PrintToString(walk.up);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(view->slider(i)->value(), values[size_t(i)]) << i;
+        EXPECT_EQ(written.count(), 0);
+
+        // Once the user has tabbed to a slider, the wheel over it moves it
+        // a step, and the page stays.
+        SteppedSlider* size = view->slider(0);
+        view->scrollArea()->ensureWidgetVisible(size);
+        const int offset = view->scrollArea()->verticalScrollBar()->value();
+        size->slider()->setFocus(Qt::TabFocusReason);
+        test::turnWheel(size->slider(), size->slider()->rect().center(), 1);
+        EXPECT_GT(size->value(), values[0]);
+        EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), offset);
+        ASSERT_EQ(written.count(), 1);
+        EXPECT_EQ(written.front().front().toString(), "defaultFontSize");
+        shown->hide();
+    }
 }

@@ -8,14 +8,17 @@
 #include "ui/VelmoraUndoBanner.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
+#include "workspace/ScriptListModel.h"
 
 #include "support/ScreenGrabs.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
 
 using namespace lunavek;
@@ -95,6 +98,15 @@ TEST_P(WorkspaceGrabs, LibraryStates)
     library.controller().setSortByTitle(true);
     QCoreApplication::processEvents();
     saveGrab(library, "library-by-title-" + suffix());
+
+    // Delete from the keyboard: the next script becomes the current one.
+    library.activateWindow();
+    library.listView()->setFocus(Qt::TabFocusReason);
+    library.listView()->setCurrentIndex(library.model().index(1));
+    QTest::keyClick(library.listView(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    settle(library.undoBanner());
+    saveGrab(library, "library-after-delete-" + suffix());
 }
 
 TEST_P(WorkspaceGrabs, Editor)
