@@ -92,11 +92,17 @@ QFont monospacedDigitFont(const QFont& font)
     return font;
 }
 
+void keepPointer(QWidget* content)
+{
+    content->setAttribute(Qt::WA_NoMousePropagation);
+}
+
 // --- SessionLabel ---
 
 SessionLabel::SessionLabel(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    keepPointer(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -343,6 +349,7 @@ SessionPanel::SessionPanel(QColor fill, double cornerRadius, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_cornerRadius(cornerRadius)
 {
     setFocusPolicy(Qt::NoFocus);
+    keepPointer(this);
 }
 
 void SessionPanel::setEdge(const QColor& edge)

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -161,6 +162,130 @@ TEST(SessionChromeView, TheControlBarNeverTakesTheFocusSoSpaceStillPauses)
     EXPECT_EQ(m.phase(), VantoPhase::reading);
     QTest::mouseClick(bar->finishButton(), Qt::LeftButton);
     EXPECT_NE(m.phase(), VantoPhase::reading);
+}
+
+// What reaches the stage's text from the pointer.
+struct StageInput {
+    explicit StageInput(PrompterStage* stage)
+        : taps(stage, &PrompterStage::stageTapped), rows(stage, &PrompterStage::rowTapped),
+          drags(stage, &PrompterStage::dragChanged)
+    {
+    }
+    int count() const { return int(taps.count() + rows.count() + drags.count()); }
+    QSignalSpy taps;
+    QSignalSpy rows;
+    QSignalSpy drags;
+};
+
+// A click, then a drag of 120 up, on a piece of the chrome: neither reaches
+// the text, which stays where it was.
+void expectKeepsThePointer(ChromeSession& s, QWidget* content, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(content && content->isVisible());
+    s.settle();
+    const int line = s.model().currentLine();
+    const double offset = s.model().scrollOffset();
+    StageInput input(s.stage());
+    const QPoint centre = content->rect().center();
+    QTest::mouseClick(content, Qt::LeftButton, {}, centre);
+    QTest::mousePress(content, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(content, centre - QPoint(0, 40));
+    QTest::mouseMove(content, centre - QPoint(0, 120));
+    QTest::mouseRelease(content, Qt::LeftButton, {}, centre - QPoint(0, 120));
+    s.settle();
+    EXPECT_EQ(input.count(), 0);
+    EXPECT_EQ(s.model().currentLine(), line);
+    EXPECT_DOUBLE_EQ(s.model().scrollOffset(), offset);
+}
+
+SessionLabel* labelWithSymbol(QWidget* piece, const QString& symbol)
+{
+    for (SessionLabel* label : piece->findChildren<SessionLabel*>())
+        if (label->symbol() == symbol)
+            return label;
+    return nullptr;
+}
+
+TEST(SessionChromeView, ThePiecesInFrontOfTheTextKeepTheirClicksAndDragsAndTheStageAroundThemTakesIts)
+{
+    QString body;
+    for (int i = 0; i < 30; ++i)
+        body += QStringLiteral("Line number %1 of the talk. ").arg(i);
+    {
+        // Paused on line 6: the symbol and "已暂停" do nothing, the button
+        // resumes, and beside them a tap still jumps to the row under it.
+        ChromeSession s(body, false, false);
+        PrompterSessionModel& m = s.show();
+        QTest::keyClick(s.view.get(), Qt::Key_Space);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(s.view.get(), Qt::Key_Down);
+        s.f.advance(0.3);
+        ASSERT_EQ(m.phase(), VantoPhase::paused);
+        ASSERT_EQ(m.currentLine(), 6);
+        auto* paused = s.piece<SessionPausedOverlay>();
+        ASSERT_TRUE(paused && paused->isVisible());
+        SessionLabel* symbol = labelWithSymbol(paused, QStringLiteral("pause.circle.fill"));
+        ASSERT_TRUE(symbol);
+        // The symbol stands over the rows, so a click that got through would move.
+        const QPoint symbolOnStage = symbol->mapTo(s.stage(), symbol->rect().center());
+        ASSERT_TRUE(s.stage()->layoutGeometry().textArea.contains(symbolOnStage));
+        ASSERT_GE(s.stage()->rowAtStagePoint(symbolOnStage), 0);
+        ASSERT_NE(s.stage()->rowAtStagePoint(symbolOnStage), 6);
+        expectKeepsThePointer(s, symbol, "pause symbol");
+        SessionLabel* title = nullptr;
+        for (SessionLabel* label : paused->findChildren<SessionLabel*>())
+            if (label->text() == QStringLiteral("已暂停") || label->text() == QStringLiteral("Paused"))
+                title = label;
+        expectKeepsThePointer(s, title, "paused title");
+        EXPECT_EQ(m.phase(), VantoPhase::paused);
+
+        const QPoint beside(s.stage()->layoutGeometry().textArea.left() + 30, symbolOnStage.y());
+        const int row = s.stage()->rowAtStagePoint(beside);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(s.stage()->childAt(beside), Qt::LeftButton, {},
+            s.stage()->childAt(beside)->mapFrom(s.stage(), beside));
+        EXPECT_EQ(m.currentLine(), row);
+        s.f.advance(0.3);
+        const double before = m.scrollOffset();
+        QWidget* under = s.stage()->childAt(beside);
+        const QPoint local = under->mapFrom(s.stage(), beside);
+        QTest::mousePress(under, Qt::LeftButton, {}, local);
+        QTest::mouseMove(under, local - QPoint(0, 50));
+        QTest::mouseRelease(under, Qt::LeftButton, {}, local - QPoint(0, 50));
+        EXPECT_DOUBLE_EQ(m.scrollOffset(), before + 50);
+
+        QTest::mouseClick(paused->resumeButton(), Qt::LeftButton);
+        EXPECT_EQ(m.phase(), VantoPhase::reading);
+    }
+    {
+        // Reading with voice following: the speech panel, what it
+        // recognised and the control bar's panel.
+        ChromeSession s(body, false, true);
+        s.show();
+        s.f.fakes.speech->setPipelinePhase(SpeechPipelinePhase::ready);
+        s.f.fakes.speech->setTranscript(QStringLiteral("line number one of the talk"));
+        auto* overlay = s.piece<SessionReadingOverlay>();
+        expectKeepsThePointer(s, overlay->speechStatusPanel()->findChild<SessionPanel*>(), "speech panel");
+        expectKeepsThePointer(s, overlay->speechStatusLine(), "speech status");
+        expectKeepsThePointer(s, overlay->recognizedTextLine(), "recognised text");
+        expectKeepsThePointer(s, s.bar()->findChild<SessionPanel*>(), "control bar");
+    }
+    {
+        // The countdown's number and hint, and the failure panel: the stage
+        // hears of none of their clicks.
+        ChromeSession s(body, false, false);
+        s.f.preferences->setCountdownEnabled(true);
+        PrompterSessionModel& m = s.show();
+        ASSERT_EQ(m.phase(), VantoPhase::countdown);
+        auto* countdown = s.piece<SessionCountdownOverlay>();
+        expectKeepsThePointer(s, countdown->number(), "countdown number");
+        expectKeepsThePointer(s, countdown->hint(), "countdown hint");
+        s.f.advance(3.2);
+        m.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+        auto* panel = s.piece<SessionFailurePanel>();
+        expectKeepsThePointer(s, panel->message(), "failure message");
+    }
 }
 
 TEST(SessionChromeView, TheStepButtonsChangeSpeedOrSizeWithoutSavingTheStore)
