@@ -16,6 +16,12 @@ namespace {
 
 constexpr int kThickness = 6;
 
+// A light track on a dark ground needs more of its colour to read as much.
+float trackOpacity(VelmoraAppearance appearance)
+{
+    return appearance == VelmoraAppearance::dark ? 0.2f : 0.12f;
+}
+
 class LevelBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit LevelBarAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ProgressBar) { }
@@ -80,7 +86,7 @@ void LevelBar::setColor(const QColor& color)
 
 QColor LevelBar::color() const
 {
-    return m_color.isValid() ? m_color : VelmoraPalette::accent().resolved();
+    return m_color.isValid() ? m_color : VelmoraPalette::accent().resolve(appearanceOf(palette()));
 }
 
 QSize LevelBar::sizeHint() const
@@ -98,8 +104,8 @@ void LevelBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const qreal thickness = qMin<qreal>(kThickness, height());
     const QRectF track(0, (height() - thickness) / 2.0, width(), thickness);
-    QColor trackColor = primaryForeground();
-    trackColor.setAlphaF(0.12f);
+    QColor trackColor = palette().color(QPalette::WindowText);
+    trackColor.setAlphaF(trackOpacity(appearanceOf(palette())));
     paintShape(painter, capsulePath(track), trackColor);
     if (m_level <= 0)
         return;

@@ -68,8 +68,9 @@ void VelmoraBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = m_color.resolved();
-    paintShape(painter, capsulePath(rect()), m_color.resolved(0.11));
+    const VelmoraAppearance appearance = appearanceOf(palette());
+    const QColor color = m_color.resolve(appearance);
+    paintShape(painter, capsulePath(rect()), m_color.resolve(appearance, 0.11));
     qreal x = horizontalPadding;
     if (m_systemImage) {
         const int size = iconSize();

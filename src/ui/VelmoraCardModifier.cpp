@@ -35,8 +35,9 @@ void VelmoraCardModifier::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    paintShape(painter, roundedRectPath(r, cornerRadius), VelmoraPalette::surface().resolved(),
-        VelmoraPalette::hairline().resolved());
+    const VelmoraAppearance appearance = appearanceOf(palette());
+    paintShape(painter, roundedRectPath(r, cornerRadius), VelmoraPalette::surface().resolve(appearance),
+        VelmoraPalette::hairline().resolve(appearance));
 }
 
 } // namespace lunavek
