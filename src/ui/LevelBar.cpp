@@ -1,5 +1,6 @@
 #include "ui/LevelBar.h"
 
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraPalette.h"
 
@@ -86,7 +87,7 @@ void LevelBar::setColor(const QColor& color)
 
 QColor LevelBar::color() const
 {
-    return m_color.isValid() ? m_color : VelmoraPalette::accent().resolve(appearanceOf(palette()));
+    return m_color.isValid() ? m_color : VelmoraPalette::accent().resolve(appearanceFor(this));
 }
 
 QSize LevelBar::sizeHint() const
@@ -105,7 +106,7 @@ void LevelBar::paintEvent(QPaintEvent*)
     const qreal thickness = qMin<qreal>(kThickness, height());
     const QRectF track(0, (height() - thickness) / 2.0, width(), thickness);
     QColor trackColor = palette().color(QPalette::WindowText);
-    trackColor.setAlphaF(trackOpacity(appearanceOf(palette())));
+    trackColor.setAlphaF(trackOpacity(appearanceFor(this)));
     paintShape(painter, capsulePath(track), trackColor);
     if (m_level <= 0)
         return;

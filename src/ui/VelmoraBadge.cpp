@@ -1,6 +1,7 @@
 #include "ui/VelmoraBadge.h"
 
 #include "platform/i18n/Localization.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraSymbols.h"
@@ -68,7 +69,7 @@ void VelmoraBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const VelmoraAppearance appearance = appearanceOf(palette());
+    const VelmoraAppearance appearance = appearanceFor(this);
     const QColor color = m_color.resolve(appearance);
     paintShape(painter, capsulePath(rect()), m_color.resolve(appearance, 0.11));
     qreal x = horizontalPadding;

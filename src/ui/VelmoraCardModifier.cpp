@@ -1,5 +1,6 @@
 #include "ui/VelmoraCardModifier.h"
 
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraShadow.h"
@@ -35,7 +36,7 @@ void VelmoraCardModifier::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const VelmoraAppearance appearance = appearanceOf(palette());
+    const VelmoraAppearance appearance = appearanceFor(this);
     paintShape(painter, roundedRectPath(r, cornerRadius), VelmoraPalette::surface().resolve(appearance),
         VelmoraPalette::hairline().resolve(appearance));
 }

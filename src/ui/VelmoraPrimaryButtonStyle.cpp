@@ -2,6 +2,7 @@
 
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraShadow.h"
@@ -28,12 +29,12 @@ QColor VelmoraPrimaryButtonStyle::foreground(bool enabled) const
 
 QColor VelmoraPrimaryButtonStyle::fill(bool enabled) const
 {
-    return fill(enabled, QGuiApplication::palette());
+    return fill(enabled, currentAppearance());
 }
 
 QColor VelmoraPrimaryButtonStyle::stroke(bool enabled) const
 {
-    return stroke(enabled, QGuiApplication::palette());
+    return stroke(enabled, currentAppearance());
 }
 
 QColor VelmoraPrimaryButtonStyle::foreground(bool enabled, const QPalette& palette) const
@@ -45,15 +46,14 @@ QColor VelmoraPrimaryButtonStyle::foreground(bool enabled, const QPalette& palet
     return secondary;
 }
 
-QColor VelmoraPrimaryButtonStyle::fill(bool enabled, const QPalette& palette) const
+QColor VelmoraPrimaryButtonStyle::fill(bool enabled, VelmoraAppearance appearance) const
 {
-    const VelmoraAppearance appearance = appearanceOf(palette);
     return enabled ? color.resolve(appearance) : VelmoraPalette::raisedSurface().resolve(appearance);
 }
 
-QColor VelmoraPrimaryButtonStyle::stroke(bool enabled, const QPalette& palette) const
+QColor VelmoraPrimaryButtonStyle::stroke(bool enabled, VelmoraAppearance appearance) const
 {
-    return enabled ? QColor(Qt::transparent) : VelmoraPalette::hairline().resolve(appearanceOf(palette));
+    return enabled ? QColor(Qt::transparent) : VelmoraPalette::hairline().resolve(appearance);
 }
 
 VelmoraPrimaryButton::VelmoraPrimaryButton(QString titleKey, QString symbol, QWidget* parent)
@@ -155,7 +155,7 @@ void VelmoraPrimaryButton::paintEvent(QPaintEvent*)
         painter.translate(-c);
     }
     paintShape(painter, roundedRectPath(body.adjusted(0.5, 0.5, -0.5, -0.5), VelmoraPrimaryButtonStyle::cornerRadius),
-        m_style.fill(enabled, palette()), m_style.stroke(enabled, palette()));
+        m_style.fill(enabled, appearanceFor(this)), m_style.stroke(enabled, appearanceFor(this)));
     if (enabled && (underMouse() || hasFocus())) {
         // A slight lift on hover and a ring for keyboard focus.
         QColor veil(Qt::white);
