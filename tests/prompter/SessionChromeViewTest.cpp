@@ -4,6 +4,7 @@
 // overlay in both modes.
 
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
 #include "prompter/SessionChrome.h"
@@ -285,6 +286,29 @@ TEST(SessionChromeView, ThePiecesInFrontOfTheTextKeepTheirClicksAndDragsAndTheSt
         m.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
         auto* panel = s.piece<SessionFailurePanel>();
         expectKeepsThePointer(s, panel->message(), "failure message");
+    }
+}
+
+TEST(SessionChromeView, TheRecognisedLineShowsWhatWasSaidLast)
+{
+    for (const QString& language : kLanguages) {
+        test::InterfaceLanguageGuard guard(language);
+        ChromeSession s(scriptFor(language), false, true);
+        s.show();
+        s.f.fakes.speech->setPipelinePhase(SpeechPipelinePhase::ready);
+        const QString said = QStringLiteral(
+            "good evening and thank you all for coming out tonight three years ago this corner lot was gravel "
+            "and broken glass today it feeds forty families and it is run entirely by volunteers we started with "
+            "six raised beds and a borrowed hose now we have a tool library a seed exchange and a saturday class "
+            "for kids none of that happened because of one person next month");
+        s.f.fakes.speech->setTranscript(said);
+        s.settle();
+        const ParagraphView* line = s.piece<SessionReadingOverlay>()->recognizedTextLine();
+        ASSERT_TRUE(line->isVisible());
+        EXPECT_EQ(line->lineCount(), 2);
+        const QString caption = appLocalizedString(QStringLiteral("已识别：%@"), {QString()});
+        EXPECT_TRUE(line->shownText().startsWith(caption + QChar(0x2026))) << line->shownText().toStdString();
+        EXPECT_TRUE(line->shownText().endsWith(QStringLiteral("next month"))) << line->shownText().toStdString();
     }
 }
 
