@@ -1,6 +1,7 @@
 #include "prompter/SessionChromeStyle.h"
 
 #include "prompter/StageColors.h"
+#include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
 
 #include <QEvent>
@@ -51,6 +52,11 @@ QColor barFill()
 QColor barEdge()
 {
     return white(0.1);
+}
+
+QColor focusRing()
+{
+    return VelmoraPalette::accent().resolve(VelmoraAppearance::dark);
 }
 
 } // namespace chromeColors
@@ -341,6 +347,11 @@ void SessionBorderedButton::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    if (hasFocus()) {
+        painter.setPen(QPen(chromeColors::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), borderedRadius - 0.5, borderedRadius - 0.5);
+    }
 }
 
 // --- SessionPanel ---

@@ -29,6 +29,8 @@ QColor black(double opacity);
 // camera picture, with a faint light edge.
 QColor barFill();
 QColor barEdge();
+// The ring around the button that has the keyboard focus.
+QColor focusRing();
 
 } // namespace chromeColors
 

@@ -312,6 +312,70 @@ TEST(SessionChromeView, TheRecognisedLineShowsWhatWasSaidLast)
     }
 }
 
+// A key as the keyboard gives it: to the widget with the focus.
+void typeKey(int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+TEST(SessionChromeView, TheFailurePanelWorksFromTheKeyboardAndReadingKeepsItsSpace)
+{
+    // Prompt-only with the microphone refused: fixed speed (the default),
+    // the system settings and back to the preview.
+    for (const bool byReturn : {true, false}) {
+        SCOPED_TRACE(byReturn ? "Return" : "Space");
+        ChromeSession s(QStringLiteral("一。二。三。四。"), false, true);
+        s.permissions.microphone = platform::DeviceAuthorization::denied;
+        PrompterSessionModel& m = s.show();
+        ASSERT_TRUE(QApplication::activeWindow() || QTest::qWaitForWindowActive(s.view.get()));
+        m.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+        s.settle();
+        ASSERT_EQ(m.phase(), VantoPhase::failed);
+        auto* panel = s.piece<SessionFailurePanel>();
+        ASSERT_TRUE(panel->isVisible() && panel->systemSettingsButton()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), s.view.get());
+
+        const std::vector<QWidget*> ways {
+            panel->fixedSpeedButton(), panel->systemSettingsButton(), panel->returnButton() };
+        for (QWidget* way : ways) {
+            typeKey(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), way);
+        }
+        typeKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), ways.front()) << "round again";
+        typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), ways.back());
+        // The bordered buttons ring their focus.
+        const QImage ring = panel->returnButton()->grab().toImage();
+        EXPECT_EQ(ring.pixelColor(1, ring.height() / 2).rgb(), chromeColors::focusRing().rgb());
+        typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), panel->systemSettingsButton());
+
+        if (byReturn) {
+            // Return takes the way on, whichever button has the focus.
+            typeKey(Qt::Key_Return);
+            EXPECT_EQ(s.settingsOpened, 0);
+            ASSERT_EQ(m.phase(), VantoPhase::reading);
+            EXPECT_EQ(QApplication::focusWidget(), s.view.get());
+            // Reading again, Space pauses and resumes wherever the pointer is.
+            QTest::mouseMove(s.bar()->finishButton());
+            typeKey(Qt::Key_Space);
+            EXPECT_EQ(m.phase(), VantoPhase::paused);
+            typeKey(Qt::Key_Space);
+            EXPECT_EQ(m.phase(), VantoPhase::reading);
+            for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+                EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        } else {
+            // Space presses the focused button.
+            typeKey(Qt::Key_Space);
+            EXPECT_EQ(s.settingsOpened, 1);
+            EXPECT_EQ(m.phase(), VantoPhase::failed);
+        }
+    }
+}
+
 TEST(SessionChromeView, TheStepButtonsChangeSpeedOrSizeWithoutSavingTheStore)
 {
     test::InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
