@@ -113,7 +113,8 @@ protected:
 // The ring a button shows while it has the keyboard focus.
 QString focusRingStyle()
 {
-    return QStringLiteral("QPushButton:focus { border: 2px solid %1; }").arg(rgba(chromeColors::focusRing()));
+    return QStringLiteral("QPushButton:focus { border: 2px solid %1; outline: none; }")
+        .arg(rgba(chromeColors::focusRing()));
 }
 
 QString borderedButtonStyle()
@@ -128,7 +129,8 @@ QString borderedButtonStyle()
 
 QString anotherTakeStyle()
 {
-    return QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.10); border: none;"
+    return QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.10);"
+                          " border: 2px solid transparent;"
                           " border-radius: 16px; padding: 0 16px; }"
                           "QPushButton:hover { background: rgba(255,255,255,0.15); }"
                           "QPushButton:pressed { background: rgba(255,255,255,0.21); }")
@@ -137,7 +139,8 @@ QString anotherTakeStyle()
 
 QString plainTextButtonStyle()
 {
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; border-radius: 6px;"
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: 2px solid transparent;"
+                          " border-radius: 6px;"
                           " padding: 6px 10px; }"
                           "QPushButton:hover { color: white; }")
                .arg(rgba(QColor(255, 255, 255, 150)))

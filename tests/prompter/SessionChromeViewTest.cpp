@@ -1,7 +1,7 @@
 // The session's chrome on the stage, driven with real clicks and keys, and
 // grabbed to PNG (build/grabs/chrome/) in both interface languages: each
-// phase overlay, the failure panel in its three forms and the reading
-// overlay in both modes.
+// phase overlay, the failure panel in its three forms, the reading overlay
+// in both modes and the speech panel at silence and while speaking.
 
 #include "model/RecordingItem.h"
 #include "platform/i18n/Localization.h"
@@ -724,6 +724,28 @@ TEST(SessionChromeGrabs, ReadingOverlayInBothModes)
             m.pause();
             s.grab(QStringLiteral("reading-record-paused"));
         }
+    }
+}
+
+TEST(SessionChromeGrabs, SpeechPanelAtSilenceAndWhileSpeaking)
+{
+    for (const QString& language : kLanguages) {
+        test::InterfaceLanguageGuard guard(language);
+        ChromeSession s(scriptFor(language), false, true);
+        s.show();
+        s.f.fakes.speech->setPipelinePhase(SpeechPipelinePhase::ready);
+        s.f.fakes.speech->setAudioActivity({ 0.0, true, false });
+        s.grab(QStringLiteral("speech-silence"));
+        s.f.fakes.speech->setAudioActivity({ 0.6, true, true });
+        s.f.fakes.speech->setTranscript(language == QLatin1String("en")
+                ? QStringLiteral("good evening and thank you all for coming out tonight three years ago this corner "
+                                 "lot was gravel and broken glass today it feeds forty families and it is run "
+                                 "entirely by volunteers we started with six raised beds and a borrowed hose now "
+                                 "we have a tool library a seed exchange and a saturday class for kids")
+                : QStringLiteral("大家好欢迎来到今天的节目这一期我们去城南的早市走一走天刚亮卖豆浆的摊子已经排起了长队"
+                                 "蒸笼里的包子冒着白气摊主老周在这里做了二十年他说最好的手艺就是每天准时出摊我们还遇到"
+                                 "一位刚搬来的年轻人她每周都来买新鲜的蔬菜和花"));
+        s.grab(QStringLiteral("speech-speaking"));
     }
 }
 
