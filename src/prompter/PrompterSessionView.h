@@ -60,7 +60,9 @@ public:
 
     // Places for the pieces of the controls column and for the completion
     // screen. The view makes each its child and keeps every control in it
-    // out of the keyboard focus. The top bar shows while the session's top
+    // out of the keyboard focus, but for the buttons of the completion
+    // screen and of the failed phase's overlay while they are shown, which
+    // Tab reaches. The top bar shows while the session's top
     // controls are visible (or its end-session alert is open); the phase
     // overlay of the current phase between the top bar and the reading
     // overlay; the reading overlay only while reading or paused.
