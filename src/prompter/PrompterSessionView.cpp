@@ -296,8 +296,8 @@ std::vector<QAbstractButton*> PrompterSessionView::keyScreenButtons() const
         const QPoint p = w->mapTo(this, QPoint(0, 0));
         return std::pair(p.y(), p.x());
     };
-    std::stable_sort(buttons.begin(), buttons.end(),
-        [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+    std::stable_sort(
+        buttons.begin(), buttons.end(), [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
     return buttons;
 }
 

@@ -233,12 +233,14 @@ const ParagraphView::Layout& ParagraphView::layoutFor(int width) const
     if (m_elidesBeginning && m_lineLimit > 0 && lines == m_lineLimit) {
         const QTextLine last = layout->text.lineAt(lines - 1);
         if (last.textStart() + last.textLength() < layout->shown.size()) {
-            layout->shown = withoutBeginning(layout->shown, qMin(m_keptLead, int(layout->shown.size())), [&](const QString& candidate) {
+            const auto fits = [&](const QString& candidate) {
                 QTextLayout probe;
                 qreal ignored = 0;
-                return layOut(probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored)
-                    <= m_lineLimit;
-            });
+                const int needed
+                    = layOut(probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored);
+                return needed <= m_lineLimit;
+            };
+            layout->shown = withoutBeginning(layout->shown, qMin(m_keptLead, int(layout->shown.size())), fits);
             lines = layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
                 m_lineLimit, layout->height);
             layout->elided = true;

@@ -94,8 +94,8 @@ protected:
             target = &stage();
         for (QWidget* w = target; w; w = w->parentWidget()) {
             const QPointF local = w->mapFromGlobal(QPointF(global));
-            QWheelEvent event(local, QPointF(global), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                false);
+            QWheelEvent event(
+                local, QPointF(global), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(w, &event);
             if (event.isAccepted() || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
                 break;
@@ -492,13 +492,13 @@ TEST_F(SessionViewTest, TheWheelDragsTheTextAsThePointerDoesAndEndsAfterItsLastS
     f.settle();
     const double byDrag = model().scrollOffset() - start;
     ASSERT_DOUBLE_EQ(byDrag, 90);
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.restartRecognition")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
 
     // The same 90 from a touchpad, in three scrolls: the text moves with
     // each, and the drag goes on until 150 ms after the last.
     const double before = model().scrollOffset();
     for (int i = 0; i < 3; ++i) {
-        wheel(at, {0, -30});
+        wheel(at, { 0, -30 });
         f.advance(0.1);
         EXPECT_TRUE(model().dragStartOffset());
     }
@@ -507,7 +507,7 @@ TEST_F(SessionViewTest, TheWheelDragsTheTextAsThePointerDoesAndEndsAfterItsLastS
     f.advance(0.06);
     EXPECT_FALSE(model().dragStartOffset());
     EXPECT_DOUBLE_EQ(model().scrollWarmup(), 0.8);
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.restartRecognition")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
     EXPECT_DOUBLE_EQ(model().scrollOffset() - before, byDrag);
     EXPECT_EQ(stage().textColumn().currentLine(), model().currentLine());
 
@@ -517,15 +517,15 @@ TEST_F(SessionViewTest, TheWheelDragsTheTextAsThePointerDoesAndEndsAfterItsLastS
     press(Qt::Key_Space);
     ASSERT_EQ(model().phase(), VantoPhase::paused);
     const double paused = model().scrollOffset();
-    wheel(at, {}, {0, -120});
+    wheel(at, {}, { 0, -120 });
     EXPECT_DOUBLE_EQ(model().scrollOffset(), paused + notch);
-    wheel(at, {}, {0, 120});
+    wheel(at, {}, { 0, 120 });
     EXPECT_DOUBLE_EQ(model().scrollOffset(), paused);
     f.advance(0.2);
     EXPECT_FALSE(model().dragStartOffset());
 
     // Beside the text area the wheel moves nothing.
-    wheel(QPoint(at.x(), 4), {0, -60});
+    wheel(QPoint(at.x(), 4), { 0, -60 });
     f.advance(0.2);
     EXPECT_DOUBLE_EQ(model().scrollOffset(), paused);
 }

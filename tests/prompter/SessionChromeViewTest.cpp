@@ -244,8 +244,8 @@ TEST(SessionChromeView, ThePiecesInFrontOfTheTextKeepTheirClicksAndDragsAndTheSt
         const QPoint beside(s.stage()->layoutGeometry().textArea.left() + 30, symbolOnStage.y());
         const int row = s.stage()->rowAtStagePoint(beside);
         ASSERT_GE(row, 0);
-        QTest::mouseClick(s.stage()->childAt(beside), Qt::LeftButton, {},
-            s.stage()->childAt(beside)->mapFrom(s.stage(), beside));
+        QTest::mouseClick(
+            s.stage()->childAt(beside), Qt::LeftButton, {}, s.stage()->childAt(beside)->mapFrom(s.stage(), beside));
         EXPECT_EQ(m.currentLine(), row);
         s.f.advance(0.3);
         const double before = m.scrollOffset();
@@ -306,7 +306,7 @@ TEST(SessionChromeView, TheRecognisedLineShowsWhatWasSaidLast)
         const ParagraphView* line = s.piece<SessionReadingOverlay>()->recognizedTextLine();
         ASSERT_TRUE(line->isVisible());
         EXPECT_EQ(line->lineCount(), 2);
-        const QString caption = appLocalizedString(QStringLiteral("已识别：%@"), {QString()});
+        const QString caption = appLocalizedString(QStringLiteral("已识别：%@"), { QString() });
         EXPECT_TRUE(line->shownText().startsWith(caption + QChar(0x2026))) << line->shownText().toStdString();
         EXPECT_TRUE(line->shownText().endsWith(QStringLiteral("next month"))) << line->shownText().toStdString();
     }
@@ -324,7 +324,7 @@ TEST(SessionChromeView, TheFailurePanelWorksFromTheKeyboardAndReadingKeepsItsSpa
 {
     // Prompt-only with the microphone refused: fixed speed (the default),
     // the system settings and back to the preview.
-    for (const bool byReturn : {true, false}) {
+    for (const bool byReturn : { true, false }) {
         SCOPED_TRACE(byReturn ? "Return" : "Space");
         ChromeSession s(QStringLiteral("一。二。三。四。"), false, true);
         s.permissions.microphone = platform::DeviceAuthorization::denied;
@@ -337,8 +337,8 @@ TEST(SessionChromeView, TheFailurePanelWorksFromTheKeyboardAndReadingKeepsItsSpa
         ASSERT_TRUE(panel->isVisible() && panel->systemSettingsButton()->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), s.view.get());
 
-        const std::vector<QWidget*> ways {
-            panel->fixedSpeedButton(), panel->systemSettingsButton(), panel->returnButton() };
+        const std::vector<QWidget*> ways { panel->fixedSpeedButton(), panel->systemSettingsButton(),
+            panel->returnButton() };
         for (QWidget* way : ways) {
             typeKey(Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), way);

@@ -276,7 +276,7 @@ TEST(SessionCompletionView, TabMovesRoundTheButtonsWithARingReturnTakesAnotherAn
     EXPECT_EQ(at(screen->returnButton()), std::ssize(order) - 1);
     type(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), screen->returnButton());
-    for (QPushButton* button : {screen->revealButton(), screen->anotherTakeButton(), screen->returnButton()}) {
+    for (QPushButton* button : { screen->revealButton(), screen->anotherTakeButton(), screen->returnButton() }) {
         button->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(showsFocusRing(button)) << button->objectName().toStdString();
     }

@@ -126,8 +126,9 @@ TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
                         QTest::keyClick(focused, Qt::Key_Tab);
                 }
                 EXPECT_EQ(QApplication::focusWidget(), screen->anotherTakeButton());
-                save(s.window, QStringLiteral("completion-%1-%2-focus")
-                                   .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language)));
+                save(s.window,
+                    QStringLiteral("completion-%1-%2-focus")
+                        .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language)));
             }
         }
     }
