@@ -120,7 +120,9 @@ TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
                 if (size.height() < 760)
                     continue;
                 // Tab round to "再来一条", as a keyboard user does.
-                QTest::qWaitForWindowActive(&s.window);
+                s.window.activateWindow();
+                if (!QTest::qWaitForWindowActive(&s.window))
+                    continue; // no keyboard on this display
                 for (int i = 0; i < 8 && QApplication::focusWidget() != screen->anotherTakeButton(); ++i) {
                     if (QWidget* focused = QApplication::focusWidget())
                         QTest::keyClick(focused, Qt::Key_Tab);
