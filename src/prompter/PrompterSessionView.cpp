@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <utility>
 
 #include <QtWidgets/QApplication>
@@ -112,7 +113,8 @@ PrompterSessionView::PrompterSessionView(
     // click, hands it straight back: the keys are the session's. Dialogs
     // and sheets are windows of their own and keep theirs.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now != this && isAncestorOf(now) && now->window() == window())
+        if (now && now != this && isAncestorOf(now) && now->window() == window()
+            && !(m_keyScreen && m_keyScreen->isAncestorOf(now)))
             setFocus(Qt::OtherFocusReason);
     });
 }
@@ -204,6 +206,7 @@ void PrompterSessionView::setPhaseOverlay(VantoPhase phase, QWidget* overlay)
     }
     m_phaseOverlays[phase] = overlay;
     updatePhase();
+    updateKeyScreen();
 }
 
 void PrompterSessionView::setReadingOverlay(QWidget* overlay)
@@ -229,6 +232,7 @@ void PrompterSessionView::setCompletionScreen(QWidget* screen)
         m_completionPage->layout()->addWidget(screen);
         screen->show();
     }
+    updateKeyScreen();
 }
 
 void PrompterSessionView::updatePhase()
@@ -242,6 +246,75 @@ void PrompterSessionView::updatePhase()
     updateTopBar();
     updateCamera();
     updateExitAlert();
+    updateKeyScreen();
+}
+
+QWidget* PrompterSessionView::keyScreen() const
+{
+    switch (m_model->phase()) {
+    case VantoPhase::completed:
+        return m_completionScreen;
+    case VantoPhase::failed: {
+        const auto overlay = m_phaseOverlays.find(VantoPhase::failed);
+        return overlay != m_phaseOverlays.end() ? overlay->second.data() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void PrompterSessionView::updateKeyScreen()
+{
+    QWidget* screen = keyScreen();
+    if (screen == m_keyScreen)
+        return;
+    if (m_keyScreen) {
+        const bool hadFocus = m_keyScreen->isAncestorOf(QApplication::focusWidget());
+        keepOutOfFocus(m_keyScreen);
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+    m_keyScreen = screen;
+    // Reached by Tab only: a click leaves the keys where they were.
+    if (screen) {
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>())
+            button->setFocusPolicy(Qt::TabFocus);
+    }
+}
+
+std::vector<QAbstractButton*> PrompterSessionView::keyScreenButtons() const
+{
+    std::vector<QAbstractButton*> buttons;
+    if (!m_keyScreen)
+        return buttons;
+    for (QAbstractButton* button : m_keyScreen->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(m_keyScreen) && button->isEnabled() && button->focusPolicy() != Qt::NoFocus)
+            buttons.push_back(button);
+    }
+    // In reading order: rows from the top, each from the left.
+    const auto place = [this](const QWidget* w) {
+        const QPoint p = w->mapTo(this, QPoint(0, 0));
+        return std::pair(p.y(), p.x());
+    };
+    std::stable_sort(
+        buttons.begin(), buttons.end(), [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+    return buttons;
+}
+
+bool PrompterSessionView::focusNextPrevChild(bool next)
+{
+    const std::vector<QAbstractButton*> buttons = keyScreenButtons();
+    if (!m_keyScreen)
+        return QWidget::focusNextPrevChild(next);
+    if (buttons.empty())
+        return true;
+    const auto at = std::find(buttons.begin(), buttons.end(), QApplication::focusWidget());
+    const int count = int(buttons.size());
+    int index = next ? 0 : count - 1;
+    if (at != buttons.end())
+        index = (int(at - buttons.begin()) + (next ? 1 : count - 1)) % count;
+    buttons[std::size_t(index)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void PrompterSessionView::updateTopBar()
@@ -336,6 +409,18 @@ void PrompterSessionView::closeExitAlert()
 
 void PrompterSessionView::keyPressEvent(QKeyEvent* event)
 {
+    // Return and Enter press the default button of the screen shown.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_keyScreen && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        for (QPushButton* button : m_keyScreen->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisibleTo(m_keyScreen) && button->isEnabled()) {
+                event->accept();
+                if (!event->isAutoRepeat())
+                    button->click();
+                return;
+            }
+        }
+    }
     const std::optional<SessionKey> key = sessionKey(*event);
     if (!key) {
         QWidget::keyPressEvent(event);

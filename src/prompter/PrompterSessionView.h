@@ -8,6 +8,8 @@
 
 #include <QtWidgets/QWidget>
 
+class QAbstractButton;
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +25,10 @@ class PrompterStage;
 // PrompterSessionModel. It shows the stage in every phase but the last and
 // the completion screen in `completed`; owns the keyboard focus (its pieces
 // never take it) and turns Space, Up, Down and Escape into the session's
-// keys, letting a key the session ignores travel on to the window; binds the
+// keys, letting a key the session ignores travel on to the window. Once no
+// reading is in progress, on the completion screen and the failure panel,
+// Tab and Shift+Tab move the focus round their buttons, Space presses the
+// focused one and Return the screen's default one; binds the
 // stage to the session's values, running the animations the session asks
 // for; hands the stage's taps, drags and measurements back to the session;
 // and shows the end-session alert whenever the session asks for it. It is
@@ -55,7 +60,9 @@ public:
 
     // Places for the pieces of the controls column and for the completion
     // screen. The view makes each its child and keeps every control in it
-    // out of the keyboard focus. The top bar shows while the session's top
+    // out of the keyboard focus, but for the buttons of the completion
+    // screen and of the failed phase's overlay while they are shown, which
+    // Tab reaches. The top bar shows while the session's top
     // controls are visible (or its end-session alert is open); the phase
     // overlay of the current phase between the top bar and the reading
     // overlay; the reading overlay only while reading or paused.
@@ -70,8 +77,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The screen whose buttons take the keys now (the completion screen,
+    // the failure panel), if any.
+    QWidget* keyScreen() const;
+    void updateKeyScreen();
+    std::vector<QAbstractButton*> keyScreenButtons() const;
     void connectModel();
     std::optional<Motion> takeMotion(AnimatedValue value);
     void updatePhase();
@@ -88,6 +101,7 @@ private:
     QWidget* m_completionPage;
     QPointer<QWidget> m_completionScreen;
     QPointer<QWidget> m_readingOverlay;
+    QPointer<QWidget> m_keyScreen;
     std::map<VantoPhase, QPointer<QWidget>> m_phaseOverlays;
     std::map<AnimatedValue, AnimationRequest> m_pendingAnimations;
     QPointer<VelmoraAlert> m_exitAlert;

@@ -9,11 +9,14 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lunavek {
 
@@ -54,6 +57,7 @@ PrompterStage::PrompterStage(platform::Scheduler& scheduler, const platform::Clo
 PrompterStage::~PrompterStage()
 {
     m_frames.cancel();
+    m_wheelDragEnd.cancel();
 }
 
 void PrompterStage::setLines(const QStringList& lines)
@@ -347,6 +351,7 @@ void PrompterStage::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (m_gesture.cancel())
         emit dragEnded();
+    endWheelDrag();
 }
 
 void PrompterStage::mousePressEvent(QMouseEvent* event)
@@ -356,6 +361,8 @@ void PrompterStage::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    // A press ends a wheel drag before it starts its own gesture.
+    endWheelDrag();
     m_gesture.press(event->position());
     event->accept();
 }
@@ -388,6 +395,35 @@ void PrompterStage::mouseReleaseEvent(QMouseEvent* event)
             emit rowTapped(row);
         emit stageTapped();
     }
+}
+
+void PrompterStage::wheelEvent(QWheelEvent* event)
+{
+    if (m_gesture.isPressed() || !m_geometry.textArea.contains(event->position())) {
+        event->ignore();
+        return;
+    }
+    // A touchpad gives pixels; a wheel gives notches of 120.
+    double distance = event->pixelDelta().y();
+    if (event->pixelDelta().isNull())
+        distance = event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * wheelLineDistance;
+    event->accept();
+    if (distance == 0 && !m_wheelTranslation)
+        return;
+    // Scrolling towards the top shows earlier text, as dragging it down does.
+    m_wheelTranslation = m_wheelTranslation.value_or(0) + distance;
+    if (distance != 0)
+        emit dragChanged(*m_wheelTranslation);
+    m_wheelDragEnd.cancel();
+    m_wheelDragEnd = m_scheduler.singleShot(wheelDragEndDelay, [this] { endWheelDrag(); });
+}
+
+void PrompterStage::endWheelDrag()
+{
+    m_wheelDragEnd.cancel();
+    if (!std::exchange(m_wheelTranslation, std::nullopt))
+        return;
+    emit dragEnded();
 }
 
 void PrompterStage::paintStage(QPainter& painter, const QRect& exposed) const

@@ -34,13 +34,15 @@ class StageCanvas;
 // none is placed). Reports come from the event loop, never from a paint.
 // Presses in the text area become taps and drags: a tap on a row names that
 // row and every tap counts as a tap on the stage; a drag reports its
-// vertical translation.
+// vertical translation. The wheel and the touchpad over the text area drag
+// the text as the pointer does: each scroll adds its distance to the
+// translation, and the drag ends wheelDragEndDelay after the last one.
 //
 // The controls column holds up to three pieces placed from outside: the top
 // bar at the top edge, the phase overlay centred in the space left, and the
 // reading overlay at the bottom. Each is sized to its own content, so the
 // pointer reaches the text everywhere else; a press a piece does not take
-// travels on to the stage.
+// travels on to the stage, so a piece's visible content takes its own.
 class PrompterStage : public QWidget {
     Q_OBJECT
 public:
@@ -105,6 +107,11 @@ public:
     static constexpr double cameraVeilOpacity = 0.16;
     static constexpr double currentRowFillOpacity = 0.42;
     static constexpr double otherRowTextOpacity = 0.76;
+    // Seconds after the last wheel event that a wheel drag ends.
+    static constexpr double wheelDragEndDelay = 0.15;
+    // Pixels the text moves per line of a wheel notch (the desktop sets the
+    // lines per notch).
+    static constexpr double wheelLineDistance = 20;
 
 signals:
     void rowTapped(int index);
@@ -122,8 +129,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void endWheelDrag();
     void scheduleRelayout();
     void relayout();
     void placeControls();
@@ -144,6 +153,9 @@ private:
     PresentedValue m_focusRatio;
     PresentedValue m_topBarShown;
     platform::TimerHandle m_frames;
+    // The wheel drag under way: its translation so far and its end.
+    std::optional<double> m_wheelTranslation;
+    platform::TimerHandle m_wheelDragEnd;
 
     bool m_recordMode = false;
     bool m_mirrored = false;

@@ -1,6 +1,7 @@
 #include "prompter/SessionChromeStyle.h"
 
 #include "prompter/StageColors.h"
+#include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
 
 #include <QEvent>
@@ -53,6 +54,11 @@ QColor barEdge()
     return white(0.1);
 }
 
+QColor focusRing()
+{
+    return VelmoraPalette::accent().resolve(VelmoraAppearance::dark);
+}
+
 } // namespace chromeColors
 
 namespace {
@@ -92,11 +98,17 @@ QFont monospacedDigitFont(const QFont& font)
     return font;
 }
 
+void keepPointer(QWidget* content)
+{
+    content->setAttribute(Qt::WA_NoMousePropagation);
+}
+
 // --- SessionLabel ---
 
 SessionLabel::SessionLabel(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    keepPointer(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -335,6 +347,11 @@ void SessionBorderedButton::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    if (hasFocus()) {
+        painter.setPen(QPen(chromeColors::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), borderedRadius - 0.5, borderedRadius - 0.5);
+    }
 }
 
 // --- SessionPanel ---
@@ -343,6 +360,7 @@ SessionPanel::SessionPanel(QColor fill, double cornerRadius, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_cornerRadius(cornerRadius)
 {
     setFocusPolicy(Qt::NoFocus);
+    keepPointer(this);
 }
 
 void SessionPanel::setEdge(const QColor& edge)

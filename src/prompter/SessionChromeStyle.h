@@ -29,6 +29,8 @@ QColor black(double opacity);
 // camera picture, with a faint light edge.
 QColor barFill();
 QColor barEdge();
+// The ring around the button that has the keyboard focus.
+QColor focusRing();
 
 } // namespace chromeColors
 
@@ -39,8 +41,14 @@ QColor barEdge();
 // comes from the interface font.
 QFont monospacedDigitFont(const QFont& font);
 
+// Keeps the pointer on content drawn in front of the stage's text: presses,
+// drags and clicks on it (and the wheel) go no further than it.
+void keepPointer(QWidget* content);
+
 // A symbol followed by its title in one colour (the default label style),
-// or a title alone; plain text only, on one line.
+// or a title alone; plain text only, on one line. Like everything drawn in
+// front of the stage's text, it keeps the pointer: a press, drag or click
+// on it never reaches the text behind it.
 class SessionLabel : public QWidget {
     Q_OBJECT
 public:
@@ -136,7 +144,9 @@ private:
     QColor m_foreground = Qt::white;
 };
 
-// A rounded, filled panel around a layout of its own.
+// A rounded, filled panel around a layout of its own. A press, drag or
+// click on it (on its fill or on anything in it that takes none itself)
+// never reaches the stage's text behind it.
 class SessionPanel : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "platform/i18n/Localization.h"
 #include "prompter/PrompterSessionModel.h"
 #include "prompter/PrompterSessionView.h"
+#include "prompter/SessionChromeStyle.h"
 #include "prompter/SessionSheetStyle.h"
 #include "prompter/StageColors.h"
 #include "recordings/RecordingFileMonitor.h"
@@ -109,28 +110,41 @@ protected:
     }
 };
 
+// The ring a button shows while it has the keyboard focus.
+QString focusRingStyle()
+{
+    return QStringLiteral("QPushButton:focus { border: 2px solid %1; outline: none; }")
+        .arg(rgba(chromeColors::focusRing()));
+}
+
 QString borderedButtonStyle()
 {
     return QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.08);"
                           " border: 1px solid rgba(255,255,255,0.22); border-radius: 8px; padding: 0 14px;"
                           " font-weight: 600; }"
                           "QPushButton:hover { background: rgba(255,255,255,0.13); }"
-                          "QPushButton:pressed { background: rgba(255,255,255,0.20); }");
+                          "QPushButton:pressed { background: rgba(255,255,255,0.20); }")
+        + focusRingStyle();
 }
 
 QString anotherTakeStyle()
 {
-    return QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.10); border: none;"
+    return QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.10);"
+                          " border: 2px solid transparent;"
                           " border-radius: 16px; padding: 0 16px; }"
                           "QPushButton:hover { background: rgba(255,255,255,0.15); }"
-                          "QPushButton:pressed { background: rgba(255,255,255,0.21); }");
+                          "QPushButton:pressed { background: rgba(255,255,255,0.21); }")
+        + focusRingStyle();
 }
 
 QString plainTextButtonStyle()
 {
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 10px; }"
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: 2px solid transparent;"
+                          " border-radius: 6px;"
+                          " padding: 6px 10px; }"
                           "QPushButton:hover { color: white; }")
-        .arg(rgba(QColor(255, 255, 255, 150)));
+               .arg(rgba(QColor(255, 255, 255, 150)))
+        + focusRingStyle();
 }
 
 } // namespace
@@ -185,6 +199,8 @@ SessionCompletionView::SessionCompletionView(PrompterSessionModel& model, Servic
     m_anotherTake->setCursor(Qt::PointingHandCursor);
     m_anotherTake->setStyleSheet(anotherTakeStyle());
     m_anotherTake->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Return takes another take.
+    m_anotherTake->setDefault(true);
     connect(m_anotherTake, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->startAnotherTake();

@@ -27,8 +27,9 @@ class VelmoraPrimaryButton;
 // What the session shows once it is over, in place of the stage: a
 // checkmark and a title; after a recorded take the badge that it is in the
 // library and, when a movie was kept, its player with "分享视频" and
-// "在文件管理器中显示" side by side; then "再来一条" and "返回文稿". The column
-// is at most 560 wide, centred, and scrolls in a short window. It owns no
+// "在文件管理器中显示" side by side; then "再来一条" (the default button, which
+// Return presses) and "返回文稿". The column is at most 560 wide, centred,
+// and scrolls in a short window. It owns no
 // state: it reads the session's script and camera and calls the session.
 class SessionCompletionView : public QWidget {
     Q_OBJECT

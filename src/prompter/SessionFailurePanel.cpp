@@ -148,6 +148,14 @@ void SessionFailurePanel::sync()
     m_settings->setVisible(m_model.hasDeniedPermission(permissions));
     m_return->setVisible(!m_take);
     m_discard->setVisible(m_take.has_value());
+    // Return takes the first way shown, a way on before a way out.
+    bool chosen = false;
+    for (QPushButton* button :
+        std::initializer_list<QPushButton*> { m_fixedSpeed, m_retrySave, m_share, m_settings, m_return, m_discard }) {
+        const bool first = !chosen && !button->isHidden();
+        button->setDefault(first);
+        chosen = chosen || first;
+    }
     m_place->setReadableWidth(std::min(m_panel->sizeHint().width(), panelMaximumWidth));
 }
 

@@ -26,7 +26,8 @@ class VelmoraPrimaryButton;
 // waiting take again and sharing its movie, or a note that the recording
 // never started), the system settings when the system refuses a device the
 // mode needs, and the way out (back to the preview, or throwing the waiting
-// take away).
+// take away). The first button shown is the default one, which Return
+// presses.
 class SessionFailurePanel : public VelmoraWidget {
     Q_OBJECT
 public:

@@ -35,6 +35,7 @@ SessionCountdownOverlay::SessionCountdownOverlay(PrompterSessionModel& model, QW
 {
     QVBoxLayout* column = centredColumn(this, 16, countdownSpaceAbove);
     m_spinner->setColor(Qt::white);
+    keepPointer(m_spinner);
     m_status->setFont(velmoraFont(VelmoraTextStyle::body));
     QFont digits = velmoraSystemFont(countdownDigitSize, QFont::Light);
     m_number->setFont(monospacedDigitFont(digits));
@@ -97,6 +98,7 @@ SessionSavingIndicator::SessionSavingIndicator(QWidget* parent) : VelmoraWidget(
     QVBoxLayout* column = centredColumn(this, 8, 0);
     auto* spinner = new BusyIndicator(BusyIndicator::Size::regular, this);
     spinner->setColor(Qt::white);
+    keepPointer(spinner);
     m_label->setFont(velmoraFont(VelmoraTextStyle::body));
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addWidget(m_label, 0, Qt::AlignHCenter);

@@ -12,6 +12,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace lunavek {
 
 namespace {
@@ -73,6 +75,8 @@ SessionReadingOverlay::SessionReadingOverlay(PrompterSessionModel& model, QWidge
     speech->addLayout(meter);
     m_recognized->setFont(caption);
     m_recognized->setLineLimit(2);
+    // What was said last is what the reader needs to see.
+    m_recognized->setElidesBeginning(true);
     m_recognized->setTextColor(chromeColors::white(0.72));
     speech->addWidget(m_recognized);
     m_speechPlace = velmoraReadableWidth(m_speechPanel, SessionControlBar::maximumWidth);
@@ -122,8 +126,12 @@ void SessionReadingOverlay::syncSpeech()
     m_speechStatus->setText(m_model.speechStatusText());
     const QString transcript = m_model.recognizedText();
     m_recognized->setVisible(!transcript.isEmpty());
-    if (!transcript.isEmpty())
-        m_recognized->setText(appLocalizedString(QStringLiteral("已识别：%@"), { transcript }));
+    if (!transcript.isEmpty()) {
+        const QString line = appLocalizedString(QStringLiteral("已识别：%@"), { transcript });
+        // The caption stays when the transcript loses its beginning.
+        m_recognized->setElidesBeginning(true, std::max(0, int(line.indexOf(transcript))));
+        m_recognized->setText(line);
+    }
 }
 
 } // namespace lunavek

@@ -15,8 +15,8 @@ class SessionControlBar;
 // bottom and 8 points apart: the notice that voice following fell back to
 // fixed speed (with its retry button when the script follows the voice),
 // the speech status panel while voice following reads (the microphone
-// meter, then what was recognised, on at most two lines), and the control
-// bar.
+// meter, then what was recognised, on at most two lines and losing its
+// oldest words first), and the control bar.
 class SessionReadingOverlay : public VelmoraWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "ui/LevelBar.h"
 
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraPalette.h"
 
@@ -15,6 +16,12 @@ namespace lunavek {
 namespace {
 
 constexpr int kThickness = 6;
+
+// A light track on a dark ground needs more of its colour to read as much.
+float trackOpacity(VelmoraAppearance appearance)
+{
+    return appearance == VelmoraAppearance::dark ? 0.2f : 0.12f;
+}
 
 class LevelBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -80,7 +87,7 @@ void LevelBar::setColor(const QColor& color)
 
 QColor LevelBar::color() const
 {
-    return m_color.isValid() ? m_color : VelmoraPalette::accent().resolved();
+    return m_color.isValid() ? m_color : VelmoraPalette::accent().resolve(appearanceFor(this));
 }
 
 QSize LevelBar::sizeHint() const
@@ -98,8 +105,8 @@ void LevelBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const qreal thickness = qMin<qreal>(kThickness, height());
     const QRectF track(0, (height() - thickness) / 2.0, width(), thickness);
-    QColor trackColor = primaryForeground();
-    trackColor.setAlphaF(0.12f);
+    QColor trackColor = palette().color(QPalette::WindowText);
+    trackColor.setAlphaF(trackOpacity(appearanceFor(this)));
     paintShape(painter, capsulePath(track), trackColor);
     if (m_level <= 0)
         return;

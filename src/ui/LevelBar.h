@@ -7,7 +7,9 @@
 namespace lunavek {
 
 // A determinate level meter: a thin rounded track filled from the leading
-// edge in proportion to a level of 0…1 (an input level, a progress).
+// edge in proportion to a level of 0…1 (an input level, a progress). The
+// track is the widget's own text colour, faint, so that it shows on a dark
+// screen inside a light desktop as on a light one.
 // Levels outside 0…1 are clamped, NaN reads as 0. Screen readers see a
 // progress bar whose value is the level in percent.
 class LevelBar : public QWidget {
@@ -19,7 +21,7 @@ public:
     double level() const { return m_level; }
     void setLevel(double level);
 
-    // The fill colour; by default the palette's accent.
+    // The fill colour; by default the accent of the widget's appearance.
     void setColor(const QColor& color);
     QColor color() const;
 

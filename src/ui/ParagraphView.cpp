@@ -69,6 +69,39 @@ int layOut(QTextLayout& layout, const QString& shown, const QFont& font, Qt::Ali
     return count;
 }
 
+// The text with as little of its beginning (after the first `kept`
+// characters) replaced by an ellipsis as lets it fit; the cut moves on to
+// the start of a word when one begins within a few characters.
+template <class Fits> QString withoutBeginning(const QString& text, int kept, const Fits& fits)
+{
+    const QString lead = text.left(kept);
+    const QString ellipsis(QChar(0x2026));
+    const auto candidate = [&](int from) { return lead + ellipsis + text.mid(from); };
+    // Fewer characters never need more lines: the first start that fits.
+    int low = kept;
+    int high = int(text.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (fits(candidate(middle)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    int from = low;
+    constexpr int nearWord = 16;
+    if (from > kept && from < text.size() && !text.at(from - 1).isSpace()) {
+        for (int i = from; i < text.size() && i < from + nearWord; ++i) {
+            if (text.at(i).isSpace()) {
+                from = i;
+                break;
+            }
+        }
+    }
+    while (from < text.size() && text.at(from).isSpace())
+        ++from;
+    return candidate(from);
+}
+
 } // namespace
 
 ParagraphView::ParagraphView(QWidget* parent) : ParagraphView(QString(), parent) { }
@@ -118,6 +151,16 @@ void ParagraphView::setLineLimit(int lines)
     invalidate();
 }
 
+void ParagraphView::setElidesBeginning(bool elides, int kept)
+{
+    kept = elides ? qMax(0, kept) : 0;
+    if (elides == m_elidesBeginning && kept == m_keptLead)
+        return;
+    m_elidesBeginning = elides;
+    m_keptLead = kept;
+    invalidate();
+}
+
 void ParagraphView::setAlignment(Qt::Alignment alignment)
 {
     alignment &= Qt::AlignHorizontal_Mask;
@@ -154,6 +197,13 @@ QString ParagraphView::selectedText() const
     return text;
 }
 
+QString ParagraphView::shownText() const
+{
+    QString text = layoutFor(width()).shown;
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 bool ParagraphView::isElided() const
 {
     return layoutFor(width()).elided;
@@ -180,7 +230,22 @@ const ParagraphView::Layout& ParagraphView::layoutFor(int width) const
     const QFont font = this->font();
     int lines = layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
         m_lineLimit, layout->height);
-    if (m_lineLimit > 0 && lines == m_lineLimit) {
+    if (m_elidesBeginning && m_lineLimit > 0 && lines == m_lineLimit) {
+        const QTextLine last = layout->text.lineAt(lines - 1);
+        if (last.textStart() + last.textLength() < layout->shown.size()) {
+            const auto fits = [&](const QString& candidate) {
+                QTextLayout probe;
+                qreal ignored = 0;
+                const int needed
+                    = layOut(probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored);
+                return needed <= m_lineLimit;
+            };
+            layout->shown = withoutBeginning(layout->shown, qMin(m_keptLead, int(layout->shown.size())), fits);
+            lines = layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
+                m_lineLimit, layout->height);
+            layout->elided = true;
+        }
+    } else if (m_lineLimit > 0 && lines == m_lineLimit) {
         const QTextLine last = layout->text.lineAt(lines - 1);
         const int end = last.textStart() + last.textLength();
         if (end < layout->shown.size()) {

@@ -39,6 +39,13 @@ public:
     // The most lines shown; 0 (the default) shows every line.
     int lineLimit() const { return m_lineLimit; }
     void setLineLimit(int lines);
+    // Where the line limit cuts a longer text: at its end (the default), or
+    // at its beginning so that its end shows. Cutting at the beginning keeps
+    // the first `kept` characters (a caption before the text proper), then
+    // an ellipsis and as much of the end as fits, from the start of a word
+    // where one is near.
+    void setElidesBeginning(bool elides, int kept = 0);
+    bool elidesBeginning() const { return m_elidesBeginning; }
     // Qt::AlignLeft (leading, the default), Qt::AlignHCenter or Qt::AlignRight.
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return m_alignment; }
@@ -49,6 +56,8 @@ public:
     void setSelectable(bool selectable);
     QString selectedText() const;
 
+    // The text as shown at the current width, cut where the limit cuts it.
+    QString shownText() const;
     // Whether the line limit cut the text at the current width.
     bool isElided() const;
     // The lines shown at the current width.
@@ -80,6 +89,8 @@ private:
     QString m_textKey;
     qreal m_lineSpacing = 0;
     int m_lineLimit = 0;
+    bool m_elidesBeginning = false;
+    int m_keptLead = 0;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     QColor m_textColor;
     bool m_selectable = true;

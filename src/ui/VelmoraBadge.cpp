@@ -1,6 +1,7 @@
 #include "ui/VelmoraBadge.h"
 
 #include "platform/i18n/Localization.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraSymbols.h"
@@ -68,8 +69,9 @@ void VelmoraBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = m_color.resolved();
-    paintShape(painter, capsulePath(rect()), m_color.resolved(0.11));
+    const VelmoraAppearance appearance = appearanceFor(this);
+    const QColor color = m_color.resolve(appearance);
+    paintShape(painter, capsulePath(rect()), m_color.resolve(appearance, 0.11));
     qreal x = horizontalPadding;
     if (m_systemImage) {
         const int size = iconSize();

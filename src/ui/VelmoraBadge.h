@@ -10,7 +10,8 @@
 namespace lunavek {
 
 // A small capsule label: a semibold caption in the badge colour, with an
-// optional symbol, on the same colour at 11 % opacity.
+// optional symbol, on the same colour at 11 % opacity; an adaptive colour
+// takes the appearance of the widget's own palette.
 class VelmoraBadge : public VelmoraWidget {
     Q_OBJECT
 public:

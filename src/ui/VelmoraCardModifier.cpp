@@ -1,5 +1,6 @@
 #include "ui/VelmoraCardModifier.h"
 
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraShadow.h"
@@ -35,8 +36,9 @@ void VelmoraCardModifier::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    paintShape(painter, roundedRectPath(r, cornerRadius), VelmoraPalette::surface().resolved(),
-        VelmoraPalette::hairline().resolved());
+    const VelmoraAppearance appearance = appearanceFor(this);
+    paintShape(painter, roundedRectPath(r, cornerRadius), VelmoraPalette::surface().resolve(appearance),
+        VelmoraPalette::hairline().resolve(appearance));
 }
 
 } // namespace lunavek

@@ -10,7 +10,7 @@ namespace lunavek {
 
 // The card look around one content widget: full width, padded, on the
 // surface colour in a rounded rectangle of radius 12 with a hairline edge and
-// a faint shadow.
+// a faint shadow, in the appearance of the widget's own palette.
 class VelmoraCardModifier : public VelmoraWidget {
     Q_OBJECT
 public:

@@ -2,12 +2,14 @@
 
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraShadow.h"
 #include "ui/VelmoraSymbols.h"
 
 #include <QEasingCurve>
+#include <QGuiApplication>
 
 #include <QEvent>
 #include <QPainter>
@@ -22,17 +24,36 @@ constexpr int kIconSpacing = 6;
 
 QColor VelmoraPrimaryButtonStyle::foreground(bool enabled) const
 {
-    return enabled ? QColor(Qt::white) : secondaryForeground();
+    return foreground(enabled, QGuiApplication::palette());
 }
 
 QColor VelmoraPrimaryButtonStyle::fill(bool enabled) const
 {
-    return enabled ? color.resolved() : VelmoraPalette::raisedSurface().resolved();
+    return fill(enabled, currentAppearance());
 }
 
 QColor VelmoraPrimaryButtonStyle::stroke(bool enabled) const
 {
-    return enabled ? QColor(Qt::transparent) : VelmoraPalette::hairline().resolved();
+    return stroke(enabled, currentAppearance());
+}
+
+QColor VelmoraPrimaryButtonStyle::foreground(bool enabled, const QPalette& palette) const
+{
+    if (enabled)
+        return Qt::white;
+    QColor secondary = palette.color(QPalette::Active, QPalette::WindowText);
+    secondary.setAlphaF(0.58f);
+    return secondary;
+}
+
+QColor VelmoraPrimaryButtonStyle::fill(bool enabled, VelmoraAppearance appearance) const
+{
+    return enabled ? color.resolve(appearance) : VelmoraPalette::raisedSurface().resolve(appearance);
+}
+
+QColor VelmoraPrimaryButtonStyle::stroke(bool enabled, VelmoraAppearance appearance) const
+{
+    return enabled ? QColor(Qt::transparent) : VelmoraPalette::hairline().resolve(appearance);
 }
 
 VelmoraPrimaryButton::VelmoraPrimaryButton(QString titleKey, QString symbol, QWidget* parent)
@@ -134,7 +155,7 @@ void VelmoraPrimaryButton::paintEvent(QPaintEvent*)
         painter.translate(-c);
     }
     paintShape(painter, roundedRectPath(body.adjusted(0.5, 0.5, -0.5, -0.5), VelmoraPrimaryButtonStyle::cornerRadius),
-        m_style.fill(enabled), m_style.stroke(enabled));
+        m_style.fill(enabled, appearanceFor(this)), m_style.stroke(enabled, appearanceFor(this)));
     if (enabled && (underMouse() || hasFocus())) {
         // A slight lift on hover and a ring for keyboard focus.
         QColor veil(Qt::white);
@@ -148,7 +169,7 @@ void VelmoraPrimaryButton::paintEvent(QPaintEvent*)
             painter.drawPath(roundedRectPath(body.adjusted(1, 1, -1, -1), VelmoraPrimaryButtonStyle::cornerRadius - 1));
         }
     }
-    const QColor fg = m_style.foreground(enabled);
+    const QColor fg = m_style.foreground(enabled, palette());
     const QFontMetrics fm(font());
     const int iconSize = m_symbol.isEmpty() ? 0 : fm.height() - 2;
     const int contentWidth = fm.horizontalAdvance(text()) + (iconSize ? iconSize + kIconSpacing : 0);

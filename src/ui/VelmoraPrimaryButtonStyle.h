@@ -26,6 +26,12 @@ struct VelmoraPrimaryButtonStyle {
     QColor foreground(bool enabled) const;
     QColor fill(bool enabled) const;
     QColor stroke(bool enabled) const;
+    // The same for a button drawn with its own palette in its own
+    // appearance (a dark screen on a light desktop draws its disabled
+    // buttons dark).
+    QColor foreground(bool enabled, const QPalette& palette) const;
+    QColor fill(bool enabled, VelmoraAppearance appearance) const;
+    QColor stroke(bool enabled, VelmoraAppearance appearance) const;
     qreal shadowOpacity(bool enabled) const { return enabled ? 0.08 : 0.0; }
 };
 

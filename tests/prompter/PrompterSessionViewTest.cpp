@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -81,6 +82,25 @@ protected:
     QPoint rowCentre(int row) { return stage().rowRectOnStage(row).center().toPoint(); }
     void tapRow(int row) { QTest::mouseClick(&stage(), Qt::LeftButton, {}, rowCentre(row)); }
     void press(int key) { QTest::keyClick(view, Qt::Key(key)); }
+
+    // A wheel event at a point of the stage as the window delivers it: to
+    // the widget under the pointer first, then up to its parents while none
+    // takes it.
+    void wheel(QPoint at, QPoint pixels, QPoint angle = {})
+    {
+        const QPoint global = stage().mapToGlobal(at);
+        QWidget* target = stage().childAt(at);
+        if (!target)
+            target = &stage();
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            const QPointF local = w->mapFromGlobal(QPointF(global));
+            QWheelEvent event(
+                local, QPointF(global), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &event);
+            if (event.isAccepted() || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
+                break;
+        }
+    }
 
     test::PrompterSessionFixture f;
     Host host;
@@ -452,6 +472,62 @@ TEST_F(SessionViewTest, AJumpLeavesNoStaleAnchorForALaterResize)
     view->resize(1280, 760);
     f.settle();
     EXPECT_DOUBLE_EQ(model().scrollOffset(), dragged);
+}
+
+TEST_F(SessionViewTest, TheWheelDragsTheTextAsThePointerDoesAndEndsAfterItsLastScroll)
+{
+    open(numberedScript(40), false, true);
+    appear();
+    ASSERT_EQ(model().phase(), VantoPhase::reading);
+    f.settle();
+    f.takeLog();
+    const QPoint at = stage().layoutGeometry().textArea.center().toPoint();
+
+    // A drag of 90 up, released.
+    const double start = model().scrollOffset();
+    QTest::mousePress(&stage(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(&stage(), at - QPoint(0, 45));
+    QTest::mouseMove(&stage(), at - QPoint(0, 90));
+    QTest::mouseRelease(&stage(), Qt::LeftButton, {}, at - QPoint(0, 90));
+    f.settle();
+    const double byDrag = model().scrollOffset() - start;
+    ASSERT_DOUBLE_EQ(byDrag, 90);
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
+
+    // The same 90 from a touchpad, in three scrolls: the text moves with
+    // each, and the drag goes on until 150 ms after the last.
+    const double before = model().scrollOffset();
+    for (int i = 0; i < 3; ++i) {
+        wheel(at, { 0, -30 });
+        f.advance(0.1);
+        EXPECT_TRUE(model().dragStartOffset());
+    }
+    EXPECT_DOUBLE_EQ(model().scrollOffset() - before, byDrag);
+    EXPECT_TRUE(f.takeLog().isEmpty());
+    f.advance(0.06);
+    EXPECT_FALSE(model().dragStartOffset());
+    EXPECT_DOUBLE_EQ(model().scrollWarmup(), 0.8);
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
+    EXPECT_DOUBLE_EQ(model().scrollOffset() - before, byDrag);
+    EXPECT_EQ(stage().textColumn().currentLine(), model().currentLine());
+
+    // A wheel notch down moves on by its lines of the desktop, a notch up
+    // back; and while paused the wheel still moves the text.
+    const double notch = QApplication::wheelScrollLines() * PrompterStage::wheelLineDistance;
+    press(Qt::Key_Space);
+    ASSERT_EQ(model().phase(), VantoPhase::paused);
+    const double paused = model().scrollOffset();
+    wheel(at, {}, { 0, -120 });
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), paused + notch);
+    wheel(at, {}, { 0, 120 });
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), paused);
+    f.advance(0.2);
+    EXPECT_FALSE(model().dragStartOffset());
+
+    // Beside the text area the wheel moves nothing.
+    wheel(QPoint(at.x(), 4), { 0, -60 });
+    f.advance(0.2);
+    EXPECT_DOUBLE_EQ(model().scrollOffset(), paused);
 }
 
 TEST_F(SessionViewTest, TheCameraShowsOnceReadyInRecordModeOnly)

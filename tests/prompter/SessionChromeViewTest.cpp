@@ -1,9 +1,10 @@
 // The session's chrome on the stage, driven with real clicks and keys, and
 // grabbed to PNG (build/grabs/chrome/) in both interface languages: each
-// phase overlay, the failure panel in its three forms and the reading
-// overlay in both modes.
+// phase overlay, the failure panel in its three forms, the reading overlay
+// in both modes and the speech panel at silence and while speaking.
 
 #include "model/RecordingItem.h"
+#include "platform/i18n/Localization.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
 #include "prompter/SessionChrome.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -161,6 +163,217 @@ TEST(SessionChromeView, TheControlBarNeverTakesTheFocusSoSpaceStillPauses)
     EXPECT_EQ(m.phase(), VantoPhase::reading);
     QTest::mouseClick(bar->finishButton(), Qt::LeftButton);
     EXPECT_NE(m.phase(), VantoPhase::reading);
+}
+
+// What reaches the stage's text from the pointer.
+struct StageInput {
+    explicit StageInput(PrompterStage* stage)
+        : taps(stage, &PrompterStage::stageTapped), rows(stage, &PrompterStage::rowTapped),
+          drags(stage, &PrompterStage::dragChanged)
+    {
+    }
+    int count() const { return int(taps.count() + rows.count() + drags.count()); }
+    QSignalSpy taps;
+    QSignalSpy rows;
+    QSignalSpy drags;
+};
+
+// A click, then a drag of 120 up, on a piece of the chrome: neither reaches
+// the text, which stays where it was.
+void expectKeepsThePointer(ChromeSession& s, QWidget* content, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(content && content->isVisible());
+    s.settle();
+    const int line = s.model().currentLine();
+    const double offset = s.model().scrollOffset();
+    StageInput input(s.stage());
+    const QPoint centre = content->rect().center();
+    QTest::mouseClick(content, Qt::LeftButton, {}, centre);
+    QTest::mousePress(content, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(content, centre - QPoint(0, 40));
+    QTest::mouseMove(content, centre - QPoint(0, 120));
+    QTest::mouseRelease(content, Qt::LeftButton, {}, centre - QPoint(0, 120));
+    s.settle();
+    EXPECT_EQ(input.count(), 0);
+    EXPECT_EQ(s.model().currentLine(), line);
+    EXPECT_DOUBLE_EQ(s.model().scrollOffset(), offset);
+}
+
+SessionLabel* labelWithSymbol(QWidget* piece, const QString& symbol)
+{
+    for (SessionLabel* label : piece->findChildren<SessionLabel*>())
+        if (label->symbol() == symbol)
+            return label;
+    return nullptr;
+}
+
+TEST(SessionChromeView, ThePiecesInFrontOfTheTextKeepTheirClicksAndDragsAndTheStageAroundThemTakesIts)
+{
+    QString body;
+    for (int i = 0; i < 30; ++i)
+        body += QStringLiteral("Line number %1 of the talk. ").arg(i);
+    {
+        // Paused on line 6: the symbol and "已暂停" do nothing, the button
+        // resumes, and beside them a tap still jumps to the row under it.
+        ChromeSession s(body, false, false);
+        PrompterSessionModel& m = s.show();
+        QTest::keyClick(s.view.get(), Qt::Key_Space);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(s.view.get(), Qt::Key_Down);
+        s.f.advance(0.3);
+        ASSERT_EQ(m.phase(), VantoPhase::paused);
+        ASSERT_EQ(m.currentLine(), 6);
+        auto* paused = s.piece<SessionPausedOverlay>();
+        ASSERT_TRUE(paused && paused->isVisible());
+        SessionLabel* symbol = labelWithSymbol(paused, QStringLiteral("pause.circle.fill"));
+        ASSERT_TRUE(symbol);
+        // The symbol stands over the rows, so a click that got through would move.
+        const QPoint symbolOnStage = symbol->mapTo(s.stage(), symbol->rect().center());
+        ASSERT_TRUE(s.stage()->layoutGeometry().textArea.contains(symbolOnStage));
+        ASSERT_GE(s.stage()->rowAtStagePoint(symbolOnStage), 0);
+        ASSERT_NE(s.stage()->rowAtStagePoint(symbolOnStage), 6);
+        expectKeepsThePointer(s, symbol, "pause symbol");
+        SessionLabel* title = nullptr;
+        for (SessionLabel* label : paused->findChildren<SessionLabel*>())
+            if (label->text() == QStringLiteral("已暂停") || label->text() == QStringLiteral("Paused"))
+                title = label;
+        expectKeepsThePointer(s, title, "paused title");
+        EXPECT_EQ(m.phase(), VantoPhase::paused);
+
+        const QPoint beside(s.stage()->layoutGeometry().textArea.left() + 30, symbolOnStage.y());
+        const int row = s.stage()->rowAtStagePoint(beside);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(
+            s.stage()->childAt(beside), Qt::LeftButton, {}, s.stage()->childAt(beside)->mapFrom(s.stage(), beside));
+        EXPECT_EQ(m.currentLine(), row);
+        s.f.advance(0.3);
+        const double before = m.scrollOffset();
+        QWidget* under = s.stage()->childAt(beside);
+        const QPoint local = under->mapFrom(s.stage(), beside);
+        QTest::mousePress(under, Qt::LeftButton, {}, local);
+        QTest::mouseMove(under, local - QPoint(0, 50));
+        QTest::mouseRelease(under, Qt::LeftButton, {}, local - QPoint(0, 50));
+        EXPECT_DOUBLE_EQ(m.scrollOffset(), before + 50);
+
+        QTest::mouseClick(paused->resumeButton(), Qt::LeftButton);
+        EXPECT_EQ(m.phase(), VantoPhase::reading);
+    }
+    {
+        // Reading with voice following: the speech panel, what it
+        // recognised and the control bar's panel.
+        ChromeSession s(body, false, true);
+        s.show();
+        s.f.fakes.speech->setPipelinePhase(SpeechPipelinePhase::ready);
+        s.f.fakes.speech->setTranscript(QStringLiteral("line number one of the talk"));
+        auto* overlay = s.piece<SessionReadingOverlay>();
+        expectKeepsThePointer(s, overlay->speechStatusPanel()->findChild<SessionPanel*>(), "speech panel");
+        expectKeepsThePointer(s, overlay->speechStatusLine(), "speech status");
+        expectKeepsThePointer(s, overlay->recognizedTextLine(), "recognised text");
+        expectKeepsThePointer(s, s.bar()->findChild<SessionPanel*>(), "control bar");
+    }
+    {
+        // The countdown's number and hint, and the failure panel: the stage
+        // hears of none of their clicks.
+        ChromeSession s(body, false, false);
+        s.f.preferences->setCountdownEnabled(true);
+        PrompterSessionModel& m = s.show();
+        ASSERT_EQ(m.phase(), VantoPhase::countdown);
+        auto* countdown = s.piece<SessionCountdownOverlay>();
+        expectKeepsThePointer(s, countdown->number(), "countdown number");
+        expectKeepsThePointer(s, countdown->hint(), "countdown hint");
+        s.f.advance(3.2);
+        m.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+        auto* panel = s.piece<SessionFailurePanel>();
+        expectKeepsThePointer(s, panel->message(), "failure message");
+    }
+}
+
+TEST(SessionChromeView, TheRecognisedLineShowsWhatWasSaidLast)
+{
+    for (const QString& language : kLanguages) {
+        test::InterfaceLanguageGuard guard(language);
+        ChromeSession s(scriptFor(language), false, true);
+        s.show();
+        s.f.fakes.speech->setPipelinePhase(SpeechPipelinePhase::ready);
+        const QString said = QStringLiteral(
+            "good evening and thank you all for coming out tonight three years ago this corner lot was gravel "
+            "and broken glass today it feeds forty families and it is run entirely by volunteers we started with "
+            "six raised beds and a borrowed hose now we have a tool library a seed exchange and a saturday class "
+            "for kids none of that happened because of one person next month");
+        s.f.fakes.speech->setTranscript(said);
+        s.settle();
+        const ParagraphView* line = s.piece<SessionReadingOverlay>()->recognizedTextLine();
+        ASSERT_TRUE(line->isVisible());
+        EXPECT_EQ(line->lineCount(), 2);
+        const QString caption = appLocalizedString(QStringLiteral("已识别：%@"), { QString() });
+        EXPECT_TRUE(line->shownText().startsWith(caption + QChar(0x2026))) << line->shownText().toStdString();
+        EXPECT_TRUE(line->shownText().endsWith(QStringLiteral("next month"))) << line->shownText().toStdString();
+    }
+}
+
+// A key as the keyboard gives it: to the widget with the focus.
+void typeKey(int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+TEST(SessionChromeView, TheFailurePanelWorksFromTheKeyboardAndReadingKeepsItsSpace)
+{
+    // Prompt-only with the microphone refused: fixed speed (the default),
+    // the system settings and back to the preview.
+    for (const bool byReturn : { true, false }) {
+        SCOPED_TRACE(byReturn ? "Return" : "Space");
+        ChromeSession s(QStringLiteral("一。二。三。四。"), false, true);
+        s.permissions.microphone = platform::DeviceAuthorization::denied;
+        PrompterSessionModel& m = s.show();
+        ASSERT_TRUE(QApplication::activeWindow() || QTest::qWaitForWindowActive(s.view.get()));
+        m.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+        s.settle();
+        ASSERT_EQ(m.phase(), VantoPhase::failed);
+        auto* panel = s.piece<SessionFailurePanel>();
+        ASSERT_TRUE(panel->isVisible() && panel->systemSettingsButton()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), s.view.get());
+
+        const std::vector<QWidget*> ways { panel->fixedSpeedButton(), panel->systemSettingsButton(),
+            panel->returnButton() };
+        for (QWidget* way : ways) {
+            typeKey(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), way);
+        }
+        typeKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), ways.front()) << "round again";
+        typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), ways.back());
+        // The bordered buttons ring their focus.
+        const QImage ring = panel->returnButton()->grab().toImage();
+        EXPECT_EQ(ring.pixelColor(1, ring.height() / 2).rgb(), chromeColors::focusRing().rgb());
+        typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), panel->systemSettingsButton());
+
+        if (byReturn) {
+            // Return takes the way on, whichever button has the focus.
+            typeKey(Qt::Key_Return);
+            EXPECT_EQ(s.settingsOpened, 0);
+            ASSERT_EQ(m.phase(), VantoPhase::reading);
+            EXPECT_EQ(QApplication::focusWidget(), s.view.get());
+            // Reading again, Space pauses and resumes wherever the pointer is.
+            QTest::mouseMove(s.bar()->finishButton());
+            typeKey(Qt::Key_Space);
+            EXPECT_EQ(m.phase(), VantoPhase::paused);
+            typeKey(Qt::Key_Space);
+            EXPECT_EQ(m.phase(), VantoPhase::reading);
+            for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+                EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        } else {
+            // Space presses the focused button.
+            typeKey(Qt::Key_Space);
+            EXPECT_EQ(s.settingsOpened, 1);
+            EXPECT_EQ(m.phase(), VantoPhase::failed);
+        }
+    }
 }
 
 TEST(SessionChromeView, TheStepButtonsChangeSpeedOrSizeWithoutSavingTheStore)
@@ -511,6 +724,28 @@ TEST(SessionChromeGrabs, ReadingOverlayInBothModes)
             m.pause();
             s.grab(QStringLiteral("reading-record-paused"));
         }
+    }
+}
+
+TEST(SessionChromeGrabs, SpeechPanelAtSilenceAndWhileSpeaking)
+{
+    for (const QString& language : kLanguages) {
+        test::InterfaceLanguageGuard guard(language);
+        ChromeSession s(scriptFor(language), false, true);
+        s.show();
+        s.f.fakes.speech->setPipelinePhase(SpeechPipelinePhase::ready);
+        s.f.fakes.speech->setAudioActivity({ 0.0, true, false });
+        s.grab(QStringLiteral("speech-silence"));
+        s.f.fakes.speech->setAudioActivity({ 0.6, true, true });
+        s.f.fakes.speech->setTranscript(language == QLatin1String("en")
+                ? QStringLiteral("good evening and thank you all for coming out tonight three years ago this corner "
+                                 "lot was gravel and broken glass today it feeds forty families and it is run "
+                                 "entirely by volunteers we started with six raised beds and a borrowed hose now "
+                                 "we have a tool library a seed exchange and a saturday class for kids")
+                : QStringLiteral("大家好欢迎来到今天的节目这一期我们去城南的早市走一走天刚亮卖豆浆的摊子已经排起了长队"
+                                 "蒸笼里的包子冒着白气摊主老周在这里做了二十年他说最好的手艺就是每天准时出摊我们还遇到"
+                                 "一位刚搬来的年轻人她每周都来买新鲜的蔬菜和花"));
+        s.grab(QStringLiteral("speech-speaking"));
     }
 }
 

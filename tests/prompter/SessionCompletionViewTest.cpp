@@ -3,6 +3,7 @@
 #include "model/RecordingItem.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
+#include "prompter/SessionChromeStyle.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingPlaybackView.h"
 #include "ui/VelmoraBadge.h"
@@ -12,8 +13,10 @@
 #include "support/FakeFileReveal.h"
 
 #include <QFile>
+#include <QTest>
 #include <QUuid>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -21,6 +24,9 @@
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace lunavek;
 using lunavek::test::HostedSession;
@@ -219,4 +225,86 @@ TEST(SessionCompletionView, TheColumnIsCentredInATallWindowAndScrollsInAShortOne
     EXPECT_TRUE(bar->isVisible());
     // Everything is reachable: the last button lies within the scrolled column.
     EXPECT_LE(screen->returnButton()->geometry().bottom(), screen->column()->height());
+}
+
+namespace {
+
+// A key as the keyboard gives it: to the widget with the focus.
+void type(int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+// Whether the button's edge is drawn in the focus ring's colour.
+bool showsFocusRing(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    const QColor edge = image.pixelColor(1, image.height() / 2);
+    const QColor ring = chromeColors::focusRing();
+    return std::abs(edge.red() - ring.red()) + std::abs(edge.green() - ring.green())
+        + std::abs(edge.blue() - ring.blue())
+        < 40;
+}
+
+} // namespace
+
+TEST(SessionCompletionView, TabMovesRoundTheButtonsWithARingReturnTakesAnotherAndSpacePressesTheFocusedOne)
+{
+    Completion c;
+    QPointer<SessionCompletionView> screen = c.finish(true);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(c.view->window()->isActiveWindow() || QTest::qWaitForWindowActive(c.view->window()));
+    EXPECT_EQ(QApplication::focusWidget(), c.view);
+    EXPECT_FALSE(showsFocusRing(screen->anotherTakeButton()));
+
+    // Tab goes down the screen and comes round; Shift+Tab goes back.
+    std::vector<QWidget*> order;
+    for (int i = 0; i < 12; ++i) {
+        type(Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && screen->isAncestorOf(focused));
+        if (!order.empty() && focused == order.front())
+            break;
+        order.push_back(focused);
+    }
+    const auto at = [&](QWidget* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    ASSERT_LT(at(screen->returnButton()), std::ssize(order));
+    EXPECT_LT(at(screen->shareButton()), at(screen->revealButton()));
+    EXPECT_LT(at(screen->revealButton()), at(screen->anotherTakeButton()));
+    EXPECT_EQ(at(screen->returnButton()), std::ssize(order) - 1);
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), screen->returnButton());
+    for (QPushButton* button : { screen->revealButton(), screen->anotherTakeButton(), screen->returnButton() }) {
+        button->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(showsFocusRing(button)) << button->objectName().toStdString();
+    }
+
+    // Return takes another take from wherever the focus is; the keys come
+    // back to the session, where Space pauses again.
+    type(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(c.model().phase(), VantoPhase::completed);
+    EXPECT_EQ(c.f.dismissals, 0);
+    EXPECT_EQ(QApplication::focusWidget(), c.view);
+    c.f.fakes.camera->writeFirstFrame();
+    c.f.settle();
+    ASSERT_EQ(c.model().phase(), VantoPhase::reading);
+    type(Qt::Key_Space);
+    EXPECT_EQ(c.model().phase(), VantoPhase::paused);
+    type(Qt::Key_Space);
+    EXPECT_EQ(c.model().phase(), VantoPhase::reading);
+
+    // On the next screen Space presses the focused "返回文稿", not the default.
+    c.model().finishSession();
+    c.f.fakes.camera->finishTake(takeInRecordings());
+    c.f.settle();
+    ASSERT_EQ(c.model().phase(), VantoPhase::completed);
+    screen = c.screen();
+    ASSERT_TRUE(screen);
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), screen->returnButton());
+    type(Qt::Key_Space);
+    EXPECT_EQ(c.f.dismissals, 1);
 }

@@ -1,8 +1,9 @@
 // Grabs the display settings sheet and the completion screen to PNG files
 // for a person to look at (build/grabs/prompter/): the sheet in each of its
 // section sets at its smallest size and at its opening size, the completion
-// screen in both modes in a roomy and in the smallest window, each in
-// Chinese and in English, under the desktop's own (light) appearance.
+// screen in both modes in a roomy and in the smallest window and with the
+// keyboard's focus on "再来一条", each in Chinese and in English, under the
+// desktop's own (light) appearance.
 #include "model/RecordingItem.h"
 #include "prompter/DisplaySettingsSheet.h"
 #include "prompter/SessionCompletionView.h"
@@ -20,6 +21,9 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QUuid>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,20 @@ TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
                                    .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language))
                                    .arg(size.width())
                                    .arg(size.height()));
+                if (size.height() < 760)
+                    continue;
+                // Tab round to "再来一条", as a keyboard user does.
+                s.window.activateWindow();
+                if (!QTest::qWaitForWindowActive(&s.window))
+                    continue; // no keyboard on this display
+                for (int i = 0; i < 8 && QApplication::focusWidget() != screen->anotherTakeButton(); ++i) {
+                    if (QWidget* focused = QApplication::focusWidget())
+                        QTest::keyClick(focused, Qt::Key_Tab);
+                }
+                EXPECT_EQ(QApplication::focusWidget(), screen->anotherTakeButton());
+                save(s.window,
+                    QStringLiteral("completion-%1-%2-focus")
+                        .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language)));
             }
         }
     }

@@ -158,3 +158,49 @@ TEST(ParagraphView, TheContextMenuCopiesTheSelection)
     choose(QStringLiteral("Copy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "alpha beta gamma");
 }
+
+// Cut at the beginning, a long text keeps its caption and shows its end,
+// from the start of a word where the script has words.
+TEST(ParagraphView, CutAtTheBeginningTheEndShowsAfterTheCaption)
+{
+    struct Case {
+        QString caption;
+        QString text;
+        bool words;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Recognized: "), kLong, true },
+        { QStringLiteral("已识别："),
+            QStringLiteral("大家好欢迎来到今天的节目这一期我们去城南的早市走一走天刚亮卖豆浆的摊子已经排起了长队"
+                           "蒸笼里的包子冒着白气摊主老周在这里做了二十年下一期我们去看看河边新开的旧书店"),
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        ParagraphView view;
+        view.resize(240, 200);
+        view.setLineLimit(2);
+        view.setElidesBeginning(true, int(c.caption.size()));
+        view.setText(c.caption + c.text);
+        EXPECT_EQ(view.lineCount(), 2);
+        EXPECT_TRUE(view.isElided());
+        const QString shown = view.shownText();
+        const QString lead = c.caption + QChar(0x2026);
+        ASSERT_TRUE(shown.startsWith(lead)) << shown.toStdString();
+        const QString rest = shown.mid(lead.size());
+        EXPECT_TRUE(c.text.endsWith(rest)) << shown.toStdString();
+        EXPECT_GT(rest.size(), 20) << "the two lines are filled";
+        if (c.words)
+            EXPECT_TRUE(c.text.contains(QLatin1Char(' ') + rest)) << "starts at a word: " << rest.toStdString();
+
+        // A text that fits is shown whole; cut at the end again, the
+        // beginning shows.
+        view.setText(c.caption + c.text.left(8));
+        EXPECT_FALSE(view.isElided());
+        EXPECT_EQ(view.shownText(), c.caption + c.text.left(8));
+        view.setText(c.caption + c.text);
+        view.setElidesBeginning(false);
+        EXPECT_TRUE(view.shownText().startsWith(c.caption + c.text.left(8)));
+        EXPECT_TRUE(view.shownText().endsWith(QChar(0x2026)));
+    }
+}
