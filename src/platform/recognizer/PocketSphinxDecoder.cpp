@@ -12,13 +12,16 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,36 +96,56 @@ cmd_ln_t* parseArguments(const std::vector<std::string>& args)
     return cmd_ln_parse_r(nullptr, ps_args(), int32(argv.size()), argv.data(), TRUE);
 }
 
-// Runs in the child process of loadsSafely: C calls only, then _exit.
-[[noreturn]] void probeAndExit(const std::vector<std::string>& args)
+// The checking program, lunavek-model-check: installed beside the program
+// (LUNAVEK_MODEL_CHECK_DIR is its folder relative to the program's), or in
+// the program's own folder.
+std::string modelCheckProgram()
 {
-    const rlimit noCore { 0, 0 };
-    setrlimit(RLIMIT_CORE, &noCore);
-    cmd_ln_t* config = parseArguments(args);
-    if (!config)
-        _exit(2);
-    ps_decoder_t* ps = ps_init(config);
-    if (!ps)
-        _exit(3);
-    // A second of quiet noise with a tone in it exercises the acoustic
-    // model, the dictionary and the language model.
-    const int rate = int(cmd_ln_float32_r(ps_get_config(ps), "-samprate"));
-    std::vector<int16> samples(size_t(std::max(rate, 8000)));
-    uint32_t seed = 12345;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int noise = int(seed >> 24) - 128;
-        const int tone = (i / 20) % 2 ? 3000 : -3000;
-        samples[i] = int16(noise * 4 + (i > samples.size() / 3 ? tone : 0));
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    for (const std::filesystem::path& folder : { self.parent_path() / LUNAVEK_MODEL_CHECK_DIR, self.parent_path() }) {
+        const std::filesystem::path program = folder / "lunavek-model-check";
+        if (access(program.c_str(), X_OK) == 0)
+            return program.lexically_normal().string();
     }
-    if (ps_get_search(ps) == nullptr)
-        _exit(0); // loads; a search is added later from the script's words
-    if (ps_start_utt(ps) < 0 || ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) < 0
-        || ps_end_utt(ps) < 0)
-        _exit(4);
-    int32 score = 0;
-    (void)ps_get_hyp(ps, &score);
-    _exit(0);
+    return {};
+}
+
+// Starts the checking program with nothing of this process but its
+// environment and standard error: no other descriptor (the library's
+// database stays behind), default signal handling, no blocked signals,
+// standard input and output on /dev/null.
+pid_t startModelCheck(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all { program, std::to_string(getpid()) };
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&files);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+    sigset_t none;
+    sigset_t all_signals;
+    sigemptyset(&none);
+    sigfillset(&all_signals);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &files, &attributes, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
 }
 
 QString baseWord(const char* text)
@@ -181,19 +204,20 @@ Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
 
 bool PocketSphinxDecoder::loadsSafely(const SpeechModel& model, double timeoutSeconds)
 {
-    silenceLibraryLog();
-    // Everything the child needs is made before the fork.
+    static const std::string program = modelCheckProgram();
+    if (program.empty()) {
+        std::fprintf(stderr, "lunavek: lunavek-model-check is not installed; no speech model can be checked\n");
+        return false;
+    }
     PocketSphinxSettings settings;
     settings.skipSilence = false; // decode every frame of the probe
     std::vector<std::string> args = arguments(model, settings);
     // Scoring every senone in every frame reads all of the acoustic model,
-    // so a cut-off file shows up in the child rather than later.
+    // so a cut-off file shows up in the check rather than later.
     args.insert(args.end(), { "-compallsen", "yes" });
-    const pid_t pid = fork();
+    const pid_t pid = startModelCheck(program, args);
     if (pid < 0)
         return false;
-    if (pid == 0)
-        probeAndExit(args);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
         int status = 0;
