@@ -114,9 +114,9 @@ std::string modelCheckProgram()
 }
 
 // Starts the checking program with nothing of this process but its
-// environment and standard error: no other descriptor (the library's
-// database stays behind), default signal handling, no blocked signals,
-// standard input and output on /dev/null.
+// environment: no descriptor (the library's database stays behind; the
+// standard ones are on /dev/null, as the program has nothing to say), default
+// signal handling, no blocked signals.
 pid_t startModelCheck(const std::string& program, const std::vector<std::string>& args)
 {
     std::vector<std::string> all { program, std::to_string(getpid()) };
@@ -132,6 +132,7 @@ pid_t startModelCheck(const std::string& program, const std::vector<std::string>
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
     sigset_t none;
     sigset_t all_signals;
@@ -198,7 +199,9 @@ Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
     if (!decoder->m_ps)
         return fail(ErrorKind::unavailable, QStringLiteral("The speech model could not be loaded."));
     decoder->m_hasGeneralModel = ps_get_lm(decoder->m_ps, kGeneralSearch) != nullptr;
-    decoder->m_hasSearch = ps_get_search(decoder->m_ps) != nullptr;
+    // The only search the settings can make is the general model's (and
+    // ps_get_search would leak its iterator over the searches).
+    decoder->m_hasSearch = decoder->m_hasGeneralModel;
     return decoder;
 }
 
@@ -287,24 +290,24 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
     if (!script)
         return fail(ErrorKind::format, QStringLiteral("The script model could not be read."));
 
+    // Every model here is counted: the set takes its own reference to each
+    // of its models and the search one to its model, so this function lets
+    // go of each reference it made itself (the read, the set) once it has
+    // handed the model on.
     ngram_model_t* model = script;
     if (m_hasGeneralModel && weight < 1.0) {
-        ngram_model_t* general = ngram_model_retain(ps_get_lm(m_ps, kGeneralSearch));
-        ngram_model_t* models[2] = { general, script };
+        ngram_model_t* models[2] = { ps_get_lm(m_ps, kGeneralSearch), script };
         char generalName[] = "general";
         char scriptName[] = "script";
         char* names[2] = { generalName, scriptName };
         const float32 weights[2] = { float32(1.0 - weight), float32(weight) };
-        // The set owns both models from here on.
         model = ngram_model_set_init(m_config, models, names, weights, 2);
-        if (!model) {
-            ngram_model_free(general);
-            ngram_model_free(script);
+        ngram_model_free(script);
+        if (!model)
             return fail(ErrorKind::format, QStringLiteral("The script model could not be combined."));
-        }
     }
     const int added = ps_set_lm(m_ps, kScriptSearch, model);
-    ngram_model_free(model); // the search keeps its own reference
+    ngram_model_free(model);
     if (added < 0 || ps_set_search(m_ps, kScriptSearch) < 0)
         return fail(ErrorKind::format, QStringLiteral("The script model could not be used."));
     m_hasSearch = true;

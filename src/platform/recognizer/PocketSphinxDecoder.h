@@ -62,8 +62,8 @@ public:
     // (lunavek-model-check), so that files which would make the library
     // crash or exit are found out without harm. False when that program does
     // not succeed within timeoutSeconds, or is not installed. The program
-    // inherits no open file but standard error, runs none of this process's
-    // code, and ends when this process ends.
+    // inherits no open file, runs none of this process's code, and ends
+    // when this process ends.
     static bool loadsSafely(const SpeechModel& model, double timeoutSeconds = 60);
 
     // The sample rate the acoustic model expects (mono, signed 16-bit).

@@ -191,14 +191,14 @@ TEST(PocketSphinxModelCheck, TheCheckEndsWithTheProgramAndHoldsNoneOfItsFiles)
 // gives the fallback, and the program goes on.
 TEST(PocketSphinxModelCheck, DamagedPackagedModelIsUnavailableAndTheProgramGoesOn)
 {
-    const SpeechModel model = modelIn(englishModelWith(QStringLiteral("packaged"), QStringLiteral("mdef"),
-                                          Damage::randomBytes),
-        false);
+    const SpeechModel model
+        = modelIn(englishModelWith(QStringLiteral("packaged"), QStringLiteral("mdef"), Damage::randomBytes), false);
     PocketSphinxRecognizer recognizer;
     auto transcriber = std::make_shared<PocketSphinxTranscriber>(
         TranscriberKind::speech, SpeechLocale::fromIdentifier(QStringLiteral("en-US")), model);
     EXPECT_EQ(QCoro::waitFor(recognizer.assetStatus({ transcriber })), AssetStatus::supported);
-    auto analyzer = recognizer.makeAnalyzer({ transcriber }, {});
+    auto analyzer
+        = recognizer.makeAnalyzer({ transcriber }, { AnalyzerPriority::userInitiated, ModelRetention::whileInUse });
     ASSERT_TRUE(QCoro::waitFor(analyzer->setContext({ { QStringLiteral("good evening") } })));
     const auto prepared = QCoro::waitFor(analyzer->prepareToAnalyze(AudioFormat(16000, 1, SampleFormat::int16, true)));
     ASSERT_FALSE(prepared);

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     ps_decoder_t* ps = ps_init(config);
     if (!ps)
         _exit(3);
-    if (ps_get_search(ps) == nullptr)
+    if (ps_get_lm(ps, "_default") == nullptr)
         _exit(0); // loads; a search is added later from the script's words
 
     // A second of quiet noise with a tone in it exercises the acoustic
