@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -185,6 +186,9 @@ PocketSphinxDecoder::~PocketSphinxDecoder()
     }
     if (m_config)
         cmd_ln_free_r(m_config);
+    // A decoder is a hundred megabytes in many small pieces, which the
+    // allocator would keep for itself: give the freed memory back.
+    malloc_trim(0);
 }
 
 Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
