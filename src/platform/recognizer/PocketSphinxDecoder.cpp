@@ -1,5 +1,6 @@
 #include "platform/recognizer/PocketSphinxDecoder.h"
 
+#include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxBiasModel.h"
 
 #include <pocketsphinx.h>
@@ -198,10 +199,11 @@ Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
     std::unique_ptr<PocketSphinxDecoder> decoder(new PocketSphinxDecoder);
     decoder->m_config = parseArguments(arguments(model, settings));
     if (!decoder->m_config)
-        return fail(ErrorKind::invalidArgument, QStringLiteral("The speech decoder rejected its settings."));
+        return fail(ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("语音解码器不接受它的设置。")));
     decoder->m_ps = ps_init(decoder->m_config);
     if (!decoder->m_ps)
-        return fail(ErrorKind::unavailable, QStringLiteral("The speech model could not be loaded."));
+        return fail(ErrorKind::unavailable,
+            appLocalizedString(QStringLiteral("无法加载设备端语音模型，请安装后重试或改用匀速提词。")));
     decoder->m_hasGeneralModel = ps_get_lm(decoder->m_ps, kGeneralSearch) != nullptr;
     // The only search the settings can make is the general model's (and
     // ps_get_search would leak its iterator over the searches).
@@ -262,9 +264,9 @@ bool PocketSphinxDecoder::knows(const QString& word) const
 Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, double weight)
 {
     if (m_inUtterance)
-        return fail(ErrorKind::invalidArgument, QStringLiteral("The search cannot change inside an utterance."));
+        return fail(ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("一句话识别到一半时无法更换搜索。")));
     if (ps_get_lm(m_ps, kScriptSearch))
-        return fail(ErrorKind::invalidArgument, QStringLiteral("The decoder already has a script model."));
+        return fail(ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("解码器已经有文稿模型。")));
     const auto runs = PocketSphinxBiasModel::knownWordRuns(phrases, [this](const QString& w) { return knows(w); });
     QSet<QString> distinct;
     for (const QStringList& run : runs)
@@ -278,13 +280,13 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
     // to disk, and the reader opens it by its /proc name.
     const int fd = memfd_create("lunavek-script-model", MFD_CLOEXEC);
     if (fd < 0)
-        return fail(ErrorKind::io, QStringLiteral("No memory file for the script model."));
+        return fail(ErrorKind::io, appLocalizedString(QStringLiteral("无法为文稿模型创建内存文件。")));
     qsizetype written = 0;
     while (written < arpa.size()) {
         const ssize_t n = ::write(fd, arpa.constData() + written, size_t(arpa.size() - written));
         if (n <= 0) {
             ::close(fd);
-            return fail(ErrorKind::io, QStringLiteral("The script model could not be written."));
+            return fail(ErrorKind::io, appLocalizedString(QStringLiteral("无法写入文稿模型。")));
         }
         written += n;
     }
@@ -292,7 +294,7 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
     ngram_model_t* script = ngram_model_read(m_config, path.c_str(), NGRAM_ARPA, ps_get_logmath(m_ps));
     ::close(fd);
     if (!script)
-        return fail(ErrorKind::format, QStringLiteral("The script model could not be read."));
+        return fail(ErrorKind::format, appLocalizedString(QStringLiteral("无法读取文稿模型。")));
 
     // Every model here is counted: the set takes its own reference to each
     // of its models and the search one to its model, so this function lets
@@ -308,12 +310,12 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
         model = ngram_model_set_init(m_config, models, names, weights, 2);
         ngram_model_free(script);
         if (!model)
-            return fail(ErrorKind::format, QStringLiteral("The script model could not be combined."));
+            return fail(ErrorKind::format, appLocalizedString(QStringLiteral("无法将文稿模型与通用语言模型合并。")));
     }
     const int added = ps_set_lm(m_ps, kScriptSearch, model);
     ngram_model_free(model);
     if (added < 0 || ps_set_search(m_ps, kScriptSearch) < 0)
-        return fail(ErrorKind::format, QStringLiteral("The script model could not be used."));
+        return fail(ErrorKind::format, appLocalizedString(QStringLiteral("无法使用文稿模型。")));
     m_hasSearch = true;
     return int(distinct.size());
 }
