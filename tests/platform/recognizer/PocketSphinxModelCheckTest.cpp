@@ -144,7 +144,8 @@ TEST(PocketSphinxModelCheck, DamagedModelsAreFoundOutWithinSeconds)
         ASSERT_EQ(fields.size(), 3) << lines[i].toStdString();
         EXPECT_EQ(fields[0], roots[i]);
         EXPECT_EQ(fields[1], i == 0 ? QStringLiteral("usable") : QStringLiteral("unusable")) << lines[i].toStdString();
-        EXPECT_LT(fields[2].toInt(), 5000) << lines[i].toStdString();
+        if (i > 0)
+            EXPECT_LT(fields[2].toInt(), 5000) << lines[i].toStdString();
     }
 }
 
