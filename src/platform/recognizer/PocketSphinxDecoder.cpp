@@ -137,11 +137,11 @@ pid_t startModelCheck(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
     sigset_t none;
-    sigset_t all_signals;
+    sigset_t everySignal;
     sigemptyset(&none);
-    sigfillset(&all_signals);
+    sigfillset(&everySignal);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setsigdefault(&attributes, &everySignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &files, &attributes, argv.data(), environ) != 0)

@@ -293,8 +293,7 @@ TEST(PocketSphinxRecognizer, FailuresAreInTheInterfaceLanguage)
 // where the failure is made.
 TEST(PocketSphinxRecognizer, EveryFailureTextIsLookedUp)
 {
-    static const QRegularExpression failure(
-        QStringLiteral(R"re((?:\bfail\s*\(|\{)\s*ErrorKind::\w+\s*,\s*([^;]*))re"));
+    static const QRegularExpression failure(QStringLiteral(R"re((?:\bfail\s*\(|\{)\s*ErrorKind::\w+\s*,\s*([^;]*))re"));
     static const QRegularExpression keyed(QStringLiteral(
         R"re(^appLocalizedString\s*\(\s*QStringLiteral\s*\(\s*"[^"]*[\x{4e00}-\x{9fff}][^"]*"\s*\)\s*\))re"));
     QStringList unkeyed;
