@@ -10,7 +10,7 @@ set(LUNAVEK_LAYERS
   "platform/store:platform/async"
   "platform/i18n:platform/settings"
   "platform/media:platform/async"
-  "platform/recognizer:platform/async,platform/media"
+  "platform/recognizer:platform/async,platform/i18n,platform/media"
   "platform/desktop:platform/async,platform/i18n,platform/media"
   "model:platform"
   "speech:model,platform"

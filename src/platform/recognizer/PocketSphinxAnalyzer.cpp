@@ -2,6 +2,7 @@
 
 #include "platform/async/Scheduler.h"
 #include "platform/async/SerialQueue.h"
+#include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxDecoder.h"
 #include "platform/recognizer/PocketSphinxModelCheck.h"
 #include "platform/recognizer/PocketSphinxTranscriber.h"
@@ -27,7 +28,7 @@ double threadCpuSeconds()
 
 Error notPrepared()
 {
-    return { ErrorKind::invalidArgument, QStringLiteral("The recogniser was not prepared.") };
+    return { ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("识别器尚未准备好。")) };
 }
 
 // One decoder kept after its analysis, for the next analysis with the same
@@ -150,9 +151,10 @@ struct PocketSphinxAnalyzer::Work {
         if (cancelled)
             return std::unexpected(Error::cancelled());
         if (!model)
-            return fail(ErrorKind::unsupported, QStringLiteral("No speech model serves this language."));
+            return fail(ErrorKind::unsupported, appLocalizedString(QStringLiteral("没有适用于此语言的语音模型。")));
         if (!PocketSphinxModelCheck::isUsable(*model))
-            return fail(ErrorKind::unavailable, QStringLiteral("The speech model is missing or damaged."));
+            return fail(ErrorKind::unavailable,
+                appLocalizedString(QStringLiteral("无法加载设备端语音模型，请安装后重试或改用匀速提词。")));
         decoderKey = QCryptographicHash::hash(
             (PocketSphinxModelCheck::signature(*model) + u'\x1f' + phrases.join(u'\x1e')).toUtf8(),
             QCryptographicHash::Sha256);
@@ -168,11 +170,11 @@ struct PocketSphinxAnalyzer::Work {
             if (!decoder->hasGeneralModel() && !(biased && *biased > 0)) {
                 decoder.reset();
                 return fail(ErrorKind::unavailable,
-                    QStringLiteral("The speech model has no language model and the script no word it knows."));
+                    appLocalizedString(QStringLiteral("语音模型没有语言模型，文稿中也没有它认识的词。")));
             }
         }
         if (!(format == AudioFormat(decoder->sampleRate(), 1, SampleFormat::int16, true)))
-            return fail(ErrorKind::unsupported, QStringLiteral("The recogniser cannot decode audio in this format."));
+            return fail(ErrorKind::unsupported, appLocalizedString(QStringLiteral("识别器无法解码这种格式的音频。")));
         if (cancelled)
             return std::unexpected(Error::cancelled());
         return {};
@@ -197,7 +199,7 @@ struct PocketSphinxAnalyzer::Work {
                 continue;
             if (!(buffer->format() == expected)) {
                 const Error error { ErrorKind::format,
-                    QStringLiteral("Audio reached the recogniser in another format.") };
+                    appLocalizedString(QStringLiteral("送达识别器的音频格式有误。")) };
                 (void)utterances.finish();
                 failResults(error);
                 return std::unexpected(error);
@@ -301,7 +303,8 @@ Task<Expected<void>> PocketSphinxAnalyzer::analyzeSequence(std::shared_ptr<Analy
     const auto control = m_control;
     const auto work = m_work;
     if (!stream)
-        co_return std::unexpected(Error { ErrorKind::invalidArgument, QStringLiteral("No audio stream.") });
+        co_return std::unexpected(
+            Error { ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("没有音频流。")) });
     {
         std::lock_guard lock(work->streamMutex);
         work->stream = stream;

@@ -1,5 +1,6 @@
 #include "platform/recognizer/PocketSphinxDecoder.h"
 
+#include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxBiasModel.h"
 
 #include <pocketsphinx.h>
@@ -12,13 +13,17 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,36 +98,57 @@ cmd_ln_t* parseArguments(const std::vector<std::string>& args)
     return cmd_ln_parse_r(nullptr, ps_args(), int32(argv.size()), argv.data(), TRUE);
 }
 
-// Runs in the child process of loadsSafely: C calls only, then _exit.
-[[noreturn]] void probeAndExit(const std::vector<std::string>& args)
+// The checking program, lunavek-model-check: installed beside the program
+// (LUNAVEK_MODEL_CHECK_DIR is its folder relative to the program's), or in
+// the program's own folder.
+std::string modelCheckProgram()
 {
-    const rlimit noCore { 0, 0 };
-    setrlimit(RLIMIT_CORE, &noCore);
-    cmd_ln_t* config = parseArguments(args);
-    if (!config)
-        _exit(2);
-    ps_decoder_t* ps = ps_init(config);
-    if (!ps)
-        _exit(3);
-    // A second of quiet noise with a tone in it exercises the acoustic
-    // model, the dictionary and the language model.
-    const int rate = int(cmd_ln_float32_r(ps_get_config(ps), "-samprate"));
-    std::vector<int16> samples(size_t(std::max(rate, 8000)));
-    uint32_t seed = 12345;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int noise = int(seed >> 24) - 128;
-        const int tone = (i / 20) % 2 ? 3000 : -3000;
-        samples[i] = int16(noise * 4 + (i > samples.size() / 3 ? tone : 0));
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    for (const std::filesystem::path& folder : { self.parent_path() / LUNAVEK_MODEL_CHECK_DIR, self.parent_path() }) {
+        const std::filesystem::path program = folder / "lunavek-model-check";
+        if (access(program.c_str(), X_OK) == 0)
+            return program.lexically_normal().string();
     }
-    if (ps_get_search(ps) == nullptr)
-        _exit(0); // loads; a search is added later from the script's words
-    if (ps_start_utt(ps) < 0 || ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) < 0
-        || ps_end_utt(ps) < 0)
-        _exit(4);
-    int32 score = 0;
-    (void)ps_get_hyp(ps, &score);
-    _exit(0);
+    return {};
+}
+
+// Starts the checking program with nothing of this process but its
+// environment: no descriptor (the library's database stays behind; the
+// standard ones are on /dev/null, as the program has nothing to say), default
+// signal handling, no blocked signals.
+pid_t startModelCheck(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all { program, std::to_string(getpid()) };
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&files);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+    sigset_t none;
+    sigset_t everySignal;
+    sigemptyset(&none);
+    sigfillset(&everySignal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &everySignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &files, &attributes, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
 }
 
 QString baseWord(const char* text)
@@ -161,6 +187,9 @@ PocketSphinxDecoder::~PocketSphinxDecoder()
     }
     if (m_config)
         cmd_ln_free_r(m_config);
+    // A decoder is a hundred megabytes in many small pieces, which the
+    // allocator would keep for itself: give the freed memory back.
+    malloc_trim(0);
 }
 
 Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
@@ -170,30 +199,34 @@ Expected<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::open(
     std::unique_ptr<PocketSphinxDecoder> decoder(new PocketSphinxDecoder);
     decoder->m_config = parseArguments(arguments(model, settings));
     if (!decoder->m_config)
-        return fail(ErrorKind::invalidArgument, QStringLiteral("The speech decoder rejected its settings."));
+        return fail(ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("语音解码器不接受它的设置。")));
     decoder->m_ps = ps_init(decoder->m_config);
     if (!decoder->m_ps)
-        return fail(ErrorKind::unavailable, QStringLiteral("The speech model could not be loaded."));
+        return fail(ErrorKind::unavailable,
+            appLocalizedString(QStringLiteral("无法加载设备端语音模型，请安装后重试或改用匀速提词。")));
     decoder->m_hasGeneralModel = ps_get_lm(decoder->m_ps, kGeneralSearch) != nullptr;
-    decoder->m_hasSearch = ps_get_search(decoder->m_ps) != nullptr;
+    // The only search the settings can make is the general model's (and
+    // ps_get_search would leak its iterator over the searches).
+    decoder->m_hasSearch = decoder->m_hasGeneralModel;
     return decoder;
 }
 
 bool PocketSphinxDecoder::loadsSafely(const SpeechModel& model, double timeoutSeconds)
 {
-    silenceLibraryLog();
-    // Everything the child needs is made before the fork.
+    static const std::string program = modelCheckProgram();
+    if (program.empty()) {
+        std::fprintf(stderr, "lunavek: lunavek-model-check is not installed; no speech model can be checked\n");
+        return false;
+    }
     PocketSphinxSettings settings;
     settings.skipSilence = false; // decode every frame of the probe
     std::vector<std::string> args = arguments(model, settings);
     // Scoring every senone in every frame reads all of the acoustic model,
-    // so a cut-off file shows up in the child rather than later.
+    // so a cut-off file shows up in the check rather than later.
     args.insert(args.end(), { "-compallsen", "yes" });
-    const pid_t pid = fork();
+    const pid_t pid = startModelCheck(program, args);
     if (pid < 0)
         return false;
-    if (pid == 0)
-        probeAndExit(args);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
         int status = 0;
@@ -231,9 +264,9 @@ bool PocketSphinxDecoder::knows(const QString& word) const
 Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, double weight)
 {
     if (m_inUtterance)
-        return fail(ErrorKind::invalidArgument, QStringLiteral("The search cannot change inside an utterance."));
+        return fail(ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("一句话识别到一半时无法更换搜索。")));
     if (ps_get_lm(m_ps, kScriptSearch))
-        return fail(ErrorKind::invalidArgument, QStringLiteral("The decoder already has a script model."));
+        return fail(ErrorKind::invalidArgument, appLocalizedString(QStringLiteral("解码器已经有文稿模型。")));
     const auto runs = PocketSphinxBiasModel::knownWordRuns(phrases, [this](const QString& w) { return knows(w); });
     QSet<QString> distinct;
     for (const QStringList& run : runs)
@@ -247,13 +280,13 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
     // to disk, and the reader opens it by its /proc name.
     const int fd = memfd_create("lunavek-script-model", MFD_CLOEXEC);
     if (fd < 0)
-        return fail(ErrorKind::io, QStringLiteral("No memory file for the script model."));
+        return fail(ErrorKind::io, appLocalizedString(QStringLiteral("无法为文稿模型创建内存文件。")));
     qsizetype written = 0;
     while (written < arpa.size()) {
         const ssize_t n = ::write(fd, arpa.constData() + written, size_t(arpa.size() - written));
         if (n <= 0) {
             ::close(fd);
-            return fail(ErrorKind::io, QStringLiteral("The script model could not be written."));
+            return fail(ErrorKind::io, appLocalizedString(QStringLiteral("无法写入文稿模型。")));
         }
         written += n;
     }
@@ -261,28 +294,28 @@ Expected<int> PocketSphinxDecoder::biasTowards(const QStringList& phrases, doubl
     ngram_model_t* script = ngram_model_read(m_config, path.c_str(), NGRAM_ARPA, ps_get_logmath(m_ps));
     ::close(fd);
     if (!script)
-        return fail(ErrorKind::format, QStringLiteral("The script model could not be read."));
+        return fail(ErrorKind::format, appLocalizedString(QStringLiteral("无法读取文稿模型。")));
 
+    // Every model here is counted: the set takes its own reference to each
+    // of its models and the search one to its model, so this function lets
+    // go of each reference it made itself (the read, the set) once it has
+    // handed the model on.
     ngram_model_t* model = script;
     if (m_hasGeneralModel && weight < 1.0) {
-        ngram_model_t* general = ngram_model_retain(ps_get_lm(m_ps, kGeneralSearch));
-        ngram_model_t* models[2] = { general, script };
+        ngram_model_t* models[2] = { ps_get_lm(m_ps, kGeneralSearch), script };
         char generalName[] = "general";
         char scriptName[] = "script";
         char* names[2] = { generalName, scriptName };
         const float32 weights[2] = { float32(1.0 - weight), float32(weight) };
-        // The set owns both models from here on.
         model = ngram_model_set_init(m_config, models, names, weights, 2);
-        if (!model) {
-            ngram_model_free(general);
-            ngram_model_free(script);
-            return fail(ErrorKind::format, QStringLiteral("The script model could not be combined."));
-        }
+        ngram_model_free(script);
+        if (!model)
+            return fail(ErrorKind::format, appLocalizedString(QStringLiteral("无法将文稿模型与通用语言模型合并。")));
     }
     const int added = ps_set_lm(m_ps, kScriptSearch, model);
-    ngram_model_free(model); // the search keeps its own reference
+    ngram_model_free(model);
     if (added < 0 || ps_set_search(m_ps, kScriptSearch) < 0)
-        return fail(ErrorKind::format, QStringLiteral("The script model could not be used."));
+        return fail(ErrorKind::format, appLocalizedString(QStringLiteral("无法使用文稿模型。")));
     m_hasSearch = true;
     return int(distinct.size());
 }

@@ -58,10 +58,12 @@ public:
     static Expected<std::unique_ptr<PocketSphinxDecoder>> open(
         const SpeechModel& model, const PocketSphinxSettings& settings = {});
 
-    // Loads the model and decodes a moment of noise in a child process, so
-    // that files which would make the library crash or exit are found out
-    // without harm. False when the child does not succeed within
-    // timeoutSeconds.
+    // Loads the model and decodes a moment of noise in a separate program
+    // (lunavek-model-check), so that files which would make the library
+    // crash or exit are found out without harm. False when that program does
+    // not succeed within timeoutSeconds, or is not installed. The program
+    // inherits no open file, runs none of this process's code, and ends
+    // when this process ends.
     static bool loadsSafely(const SpeechModel& model, double timeoutSeconds = 60);
 
     // The sample rate the acoustic model expects (mono, signed 16-bit).

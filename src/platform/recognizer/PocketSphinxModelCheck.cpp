@@ -26,6 +26,23 @@ QString describe(const QFileInfo& info)
         .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
+// Whether everything the library may open is a plain file. A named pipe,
+// a socket or a device would hold the check (or the decoder) on its first
+// read.
+bool holdsOnlyPlainFiles(const SpeechModel& model)
+{
+    const QDir acoustic(model.acousticModel);
+    const QFileInfoList entries
+        = acoustic.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries)
+        if (!info.isDir() && !info.isFile())
+            return false;
+    const QFileInfo dictionary(model.dictionary);
+    if (!dictionary.isFile())
+        return false;
+    return model.languageModel.isEmpty() || QFileInfo(model.languageModel).isFile();
+}
+
 } // namespace
 
 QString signature(const SpeechModel& model)
@@ -42,11 +59,10 @@ QString signature(const SpeechModel& model)
 
 bool isUsable(const SpeechModel& model)
 {
-    if (SpeechModelInventory::status(model) != SpeechModelStatus::installed)
+    if (SpeechModelInventory::status(model) != SpeechModelStatus::installed || !holdsOnlyPlainFiles(model))
         return false;
-    // The packaged model is looked after by the package manager.
-    if (!model.userInstalled)
-        return true;
+    // Every model is checked, the packaged one too: a damaged file there
+    // would end the program as surely as one the user installed.
     const QString key = signature(model);
     {
         std::lock_guard lock(g_mutex);

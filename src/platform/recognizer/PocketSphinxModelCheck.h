@@ -10,10 +10,11 @@ namespace lunavek::platform::PocketSphinxModelCheck {
 // changed file gives another signature.
 QString signature(const SpeechModel& model);
 
-// Whether the model can be used: all its files are there and, for a model
-// the user installed, it loads and decodes in a child process
-// (PocketSphinxDecoder::loadsSafely). The answer is remembered per
-// signature. Blocks; call it off the main thread.
+// Whether the model can be used: all its files are there, they are plain
+// files, and the model loads and decodes in the checking program
+// (PocketSphinxDecoder::loadsSafely), whether it is packaged or installed by
+// the user. The answer is remembered per signature. Blocks; call it off the
+// main thread.
 bool isUsable(const SpeechModel& model);
 
 } // namespace lunavek::platform::PocketSphinxModelCheck

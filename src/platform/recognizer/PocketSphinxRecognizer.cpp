@@ -7,6 +7,7 @@
 #include "platform/recognizer/SpeechModelInventory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace lunavek::platform {
@@ -27,8 +28,9 @@ std::vector<std::optional<SpeechModel>> modelsOf(const SpeechModules& modules)
 // so ("-samprate 8000"); pocketsphinx's default is 16 kHz.
 double modelSampleRate(const SpeechModel& model)
 {
+    // Only a plain file: opening a named pipe would wait for a writer.
     QFile params(model.acousticModel + QStringLiteral("/feat.params"));
-    if (params.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(params).isFile() && params.open(QIODevice::ReadOnly)) {
         const QStringList words = QString::fromUtf8(params.read(64 * 1024))
                                       .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         const qsizetype at = words.indexOf(QStringLiteral("-samprate"));

@@ -1,5 +1,6 @@
 #include "platform/recognizer/PocketSphinxUtterances.h"
 
+#include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxDecoder.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace {
 
 Error decoderFailure()
 {
-    return { ErrorKind::other, QStringLiteral("The speech decoder failed.") };
+    return { ErrorKind::other, appLocalizedString(QStringLiteral("语音解码器出错。")) };
 }
 
 } // namespace

@@ -13,6 +13,12 @@
 
 #include <random>
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace lunavek::platform;
 using lunavek::test::LibriVoxClips;
 
@@ -95,6 +101,17 @@ void overwrite(const QString& path, const QByteArray& content)
     f.write(content);
 }
 
+// The bytes the program has allocated and not yet freed.
+std::int64_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return std::int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
+#endif
+}
+
 QByteArray head(const QString& path, qint64 bytes)
 {
     QFile f(path);
@@ -121,6 +138,28 @@ TEST(PocketSphinxDecoder, ScriptBiasGivesTheWordsOfTheScript)
     for (int i : { 0, 2 }) {
         const Transcript t = transcribe(*decoder, clip(*clips, i));
         EXPECT_EQ(t.finals(), clips->clipTexts[i]);
+    }
+}
+
+// A decoder gives back everything it took when it goes, its script model
+// included, whether that is combined with the general model or used alone:
+// each voice session that opens a new decoder would keep tens of megabytes.
+TEST(PocketSphinxDecoder, DecodersLetGoOfTheirModels)
+{
+    const QStringList script { QStringLiteral("Good evening, and thank you all for coming tonight."),
+        QStringLiteral("Our guest has travelled a long way to be here.") };
+    auto openBiased = [&](double weight) {
+        auto decoder = openEnglish();
+        ASSERT_TRUE(decoder);
+        const auto words = decoder->biasTowards(script, weight);
+        ASSERT_TRUE(words);
+        EXPECT_GT(*words, 10);
+    };
+    openBiased(0.8); // the library's lasting state, made once
+    const std::int64_t before = heapInUse();
+    for (const double weight : { 0.8, 1.0 }) {
+        openBiased(weight);
+        EXPECT_LT(heapInUse() - before, 4 << 20) << "weight " << weight;
     }
 }
 

@@ -1,11 +1,18 @@
 #include "platform/recognizer/PocketSphinxRecognizer.h"
+#include "platform/recognizer/PocketSphinxDecoder.h"
 #include "platform/recognizer/SpeechModelInventory.h"
 
+#include "platform/i18n/Localization.h"
+
 #include "support/LibriVoxClips.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedPreferences.h"
 #include "support/SpeechModelFixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <QCoro/QCoroTask>
 
@@ -241,4 +248,70 @@ TEST(PocketSphinxRecognizer, ModelWithoutLanguageModelRunsOnTheScriptAlone)
     QCoro::waitFor(p.analyzer->cancelAndFinishNow());
     EXPECT_EQ(collected.finalText(), clips->clipTexts[1]);
     QDir(SpeechModelInventory::userModelsFolder() + QStringLiteral("/zh-CN")).removeRecursively();
+}
+
+// The recogniser's failures reach the fallback notice as they stand, so they
+// are in the interface language: a model that has nothing to recognise
+// with, and one whose files do not load.
+TEST(PocketSphinxRecognizer, FailuresAreInTheInterfaceLanguage)
+{
+    const struct {
+        const char* language;
+        const char* nothingToRecognise;
+        const char* notLoading;
+    } languages[] = {
+        { "zh-Hans", "语音模型没有语言模型，文稿中也没有它认识的词。",
+            "无法加载设备端语音模型，请安装后重试或改用匀速提词。" },
+        { "en", "The speech model has no language model, and the script has no word it knows.",
+            "The on-device speech model couldn’t be loaded. Install it and try again, or use fixed-speed prompting." },
+    };
+    lunavek::test::ScopedAppLanguage languageGuard;
+    const QString root = SpeechModelInventory::userModelsFolder() + QStringLiteral("/zh-CN");
+    for (const auto& l : languages) {
+        languageGuard.set(QString::fromLatin1(l.language));
+        (void)lunavek::interfaceLanguage(); // what the recogniser's thread reads
+        lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), false);
+        {
+            Pipeline p;
+            const auto prepared = p.prepare(QStringLiteral("zh-CN"), { QStringLiteral("zorblax") });
+            ASSERT_FALSE(prepared);
+            EXPECT_EQ(prepared.error().message, QString::fromUtf8(l.nothingToRecognise));
+            QCoro::waitFor(p.analyzer->cancelAndFinishNow());
+        }
+        // A decoder opened without the check (the model was changed after
+        // it): the library reads a dictionary that is not there.
+        auto model = *SpeechModelInventory::model(QStringLiteral("zh-CN"));
+        model.dictionary += QStringLiteral(".absent");
+        const auto opened = PocketSphinxDecoder::open(model);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().message, QString::fromUtf8(l.notLoading));
+    }
+    QDir(root).removeRecursively();
+}
+
+// Every failure text of the recogniser is a key of the tables, looked up
+// where the failure is made.
+TEST(PocketSphinxRecognizer, EveryFailureTextIsLookedUp)
+{
+    static const QRegularExpression failure(QStringLiteral(R"re((?:\bfail\s*\(|\{)\s*ErrorKind::\w+\s*,\s*([^;]*))re"));
+    static const QRegularExpression keyed(QStringLiteral(
+        R"re(^appLocalizedString\s*\(\s*QStringLiteral\s*\(\s*"[^"]*[\x{4e00}-\x{9fff}][^"]*"\s*\)\s*\))re"));
+    QStringList unkeyed;
+    int failures = 0;
+    QDirIterator it(QStringLiteral(LUNAVEK_SOURCE_DIR "/src/platform/recognizer"),
+        { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = failure.globalMatch(text); m.hasNext();) {
+            const QString message = m.next().captured(1).simplified();
+            ++failures;
+            if (!keyed.match(message).hasMatch())
+                unkeyed << QFileInfo(f.fileName()).fileName() + QStringLiteral(": ") + message;
+        }
+    }
+    EXPECT_GT(failures, 0) << "the pattern finds no failure at all";
+    EXPECT_TRUE(unkeyed.isEmpty()) << "failure texts that are not keys of the tables:\n"
+                                   << unkeyed.join(u'\n').toStdString();
 }
