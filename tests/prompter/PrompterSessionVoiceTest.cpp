@@ -18,6 +18,17 @@ struct Voice : PrompterSessionFixture {
         setScript(kScript, record, true);
     }
     void measure() { model->handleLinePositions(evenRows(model->lineCount())); }
+    // Reading prompt-only until the recogniser gives up, then retrying with
+    // the retried start held.
+    PrompterSessionModel& retryAfterAFailure()
+    {
+        read();
+        fakes.speech->setFailureMessage(QStringLiteral("boom"));
+        fakes.speech->startStep.hold();
+        model->retryVoiceFollowing();
+        settle();
+        return *model;
+    }
     // Says the second line until the matcher takes it.
     void sayTheSecondLine()
     {
@@ -143,11 +154,7 @@ TEST(PrompterSessionVoice, ARetryWhilePausedResumesPromptOnlyAndKeepsRecordModeP
 TEST(PrompterSessionVoice, OnlyTheLatestOfTwoRetriesCounts)
 {
     Voice p(false);
-    PrompterSessionModel& prompt = p.read();
-    p.fakes.speech->setFailureMessage(QStringLiteral("boom"));
-    p.fakes.speech->startStep.hold();
-    prompt.retryVoiceFollowing();
-    p.settle();
+    PrompterSessionModel& prompt = p.retryAfterAFailure();
     prompt.retryVoiceFollowing();
     p.settle();
     EXPECT_EQ(p.fakes.speech->startStep.waitingCount(), 1);
@@ -257,11 +264,7 @@ TEST(PrompterSessionVoice, InAFailedSessionTheFollowModeButtonLeavesTheReasonAsI
     for (const bool succeeds : {true, false}) {
         SCOPED_TRACE(succeeds ? "the start succeeds" : "the start fails");
         Voice p(false);
-        PrompterSessionModel& prompt = p.read();
-        p.fakes.speech->setFailureMessage(QStringLiteral("boom"));
-        p.fakes.speech->startStep.hold();
-        prompt.retryVoiceFollowing();
-        p.settle();
+        PrompterSessionModel& prompt = p.retryAfterAFailure();
         prompt.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
         if (succeeds)
             p.fakes.speech->startStep.release();
