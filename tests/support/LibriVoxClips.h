@@ -52,8 +52,8 @@ struct Reading {
 
 // A synthetic reading (espeak-ng, en-us, at 16 kHz) of three sentences in
 // tests/support/readings: 11.7 s, ending on the short prompter line "see you
-// next time.", of which the recogniser makes out only "see you". None when
-// the files cannot be read.
+// next time.", whose last two words the recogniser mishears. None when the
+// files cannot be read.
 std::optional<Reading> shortLastLineReading();
 
 } // namespace lunavek::test
