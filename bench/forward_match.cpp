@@ -69,9 +69,28 @@ void advanceOnTrack(benchmark::State& state)
     }
 }
 
+// A transcript that runs on from the end of the current line into the first
+// words of the next, too few on their own: the stretch across the two lines
+// is looked for as well.
+void advanceIntoNextLine(benchmark::State& state)
+{
+    const QStringList lines
+        = { QStringLiteral("Most of them finished their first take without a mistake."),
+              QStringLiteral("Next month we will add more languages and themes."),
+              QStringLiteral("Thank you for listening, and"), QStringLiteral("see you next time.") };
+    const QString spoken = QStringLiteral("next month we will add more languages and themes thank you for listening "
+                                          "and see you");
+    lunavek::ForwardMatchGate gate;
+    for (auto _ : state) {
+        gate.reset();
+        benchmark::DoNotOptimize(gate.advance(spoken, lines, 2));
+    }
+}
+
 } // namespace
 
 BENCHMARK(advanceLatin)->Arg(20)->Arg(20'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(advanceChinese)->Arg(20)->Arg(20'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(advanceOnTrack)->Arg(20)->Arg(20'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(advanceIntoNextLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

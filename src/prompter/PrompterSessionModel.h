@@ -426,6 +426,8 @@ private:
     void handlePreferenceChange(const QString& key);
     void registerKeepAwake(bool active);
     void resetMatchGate() { m_matchGate.reset(); }
+    // failed, saving or completed: the reading of this take is over.
+    bool readingHasEnded() const;
     void resynchroniseRecognizer();
     void rebuildPositionIndex();
     QString localized(const char* key) const;
@@ -488,6 +490,9 @@ private:
     platform::TaskGroup::Handle m_topControlsHideTask;
     std::optional<FinalizedRecording> m_pendingRecording;
     std::optional<QString> m_persistedRecordingFileName;
+    // The start-up stopped a take whose first frame never came; until the
+    // camera reports that take, its report is not a failure of its own.
+    bool m_abandonedTakeStopping = false;
     double m_bottomControlsHeight = 0;
 
     // The start-up task and a further take's start-up.

@@ -9,6 +9,7 @@
 #include "platform/store/ModelContext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lunavek {
 
@@ -227,6 +228,8 @@ void PrompterSessionModel::finishSession()
 void PrompterSessionModel::handleCameraFailure(const std::optional<QString>& message)
 {
     if (!message)
+        return;
+    if (std::exchange(m_abandonedTakeStopping, false))
         return;
     setErrorMessage(*message);
     setPhase(VantoPhase::failed);

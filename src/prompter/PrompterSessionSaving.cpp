@@ -34,6 +34,8 @@ bool liesInRecordingsFolder(const QString& path)
 
 void PrompterSessionModel::handleFinalizedRecording(const std::optional<FinalizedRecording>& recording)
 {
+    if (recording)
+        m_abandonedTakeStopping = false;
     if (recording && recordMode())
         persistRecording(*recording);
 }

@@ -147,6 +147,7 @@ platform::Task<> PrompterSessionModel::pollPreviewAndRecord(platform::CancelToke
         co_return;
     }
     setAwaitingMovieStart(true);
+    m_abandonedTakeStopping = false;
     const platform::Expected<void> recording = m_camera->startRecording();
     if (!recording) {
         setAwaitingMovieStart(false);
@@ -183,6 +184,9 @@ platform::Task<> PrompterSessionModel::recordingStartTimeout(platform::CancelTok
     setErrorMessage(localized(LUNAVEK_KEY("摄像头未能开始录像，请重试。")));
     setPhase(VantoPhase::failed);
     m_recordingSpeech->stop();
+    // The camera reports this take as one that ended without a movie; the
+    // reader is better told that it never started.
+    m_abandonedTakeStopping = true;
     m_camera->stopRecording();
 }
 

@@ -30,9 +30,16 @@ void PrompterSessionModel::handleSpeechFailure(const std::optional<QString>& mes
     m_speech->stop();
 }
 
+bool PrompterSessionModel::readingHasEnded() const
+{
+    return m_phase == VantoPhase::failed || m_phase == VantoPhase::saving || m_phase == VantoPhase::completed;
+}
+
 void PrompterSessionModel::retryVoiceFollowing()
 {
-    if (!voiceFollowing() || !m_sessionActive)
+    // Once the reading is over nothing follows the voice any more, and the
+    // reason shown for its end stays as it is.
+    if (!voiceFollowing() || !m_sessionActive || readingHasEnded())
         return;
     m_speechStartupTask.cancel();
     m_speechStartupTask = startTask([this](platform::CancelToken token) { return startSpeechFollowing(token); });
@@ -41,6 +48,8 @@ void PrompterSessionModel::retryVoiceFollowing()
 platform::Task<> PrompterSessionModel::startSpeechFollowing(platform::CancelToken token)
 {
     const bool record = recordMode();
+    if (readingHasEnded())
+        co_return;
     platform::Expected<void> started;
     if (record) {
         if (!m_camera->supportsSharedSpeech()) {
@@ -56,6 +65,17 @@ platform::Task<> PrompterSessionModel::startSpeechFollowing(platform::CancelToke
     }
     if (token.isCancelled())
         co_return;
+    if (readingHasEnded()) {
+        // The session failed or finished while the recogniser started:
+        // nothing is to follow, and the reason shown stays.
+        if (started && m_sessionActive) {
+            if (record)
+                m_recordingSpeech->stop();
+            else
+                m_speech->stop();
+        }
+        co_return;
+    }
     if (!started) {
         if (started.error().isCancellation())
             co_return;
@@ -93,6 +113,8 @@ void PrompterSessionModel::toggleFollowMode()
 
 void PrompterSessionModel::switchToFixedScrolling()
 {
+    if (readingHasEnded())
+        return;
     resetMatchGate();
     if (recordMode())
         m_recordingSpeech->stop();

@@ -88,6 +88,52 @@ qsizetype normalisedLength(QStringView text)
     return static_cast<qsizetype>(characterBoundaries(normalizeForMatch(text)).size()) - 1;
 }
 
+// Whether `run` occurs in `joined` as a stretch that begins before `boundary`
+// and has at least `inside` of its characters at or after it.
+bool straddles(std::span<const char32_t> joined, qsizetype boundary, std::span<const char32_t> run, qsizetype inside)
+{
+    const auto r = static_cast<qsizetype>(run.size());
+    const auto h = static_cast<qsizetype>(joined.size());
+    for (qsizetype p = std::max<qsizetype>(0, boundary + inside - r); p < boundary && p + r <= h; ++p) {
+        if (std::equal(run.begin(), run.end(), joined.begin() + p))
+            return true;
+    }
+    return false;
+}
+
+// The longest tail of the transcript (leaving up to 3 of its last characters
+// off, as bestForwardMatch does) that runs on without a break from the end of
+// line `from` into the start of the line after it, with at least as many
+// characters in that line as the shortest run tried there. 0 when there is
+// none. A reader who has just begun a line shows it this way before the
+// line's own words add up to the run it needs, and a last line whose later
+// words the recogniser misses may never show it otherwise.
+qsizetype runIntoNextLine(QStringView transcript, const QStringList& lines, qsizetype from)
+{
+    CharacterCodes codes;
+    const std::vector<char32_t> t = codes.encode(normalizeForMatch(transcript));
+    std::vector<char32_t> joined = codes.encode(normalizeForMatch(lines[from]));
+    const auto boundary = static_cast<qsizetype>(joined.size());
+    const std::vector<char32_t> next = codes.encode(normalizeForMatch(lines[from + 1]));
+    joined.insert(joined.end(), next.begin(), next.end());
+    const auto T = static_cast<qsizetype>(t.size());
+    const qsizetype inside = std::min<qsizetype>(static_cast<qsizetype>(next.size()),
+                                                 isLatinDominant(lines[from + 1]) ? 5 : 3);
+    if (boundary == 0 || inside == 0 || T <= inside)
+        return 0;
+    qsizetype best = 0;
+    for (qsizetype drop = 0; drop <= std::min(T - inside, kMostDropped); ++drop) {
+        const qsizetype d = T - drop;
+        for (qsizetype w = std::min(d, kLongestRun); w > std::max(best, inside); --w) {
+            if (straddles(joined, boundary, std::span<const char32_t>(t.data() + (d - w), static_cast<size_t>(w)), inside)) {
+                best = w;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QString normalizeForMatch(QStringView text)
@@ -169,7 +215,12 @@ std::optional<qsizetype> ForwardMatchGate::advance(QStringView transcript, const
     const int requiredConfirmations = latin ? (match->runLength < 12 ? 2 : 1) : (next ? 1 : 2);
     const qsizetype requiredRun = latin ? std::min<qsizetype>(std::max<qsizetype>(n, 4), next ? 8 : 12)
                                         : std::min<qsizetype>(std::max<qsizetype>(n, 1), next ? 4 : 7);
-    if (consecutive >= requiredConfirmations && match->runLength >= requiredRun) {
+    // For the next line, the run may begin in the current line: the words
+    // heard lead on from it into the next one.
+    qsizetype run = match->runLength;
+    if (next && run < requiredRun && current >= 0)
+        run = std::max(run, runIntoNextLine(transcript, lines, current));
+    if (consecutive >= requiredConfirmations && run >= requiredRun) {
         reset();
         return match->index;
     }

@@ -76,7 +76,10 @@ struct ForwardMatchGate {
     // least 12 characters, and a run of min(max(line length, 4), 8) for the
     // next line or 12 further ahead. CJK lines need one sighting for the next
     // line and two further ahead, and a run of min(max(line length, 1), 4)
-    // for the next line or 7 further ahead.
+    // for the next line or 7 further ahead. For the next line, a tail that
+    // runs on from the end of the current line into its start (with at least
+    // the shortest run tried in it) counts as a run of its whole length; the
+    // sightings still go by the run in the line itself.
     std::optional<qsizetype> advance(QStringView transcript, const QStringList& lines, qsizetype current);
 
     // Back to the initial state: nothing pending, no confirmations.

@@ -1,16 +1,24 @@
 #include "prompter/DisplaySettingsSheet.h"
 
+#include "capture/CaptureError.h"
 #include "model/ScriptItem.h"
+#include "platform/i18n/Localization.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"
 #include "prompter/SessionChrome.h"
 #include "prompter/SessionChromeStyle.h"
+#include "prompter/SessionFailurePanel.h"
 #include "prompter/SessionTopBar.h"
+#include "ui/ParagraphView.h"
 #include "ui/SteppedSlider.h"
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraDarkAppearance.h"
+#include "ui/VelmoraSymbols.h"
 
 #include "prompter/HostedSession.h"
+#include "support/FakeDevicePermissions.h"
+#include "support/FakeFileReveal.h"
+#include "support/ScreenGrabs.h"
 #include "support/WheelNotches.h"
 
 #include <QSignalSpy>
@@ -128,6 +136,64 @@ TEST(DisplaySettingsSheet, AFallbackWhileOpenBringsTheScrollSectionAndTheRetryLa
     EXPECT_TRUE(shows(sheet->scrollSection(), sheet));
     EXPECT_EQ(sheet->followModeButton()->text(), QStringLiteral("重试语音跟读"));
     EXPECT_TRUE(model.showDisplaySettings());
+}
+
+TEST(DisplaySettingsSheet, InAFailedSessionTheFollowButtonLeavesTheFailurePanelAsItWas)
+{
+    // Grabbed to build/grabs/prompter/ after the press, in both languages.
+    installIconThemeFallback();
+    for (const char* language : {"zh-Hans", "en"}) {
+        InterfaceLanguageGuard guard(QString::fromLatin1(language));
+        struct Case {
+            const char* name;
+            bool cameraRefused; // else the preview never starts
+            bool sharesSpeech; // else voice following has fallen back before
+            const char* label;
+        };
+        const Case cases[] = {
+            {"camera-refused", true, true, "切换到匀速滚动"},
+            {"preview-timeout", false, false, "重试语音跟读"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            HostedSession s;
+            test::FakeDevicePermissions permissions;
+            test::FakeFileReveal reveal;
+            if (c.cameraRefused)
+                s.f.fakes.camera->prepareStep.failNext
+                    = platform::Error{platform::ErrorKind::permission, errorDescription(CaptureError::cameraPermission)};
+            else
+                s.f.fakes.camera->previewStarts = false;
+            s.f.fakes.camera->sharesSpeech = c.sharesSpeech;
+            s.open(kScript, true, true, {820, 580});
+            installSessionChrome(*s.view, {&permissions, &reveal, [] {}});
+            installDisplaySettingsSheet(*s.view);
+            s.view->appear();
+            s.f.advance(4.1);
+            PrompterSessionModel& model = s.model();
+            ASSERT_EQ(model.phase(), VantoPhase::failed);
+            auto* panel = s.view->findChild<SessionFailurePanel*>();
+            ASSERT_TRUE(panel);
+            const QString reason = panel->message()->text();
+            ASSERT_EQ(reason, c.cameraRefused ? errorDescription(CaptureError::cameraPermission)
+                                              : appLocalizedString(QStringLiteral("摄像头启动超时，请重试。")));
+            const bool noteShown = panel->notStartedNote()->isVisibleTo(panel);
+            for (int press = 1; press <= 2; ++press) {
+                DisplaySettingsSheet* sheet = openSheet(s);
+                ASSERT_TRUE(sheet);
+                EXPECT_EQ(sheet->followModeButton()->text(), appLocalizedString(QString::fromUtf8(c.label)));
+                QTest::mouseClick(sheet->followModeButton(), Qt::LeftButton);
+                s.f.settle();
+                EXPECT_EQ(displaySettingsSheetOf(*s.view), nullptr);
+                EXPECT_EQ(model.phase(), VantoPhase::failed);
+                EXPECT_TRUE(panel->isVisibleTo(s.view));
+                EXPECT_EQ(panel->message()->text(), reason);
+                EXPECT_EQ(panel->notStartedNote()->isVisibleTo(panel), noteShown);
+            }
+            test::saveScreenGrab(*s.view, QStringLiteral("prompter"),
+                QStringLiteral("failed-%1-after-follow-switch-%2").arg(QLatin1String(c.name), QLatin1String(language)));
+        }
+    }
 }
 
 TEST(DisplaySettingsSheet, ValueTextsDropFractionsAndRoundPercentHalvesAwayFromZero)

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace lunavek::test {
 namespace {
 
@@ -66,51 +69,114 @@ struct RealSession {
     int dismissals = 0;
 };
 
-TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsTheLibriVoxReadingToTheLastLine)
+// A reading played as the microphone, its script and where each of its
+// lines starts in the recording (seconds; none where the decoder's alignment
+// did not find the line's first word), from bench/voice_follow's thorough
+// decode of the same recording.
+struct FollowedReading {
+    const char* name;
+    QString script;
+    QString wav;
+    double speechSeconds = 0;
+    std::vector<std::optional<double>> lineStarts;
+};
+
+std::vector<FollowedReading> followedReadings()
 {
-    const auto clips = loadLibriVoxClips();
-    ASSERT_TRUE(clips) << "pocketsphinx-testdata is not installed";
-    const QString wav = libriVoxPassageWav();
-    ASSERT_FALSE(wav.isEmpty());
+    std::vector<FollowedReading> readings;
+    if (const auto clips = loadLibriVoxClips()) {
+        readings.push_back({ "LibriVox passage", clips->passage(), libriVoxPassageWav(), clips->seconds(),
+            { 0.20, 2.89, 5.46, 7.31, 10.36, 12.87, 15.61, 18.10, 19.64, 21.65 } });
+    }
+    if (const auto reading = shortLastLineReading()) {
+        // Ten seconds of quiet after the last words: the highlight must get
+        // there while the reader is silent, and stay.
+        std::vector<int16_t> samples = reading->samples;
+        samples.insert(samples.end(), size_t(10 * reading->sampleRate), 0);
+        const QString wav = makeTempDir(QStringLiteral("speech")) + QStringLiteral("/short-last-line.wav");
+        readings.push_back({ "reading ending on a short line", reading->script,
+            writeWavFile(wav, samples, reading->sampleRate) ? wav : QString(), reading->seconds(),
+            { 0.43, std::nullopt, 4.67, 5.72, 8.43, 9.70 } });
+    }
+    return readings;
+}
 
-    auto script = ScriptItem::make(QStringLiteral("Sense and Sensibility"), clips->passage());
-    script->setVoiceFollowing(true);
-    script->setRecognitionLanguage(QStringLiteral("en-US"));
-    FakeDevicePermissions permissions; // the recording needs no device access
-    const auto recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
-    // The recording plays in real time, or as fast as this machine decodes.
-    const auto microphone = PacedMicrophone::wavFile(wav, recognizer);
-    SessionServiceParts parts;
-    parts.recognizer = recognizer;
-    parts.microphone = microphone;
-    parts.permissions = &permissions;
-    parts.captureSystem = platform::CaptureSystem::synthetic();
-    RealSession session(script, parts);
-    PrompterSessionModel& model = *session.model;
-    const int last = model.lineCount() - 1;
-    ASSERT_GE(last, 7);
+TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsEachReadingToTheLastLine)
+{
+    const std::vector<FollowedReading> readings = followedReadings();
+    ASSERT_EQ(readings.size(), 2u) << "pocketsphinx-testdata is not installed";
+    for (const FollowedReading& reading : readings) {
+        SCOPED_TRACE(reading.name);
+        ASSERT_FALSE(reading.wav.isEmpty());
+        auto script = ScriptItem::make(QString::fromUtf8(reading.name), reading.script);
+        script->setVoiceFollowing(true);
+        script->setRecognitionLanguage(QStringLiteral("en-US"));
+        FakeDevicePermissions permissions; // the recording needs no device access
+        const auto recognizer = std::make_shared<platform::PocketSphinxRecognizer>();
+        // The recording plays in real time, or as fast as this machine decodes.
+        const auto microphone = PacedMicrophone::wavFile(reading.wav, recognizer);
+        SessionServiceParts parts;
+        parts.recognizer = recognizer;
+        parts.microphone = microphone;
+        parts.permissions = &permissions;
+        parts.captureSystem = platform::CaptureSystem::synthetic();
+        RealSession session(script, parts);
+        PrompterSessionModel& model = *session.model;
+        const int last = model.lineCount() - 1;
+        ASSERT_EQ(size_t(model.lineCount()), reading.lineStarts.size());
 
-    std::vector<int> lines;
-    QObject::connect(&model, &PrompterSessionModel::currentLineChanged, [&] { lines.push_back(model.currentLine()); });
-    model.handleAppear();
-    model.handleLinePositions(PrompterSessionFixture::evenRows(model.lineCount()));
-    ASSERT_TRUE(session.waitForPhase(VantoPhase::reading)) << model.errorMessage().value_or(QString()).toStdString();
-    EXPECT_FALSE(model.usesFixedSpeed());
+        // Each line reached, with the audio the recogniser had decoded then.
+        std::vector<std::pair<int, double>> moves;
+        QObject::connect(&model, &PrompterSessionModel::currentLineChanged,
+            [&] { moves.emplace_back(model.currentLine(), recognizer->statistics().audioSeconds); });
+        model.handleAppear();
+        model.handleLinePositions(PrompterSessionFixture::evenRows(model.lineCount()));
+        ASSERT_TRUE(session.waitForPhase(VantoPhase::reading))
+            << model.errorMessage().value_or(QString()).toStdString();
+        EXPECT_FALSE(model.usesFixedSpeed());
 
-    // The passage lasts about 25 s.
-    EXPECT_TRUE(waitWhileDecoding([&] { return model.currentLine() == last; }, *recognizer, clips->seconds()))
-        << "reached line " << model.currentLine() << " of " << last << "; decoded "
-        << recognizer->statistics().audioSeconds << " s of " << microphone->deliveredSeconds()
-        << " s played; heard: " << model.recognizedText().toStdString();
-    for (size_t i = 1; i < lines.size(); ++i)
-        EXPECT_GT(lines[i], lines[i - 1]);
-    EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
-    EXPECT_GT(model.elapsed(), 10);
-    model.finishSession();
-    EXPECT_EQ(model.phase(), VantoPhase::completed);
-    model.returnToScript();
-    model.handleDisappear();
-    EXPECT_EQ(session.dismissals, 1);
+        EXPECT_TRUE(waitWhileDecoding([&] { return model.currentLine() == last; }, *recognizer, reading.speechSeconds))
+            << "reached line " << model.currentLine() << " of " << last << "; decoded "
+            << recognizer->statistics().audioSeconds << " s of " << microphone->deliveredSeconds()
+            << " s played; heard: " << model.recognizedText().toStdString();
+        for (size_t i = 1; i < moves.size(); ++i)
+            EXPECT_GT(moves[i].first, moves[i - 1].first);
+        EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
+        EXPECT_GT(model.elapsed(), 10);
+
+        // The quiet after the reading moves nothing back.
+        (void)waitWhileDecoding([] { return false; }, *recognizer, reading.speechSeconds + 4);
+        EXPECT_EQ(model.currentLine(), last);
+        EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
+
+        // How late each line after the first became current (a line passed
+        // over counts as reached with the line beyond it), for the record.
+        double lagSum = 0;
+        double worstLag = 0;
+        int lagged = 0;
+        for (int line = 1; line <= last; ++line) {
+            const auto reached = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.first >= line; });
+            const auto& start = reading.lineStarts[size_t(line)];
+            if (reached == moves.end() || !start)
+                continue;
+            lagSum += reached->second - *start;
+            worstLag = std::max(worstLag, reached->second - *start);
+            ++lagged;
+        }
+        const QString figures = QStringLiteral("lines reached %1 of %2; lag mean %3 s, worst %4 s")
+                                    .arg(model.currentLine() + 1)
+                                    .arg(model.lineCount())
+                                    .arg(lagged ? lagSum / lagged : 0, 0, 'f', 2)
+                                    .arg(worstLag, 0, 'f', 2);
+        std::printf("%s: %s\n", reading.name, qPrintable(figures));
+        RecordProperty(reading.name, figures.toStdString());
+
+        model.finishSession();
+        EXPECT_EQ(model.phase(), VantoPhase::completed);
+        model.returnToScript();
+        model.handleDisappear();
+        EXPECT_EQ(session.dismissals, 1);
+    }
 }
 
 TEST(PrompterSessionEndToEnd, ARecordedSessionLeavesOneRecordWhoseMovieMatchesIt)

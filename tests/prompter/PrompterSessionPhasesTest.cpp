@@ -290,6 +290,48 @@ TEST(PrompterSessionPhases, KeepAwakeFollowsTheSettingAndThePhase)
     EXPECT_EQ(f.keepAwakeCalls.size(), before);
 }
 
+TEST(PrompterSessionPhases, AFailedSessionReleasesTheDisplayUntilReadingGoesOn)
+{
+    PrompterSessionFixture f;
+    f.setScript(QStringLiteral("Hello there friend."), false, true);
+    PrompterSessionModel& model = f.read();
+    ASSERT_EQ(model.phase(), VantoPhase::reading);
+    ASSERT_TRUE(model.keepScreenAwake());
+    ASSERT_EQ(f.keepAwakeCalls.back(), std::make_pair(true, model.awakeOwner()));
+    f.keepAwakeCalls.clear();
+    model.handleCameraFailure(QStringLiteral("broken"));
+    ASSERT_EQ(model.phase(), VantoPhase::failed);
+    f.preferences->setKeepScreenAwake(false);
+    f.preferences->setKeepScreenAwake(true); // failed: stays released
+    model.continueAtFixedSpeed(); // reading again: held awake
+    std::vector<bool> actives;
+    for (const auto& [active, owner] : f.keepAwakeCalls)
+        actives.push_back(active);
+    EXPECT_EQ(actives, (std::vector<bool>{false, false, false, true}));
+}
+
+TEST(PrompterSessionPhases, ClosingTheSessionSavesWhatItChanged)
+{
+    PrompterSessionFixture f;
+    ASSERT_TRUE(f.library);
+    f.library->mainContext().insert(f.script);
+    ASSERT_TRUE(f.library->mainContext().save());
+    PrompterSessionModel& model = f.read();
+    model.setFontSize(50);
+    model.setScrollSpeed(60);
+    ASSERT_TRUE(f.library->mainContext().hasChanges());
+    model.handleDisappear();
+    EXPECT_FALSE(f.library->mainContext().hasChanges());
+    // Another connection to the store finds what was saved.
+    auto other = openLibrary(f.library->path());
+    ASSERT_TRUE(other);
+    auto scripts = (*other)->mainContext().fetch<ScriptItem>();
+    ASSERT_TRUE(scripts);
+    ASSERT_EQ(scripts->size(), 1u);
+    EXPECT_EQ(scripts->front()->fontSize(), 50);
+    EXPECT_EQ(scripts->front()->scrollSpeed(), 60);
+}
+
 TEST(PrompterSessionPhases, ContinuingAtFixedSpeedAfterAFailure)
 {
     PrompterSessionFixture f;

@@ -1,6 +1,10 @@
+#include "capture/CameraRecorder.h"
+#include "prompter/SessionServiceAdapters.h"
+#include "support/FakeCaptureSession.h"
 #include "support/PrompterSessionFixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,52 @@ TEST(PrompterSessionStartup, APreviewThatNeverRunsFailsAfterFortyChecksOfAPointO
     running.appear();
     EXPECT_TRUE(running.model->awaitingMovieStart());
     EXPECT_TRUE(logHas(*running.fakes.log, QStringLiteral("camera.startRecording")));
+}
+
+TEST(PrompterSessionStartup, ACameraThatNeverWritesAFrameFailsAfterFiveSecondsAndSaysSo)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    // The real recorder on a camera that runs but never delivers a frame:
+    // the stop after the time-out ends the take as an empty one, and the
+    // recorder reports it so.
+    auto system = std::make_shared<FakeCaptureSystem>();
+    auto recorder = std::make_unique<CameraRecorder>(system);
+    CameraRecorder& camera = *recorder;
+    PrompterSessionFixture f;
+    f.setScript(kScript, true, false);
+    f.cameraInstead = std::make_unique<CameraRecorderAdapter>(std::move(recorder));
+    PrompterSessionModel& model = f.appear();
+    // Preparing and starting the preview go through the camera's own queue.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.isPreviewRunning(); }, 10000));
+    f.advance(0.1);
+    ASSERT_TRUE(model.awaitingMovieStart());
+    ASSERT_EQ(model.phase(), VantoPhase::preparing);
+
+    f.advance(4.95);
+    EXPECT_TRUE(model.awaitingMovieStart());
+    EXPECT_EQ(model.phase(), VantoPhase::preparing);
+    f.advance(0.1);
+    EXPECT_FALSE(model.awaitingMovieStart());
+    ASSERT_EQ(model.phase(), VantoPhase::failed);
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("摄像头未能开始录像，请重试。"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.failureMessage().has_value(); }, 10000));
+    EXPECT_EQ(camera.failureMessage(), QStringLiteral("录制结束，但未生成可用视频文件。"));
+    f.settle();
+    EXPECT_EQ(model.phase(), VantoPhase::failed);
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("摄像头未能开始录像，请重试。"));
+    EXPECT_EQ(model.failureMessage(), QStringLiteral("摄像头未能开始录像，请重试。"));
+
+    // A later take of the same session reports its own failures again.
+    model.startAnotherTake();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            f.advance(0.1);
+            return model.awaitingMovieStart();
+        },
+        10000));
+    model.handleCameraFailure(QStringLiteral("视频保存失败：disk"));
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("视频保存失败：disk"));
 }
 
 TEST(PrompterSessionStartup, TheCountdownShowsThreeTwoOneAndHoldsOneUntilTheFirstFrame)

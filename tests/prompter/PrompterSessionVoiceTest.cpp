@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lunavek::test {
 namespace {
 
@@ -16,6 +18,17 @@ struct Voice : PrompterSessionFixture {
         setScript(kScript, record, true);
     }
     void measure() { model->handleLinePositions(evenRows(model->lineCount())); }
+    // Reading prompt-only until the recogniser gives up, then retrying with
+    // the retried start held.
+    PrompterSessionModel& retryAfterAFailure()
+    {
+        read();
+        fakes.speech->setFailureMessage(QStringLiteral("boom"));
+        fakes.speech->startStep.hold();
+        model->retryVoiceFollowing();
+        settle();
+        return *model;
+    }
     // Says the second line until the matcher takes it.
     void sayTheSecondLine()
     {
@@ -141,11 +154,7 @@ TEST(PrompterSessionVoice, ARetryWhilePausedResumesPromptOnlyAndKeepsRecordModeP
 TEST(PrompterSessionVoice, OnlyTheLatestOfTwoRetriesCounts)
 {
     Voice p(false);
-    PrompterSessionModel& prompt = p.read();
-    p.fakes.speech->setFailureMessage(QStringLiteral("boom"));
-    p.fakes.speech->startStep.hold();
-    prompt.retryVoiceFollowing();
-    p.settle();
+    PrompterSessionModel& prompt = p.retryAfterAFailure();
     prompt.retryVoiceFollowing();
     p.settle();
     EXPECT_EQ(p.fakes.speech->startStep.waitingCount(), 1);
@@ -202,6 +211,124 @@ TEST(PrompterSessionVoice, TheFollowModeSwitchStopsOrRetriesAndClosesTheSheet)
     EXPECT_FALSE(model.showDisplaySettings());
     EXPECT_FALSE(model.usesFixedSpeed());
     EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.start(en-US)")});
+}
+
+TEST(PrompterSessionVoice, InAFailedSessionTheFollowModeButtonLeavesTheReasonAsItIs)
+{
+    InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
+    const platform::Error camRefused{platform::ErrorKind::permission, QStringLiteral("相机权限未开启。")};
+    struct Case {
+        const char* name;
+        std::function<void(Voice&)> arrange;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"camera refused", [&](Voice& f) { f.fakes.camera->prepareStep.failNext = camRefused; }, camRefused.message},
+        {"preview time-out",
+            [](Voice& f) {
+                f.fakes.camera->previewStarts = false;
+                f.fakes.camera->sharesSpeech = false;
+            },
+            QStringLiteral("摄像头启动超时，请重试。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voice f(true);
+        c.arrange(f);
+        PrompterSessionModel& model = f.appear();
+        f.advance(4.1);
+        ASSERT_EQ(model.phase(), VantoPhase::failed);
+        ASSERT_EQ(model.errorMessage(), c.reason);
+        const SessionFailureWayOn wayOn = model.failureWayOn();
+        f.takeLog();
+        // Both labels of the button, one after the other.
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            model.openDisplaySettings();
+            model.toggleFollowMode();
+            f.settle();
+            EXPECT_FALSE(model.showDisplaySettings());
+            EXPECT_EQ(model.phase(), VantoPhase::failed);
+            EXPECT_EQ(model.errorMessage(), c.reason);
+            EXPECT_EQ(model.failureMessage(), c.reason);
+            EXPECT_EQ(model.failureWayOn(), wayOn);
+            model.retryVoiceFollowing();
+            f.settle();
+            EXPECT_EQ(model.errorMessage(), c.reason);
+        }
+        EXPECT_TRUE(f.takeLog().filter(QStringLiteral(".start(")).isEmpty());
+    }
+
+    // A retry still starting when the session fails: the recogniser it
+    // started is stopped again and the reason stays.
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "the start succeeds" : "the start fails");
+        Voice p(false);
+        PrompterSessionModel& prompt = p.retryAfterAFailure();
+        prompt.handleCameraFailure(QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+        if (succeeds)
+            p.fakes.speech->startStep.release();
+        else
+            p.fakes.speech->startStep.fail(platform::Error{platform::ErrorKind::unavailable, QStringLiteral("no model")});
+        p.settle();
+        EXPECT_EQ(prompt.phase(), VantoPhase::failed);
+        EXPECT_EQ(prompt.errorMessage(), QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
+        EXPECT_TRUE(prompt.useFixedFallback());
+        EXPECT_FALSE(p.fakes.speech->listening());
+    }
+}
+
+TEST(PrompterSessionVoice, JumpsDragsRetriesAndTheSwitchToFixedSpeedStartTheGateAfresh)
+{
+    // A run of 9 letters into the second line needs two sightings: after
+    // each of these, the sighting before it no longer counts. The recogniser
+    // is still starting, so nothing empties its transcript meanwhile.
+    const QString once = QStringLiteral("pack my box");
+    const QString again = QStringLiteral("Pack my box.");
+    struct Case {
+        const char* name;
+        std::function<void(Voice&)> act;
+        bool stillFollows; // the second sighting is heard at all
+    };
+    const Case cases[] = {
+        {"a jump", [](Voice& f) { f.model->jumpToLine(0); }, true},
+        {"the end of a drag",
+            [](Voice& f) {
+                f.model->handleDragChanged(0);
+                f.model->handleDragEnded();
+            },
+            true},
+        {"a successful retry",
+            [](Voice& f) {
+                f.model->retryVoiceFollowing();
+                f.settle();
+                f.fakes.speech->setTranscript(QStringLiteral("pack my box"));
+                f.fakes.speech->startStep.release();
+                f.settle();
+            },
+            true},
+        {"the switch to fixed speed", [](Voice& f) { f.model->switchToFixedScrolling(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voice f(false);
+        PrompterSessionModel& model = f.read();
+        f.measure();
+        model.pause();
+        f.fakes.speech->startStep.hold();
+        model.resume();
+        f.settle();
+        ASSERT_FALSE(f.fakes.speech->listening());
+        f.fakes.speech->setTranscript(once);
+        ASSERT_EQ(model.matchGate().pending, 1);
+        c.act(f);
+        EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+        EXPECT_EQ(model.currentLine(), 0);
+        f.fakes.speech->setTranscript(again);
+        EXPECT_EQ(model.currentLine(), 0);
+        if (c.stillFollows)
+            EXPECT_EQ(model.matchGate().consecutive, 1);
+    }
 }
 
 TEST(PrompterSessionVoice, AFailedRestartAfterAPauseFallsBackWhileReading)

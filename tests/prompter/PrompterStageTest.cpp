@@ -3,6 +3,7 @@
 #include "prompter/PrompterStage.h"
 #include "prompter/StageCanvas.h"
 #include "prompter/StageColors.h"
+#include "support/FakeCaptureSession.h"
 #include "ui/CameraPreview.h"
 
 #include <QAccessible>
@@ -192,6 +193,28 @@ TEST_F(StageTest, CameraShowsUnderTheVeilAndGradient)
     // No frame yet: the preview is black; the veil and the gradient darken
     // nothing further, and the ink is gone.
     EXPECT_LE(channelDistance(pixel(image, {5, 400}), QColor(Qt::black)), 1);
+
+    // A white picture: the veil (black at 0.16) darkens it everywhere, the
+    // gradient further at the top (0.54) and the bottom (0.68), and the
+    // middle third shows the veil alone.
+    test::FakeCaptureSession session;
+    stage->cameraPreview()->configure(&session, test::FakeCaptureSystem::camera());
+    QImage white(stage->size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    session.previewOutput().submitFrame(white);
+    QCoreApplication::processEvents();
+    const QImage lit = render();
+    const auto under = [](double gradient) {
+        const double shown = (1 - PrompterStage::cameraVeilOpacity) * (1 - gradient);
+        return QColor::fromRgbF(shown, shown, shown);
+    };
+    const int bottom = lit.height() - 1;
+    EXPECT_LE(channelDistance(pixel(lit, {5, 0}), under(0.54)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, {5, lit.height() / 2.0}), under(0)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, {5, double(bottom)}), under(0.68)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, {double(lit.width() - 5), lit.height() / 2.0}), under(0)), 3);
+    stage->cameraPreview()->configure(nullptr, nullptr);
+
     stage->setCameraShown(false);
     EXPECT_TRUE(stage->cameraPreview()->isHidden());
     EXPECT_LE(channelDistance(pixel(render(), {5, 400}), stageColors::backdrop()), 1);

@@ -14,8 +14,9 @@ namespace {
 
 constexpr auto kFolder = "/usr/share/pocketsphinx/test/data/librivox";
 
-// The clips are 16-bit PCM WAV files; find the data chunk.
-std::optional<std::vector<int16_t>> readWav(const QString& path)
+// The clips are 16-bit PCM WAV files; find the data chunk, and the sample
+// rate in the format chunk before it when asked.
+std::optional<std::vector<int16_t>> readWav(const QString& path, int* rate = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -27,6 +28,11 @@ std::optional<std::vector<int16_t>> readWav(const QString& path)
     while (pos + 8 <= data.size()) {
         quint32 size = 0;
         std::memcpy(&size, data.constData() + pos + 4, 4);
+        if (data.mid(pos, 4) == "fmt " && size >= 16 && rate && pos + 16 <= data.size()) {
+            quint32 samplesPerSecond = 0;
+            std::memcpy(&samplesPerSecond, data.constData() + pos + 12, 4);
+            *rate = int(samplesPerSecond);
+        }
         if (data.mid(pos, 4) == "data") {
             const qsizetype n = std::min<qsizetype>(size, data.size() - pos - 8) / 2;
             std::vector<int16_t> samples(static_cast<size_t>(n));
@@ -96,6 +102,21 @@ QString libriVoxPassageWav()
 {
     const auto clips = loadLibriVoxClips();
     return clips ? writeSpeechWav(QStringLiteral("passage.wav"), clips->samples, clips->sampleRate) : QString();
+}
+
+std::optional<Reading> shortLastLineReading()
+{
+    const QString folder = QStringLiteral(LUNAVEK_SOURCE_DIR "/tests/support/readings/");
+    QFile script(folder + QStringLiteral("short-last-line.txt"));
+    if (!script.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Reading reading;
+    reading.script = QString::fromUtf8(script.readAll()).trimmed();
+    auto samples = readWav(folder + QStringLiteral("short-last-line.wav"), &reading.sampleRate);
+    if (!samples || reading.sampleRate <= 0)
+        return std::nullopt;
+    reading.samples = std::move(*samples);
+    return reading;
 }
 
 } // namespace lunavek::test

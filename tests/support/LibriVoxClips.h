@@ -42,4 +42,18 @@ QString writeSpeechWav(const QString& name, const std::vector<int16_t>& speech, 
 // The passage as such a file; empty when the package is not installed.
 QString libriVoxPassageWav();
 
+// A recorded reading of a script, 16-bit mono.
+struct Reading {
+    QString script;
+    std::vector<int16_t> samples;
+    int sampleRate = 16000;
+    double seconds() const { return double(samples.size()) / sampleRate; }
+};
+
+// A synthetic reading (espeak-ng, en-us, at 16 kHz) of three sentences in
+// tests/support/readings: 11.7 s, ending on the short prompter line "see you
+// next time.", whose last two words the recogniser mishears. None when the
+// files cannot be read.
+std::optional<Reading> shortLastLineReading();
+
 } // namespace lunavek::test

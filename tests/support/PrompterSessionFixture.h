@@ -53,6 +53,9 @@ struct PrompterSessionFixture {
     std::vector<std::pair<bool, QUuid>> keepAwakeCalls;
     int dismissals = 0;
     bool withDismiss = true;
+    // When set before build(), the session gets this camera instead of the
+    // fake one (fakes.camera is then not to be used).
+    std::unique_ptr<SessionCamera> cameraInstead;
     std::unique_ptr<PrompterSessionModel> model;
 
     PrompterSessionFixture()
@@ -96,7 +99,12 @@ struct PrompterSessionFixture {
         std::function<void()> onDismiss;
         if (withDismiss)
             onDismiss = [this] { ++dismissals; };
-        model = std::make_unique<PrompterSessionModel>(script, onDismiss, fakes.take(), environment);
+        PrompterSessionServices services = fakes.take();
+        if (cameraInstead) {
+            services.camera = std::move(cameraInstead);
+            fakes.camera = nullptr;
+        }
+        model = std::make_unique<PrompterSessionModel>(script, onDismiss, std::move(services), environment);
         return *model;
     }
 

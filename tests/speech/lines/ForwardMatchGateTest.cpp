@@ -12,6 +12,9 @@ const QStringList kShow { "Welcome to the show.", "Today we talk about cameras."
     "Then the light." };
 const QStringList kCjkShow { "欢迎来到今天的节目。", "我们今天要讨论镜头，", "以及灯光。", "最后是声音的处理方法。" };
 
+// A reading that ends on a short line.
+const QStringList kFarewell { "Thank you for listening, and", "see you next time." };
+
 // Eight lines whose normalised texts share no five-letter stretch with
 // "zebrasrunfast".
 const QStringList kLong { "Alpha one.", "Bravo two.", "Charlie three.", "Delta four.", "Echo five.", "Foxtrot six.",
@@ -184,7 +187,21 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, ForwardMatchGateSteps,
         GateCase { "NegativeIndex", kShow, { { "welcome to the show", -1, 0, std::nullopt, 0 } } },
         GateCase { "SeventhLineAheadIsNeverSeen", kLong,
             { { "zebras run fast", 0, std::nullopt, std::nullopt, 0 }, { "zebras run fast", 1, 7, std::nullopt, 0 } } },
-        GateCase { "NoLines", {}, { { "welcome", 0, std::nullopt, std::nullopt, 0 } } }),
+        GateCase { "NoLines", {}, { { "welcome", 0, std::nullopt, std::nullopt, 0 } } },
+        // Only "see you" of the last line is heard, but it runs on from the
+        // end of the current line: that stretch is the run, and the run of
+        // six in the line itself still asks for a second sighting.
+        GateCase { "NextLineLedIntoFromTheCurrentLine", kFarewell,
+            { { "thank you for listening and see you", 0, std::nullopt, 1, 1 },
+                { "thank you for listening and see you at", 0, 1, std::nullopt, 0 } } },
+        // Heard on its own, the same start is too short however often.
+        GateCase { "NextLineStartOnItsOwnStaysTooShort", kFarewell,
+            { { "see you", 0, std::nullopt, 1, 1 }, { "See you.", 0, std::nullopt, 1, 2 },
+                { "see you!", 0, std::nullopt, 1, 3 } } },
+        // Led into from another line than the current one, it is no help.
+        GateCase { "LedIntoOnlyFromTheCurrentLine", { "Good evening.", "Thank you for listening, and", "see you next time." },
+            { { "thank you for listening and see you", 0, std::nullopt, 2, 1 },
+                { "thank you for listening and see you at", 0, std::nullopt, 2, 2 } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ForwardMatchGate, ResetForgetsThePendingLine)
