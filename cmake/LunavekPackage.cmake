@@ -12,13 +12,13 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "video")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop teleprompter that follows your voice
- Lunavek keeps a library of scripts, opens a prompter session on one and
- scrolls it in large type on a dark stage while you read it aloud: at a
- steady speed, or following your voice through speech recognition on this
- machine. A session can also film the camera and record the microphone into
- a movie kept in a local library of recordings. The interface is in
- Simplified Chinese and English.")
+# Under the summary line, which CPack puts first.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lunavek keeps a library of scripts, opens a prompter session on one and
+scrolls it in large type on a dark stage while you read it aloud: at a
+steady speed, or following your voice through speech recognition on this
+machine. A session can also film the camera and record the microphone into
+a movie kept in a local library of recordings. The interface is in
+Simplified Chinese and English.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so no linked library names them:
 # - GStreamer's elements for the camera (v4l2src, jpegdec), the microphone
