@@ -58,10 +58,15 @@ VelmoraCommands::VelmoraCommands(QMainWindow* window, std::function<void()> open
     m_viewMenu = bar->addMenu(QString());
     m_fullScreen = m_viewMenu->addAction(QString());
     m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
-    // The window holds it too, so its key works while full screen hides the
-    // menu bar.
-    window->addAction(m_fullScreen);
     connect(m_fullScreen, &QAction::triggered, this, &VelmoraCommands::toggleFullScreen);
+    // The window holds the commands too, so their keys work while full
+    // screen hides the menu bar.
+    for (QMenu* menu : { m_fileMenu, m_goMenu, m_viewMenu }) {
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                window->addAction(action);
+        }
+    }
 
     connect(m_newScript, &QAction::triggered, this, &VelmoraCommands::runNewScript);
     connect(m_save, &QAction::triggered, this, &VelmoraCommands::runSave);

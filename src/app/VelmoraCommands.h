@@ -19,7 +19,7 @@ namespace lunavek {
 // actions, Save while the focused editor offers its save action; a command
 // reads the action at the moment it runs and does nothing if it has gone.
 // View toggles the window's full screen (F11), where the menu bar is hidden
-// and the key still works; nothing of it is kept. Titles follow the
+// and the keys of its commands still work; nothing of it is kept. Titles follow the
 // interface language live.
 class VelmoraCommands : public QObject {
     Q_OBJECT

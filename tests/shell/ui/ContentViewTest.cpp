@@ -437,8 +437,8 @@ TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
     QCoreApplication::processEvents();
 }
 
-// F11 on the window toggles full screen, where the menu bar goes and the
-// session's stage takes the whole screen; the menu item says which way it
+// F11 on the window toggles full screen, where the menu bar goes (its keys
+// stay) and the session's stage takes the whole screen; the menu item says which way it
 // goes, in the interface language. Inside a session Escape still asks to
 // end it, and F11 leaves full screen with the session on. Nothing of it
 // reaches the settings.
@@ -464,7 +464,7 @@ TEST_F(ContentViewTest, F11TogglesFullScreenAndASessionKeepsItsEscape)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isFullScreen(); }));
     EXPECT_FALSE(view.menuBar()->isVisible());
     EXPECT_EQ(fullScreen->text(), "退出全屏幕");
-    // The key works with the menu bar hidden.
+    // F11 works with the menu bar hidden.
     QTest::keyClick(&view, Qt::Key_F11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isFullScreen(); }));
     EXPECT_TRUE(view.menuBar()->isVisible());
@@ -478,6 +478,9 @@ TEST_F(ContentViewTest, F11TogglesFullScreenAndASessionKeepsItsEscape)
     QTest::keyClick(&view, Qt::Key_F11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isFullScreen(); }));
     EXPECT_EQ(fullScreen->text(), "Exit Full Screen");
+    // So do the keys of the other commands.
+    press(&view, Qt::Key_2);
+    EXPECT_EQ(view.selectedTab(), RootTab::scripts);
     languageGuard.set("zh-Hans");
     QCoreApplication::processEvents();
     EXPECT_EQ(fullScreen->text(), "退出全屏幕");
