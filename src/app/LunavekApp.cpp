@@ -1,5 +1,6 @@
 #include "app/LunavekApp.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/LibraryStartup.h"
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
@@ -41,6 +42,7 @@ void LunavekApp::setUp()
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lunavek"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lunavek"));
+    QGuiApplication::setWindowIcon(applicationIcon());
     installIconThemeFallback();
     m_preferences = std::make_unique<platform::Preferences>();
     platform::Preferences::setShared(m_preferences.get());

@@ -55,6 +55,19 @@ VelmoraCommands::VelmoraCommands(QMainWindow* window, std::function<void()> open
         m_go.insert(tab, go);
     }
 
+    m_viewMenu = bar->addMenu(QString());
+    m_fullScreen = m_viewMenu->addAction(QString());
+    m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(m_fullScreen, &QAction::triggered, this, &VelmoraCommands::toggleFullScreen);
+    // The window holds the commands too, so their keys work while full
+    // screen hides the menu bar.
+    for (QMenu* menu : { m_fileMenu, m_goMenu, m_viewMenu }) {
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                window->addAction(action);
+        }
+    }
+
     connect(m_newScript, &QAction::triggered, this, &VelmoraCommands::runNewScript);
     connect(m_save, &QAction::triggered, this, &VelmoraCommands::runSave);
     connect(m_settings, &QAction::triggered, this, [openSettings = std::move(openSettings)] {
@@ -103,6 +116,24 @@ void VelmoraCommands::runGo(RootTab tab)
         actions->navigate(tab);
 }
 
+void VelmoraCommands::toggleFullScreen()
+{
+    if (m_window)
+        m_window->setWindowState(m_window->windowState() ^ Qt::WindowFullScreen);
+}
+
+void VelmoraCommands::fullScreenChanged()
+{
+    auto* window = qobject_cast<QMainWindow*>(m_window.data());
+    if (!window)
+        return;
+    // Full screen gives the whole screen to the window's content: the
+    // prompter stage during a session.
+    window->menuBar()->setVisible(!window->isFullScreen());
+    m_fullScreen->setText(appLocalizedString(
+        window->isFullScreen() ? QStringLiteral("退出全屏幕") : QStringLiteral("进入全屏幕"), interfaceLocale()));
+}
+
 void VelmoraCommands::retranslate()
 {
     // Resolved once here, in the interface locale; the menu shows plain texts.
@@ -113,14 +144,18 @@ void VelmoraCommands::retranslate()
     m_save->setText(appLocalizedString(QStringLiteral("保存文稿"), locale));
     m_settings->setText(appLocalizedString(QStringLiteral("设置…"), locale));
     m_quit->setText(appLocalizedString(QStringLiteral("退出"), locale));
+    m_viewMenu->setTitle(withMnemonic(appLocalizedString(QStringLiteral("显示"), locale), QLatin1Char('V')));
     for (auto it = m_go.cbegin(); it != m_go.cend(); ++it)
         it.value()->setText(rootTabTitle(it.key(), locale));
+    fullScreenChanged();
 }
 
 bool VelmoraCommands::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (watched == m_window && event->type() == QEvent::WindowStateChange)
+        fullScreenChanged();
     return QObject::eventFilter(watched, event);
 }
 

@@ -15,12 +15,17 @@
 #include "support/ScopedPreferences.h"
 
 #include <QAction>
+#include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace lunavek;
 
@@ -92,4 +97,50 @@ TEST(LunavekApp, EveryWindowShowsTheOneStore)
     EXPECT_EQ(first->scriptsCount(), before + 1);
     EXPECT_EQ(second->scriptsCount(), before + 1);
     EXPECT_EQ(EnvironmentValues::of(app.openSettings()).modelContext, &app.mainContext());
+}
+
+namespace {
+
+// The keys of the menu entry's [Desktop Entry] group.
+QHash<QString, QString> desktopEntry(const QString& path)
+{
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            keys.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return keys;
+}
+
+} // namespace
+
+// The desktop matches a window to its menu entry by the entry's file name
+// (the Wayland application id), its StartupWMClass (the X11 window class,
+// which Qt takes from the application name) and its icon; every window shows
+// the icon at each size of the icon theme.
+TEST(LunavekApp, EveryWindowCarriesTheIconOfTheMenuEntryThatNamesIt)
+{
+    LunavekApp app(*qApp);
+    const auto entry = desktopEntry(QStringLiteral(LUNAVEK_SOURCE_DIR "/data/lunavek.desktop"));
+    ASSERT_FALSE(entry.isEmpty());
+    EXPECT_EQ(QGuiApplication::desktopFileName() + ".desktop", "lunavek.desktop");
+    EXPECT_EQ(entry.value("StartupWMClass"), QCoreApplication::applicationName());
+    EXPECT_EQ(entry.value("Icon"), QGuiApplication::desktopFileName());
+
+    ContentView* window = app.openMainWindow();
+    SettingsWindow* settings = app.openSettings();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    const QList<QSize> sizes { { 16, 16 }, { 22, 22 }, { 24, 24 }, { 32, 32 }, { 48, 48 }, { 64, 64 }, { 128, 128 },
+        { 256, 256 }, { 512, 512 } };
+    for (QWidget* shown : { static_cast<QWidget*>(window), static_cast<QWidget*>(settings) }) {
+        ASSERT_TRUE(shown->windowHandle());
+        QList<QSize> available = shown->windowHandle()->icon().availableSizes();
+        std::sort(available.begin(), available.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        EXPECT_EQ(available, sizes) << shown->metaObject()->className();
+    }
 }

@@ -32,6 +32,18 @@
         <translation>Go</translation>
     </message>
     <message>
+        <source>显示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>进入全屏幕</source>
+        <translation>Enter Full Screen</translation>
+    </message>
+    <message>
+        <source>退出全屏幕</source>
+        <translation>Exit Full Screen</translation>
+    </message>
+    <message>
         <source>设置…</source>
         <translation>Settings…</translation>
     </message>

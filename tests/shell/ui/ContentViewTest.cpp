@@ -15,6 +15,7 @@
 #include "support/FakeFileReveal.h"
 #include "support/ScopedPreferences.h"
 #include "ui/NavigationStack.h"
+#include "ui/VelmoraAlert.h"
 #include "ui/VelmoraEmptyState.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/HomeView.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -424,13 +426,90 @@ TEST_F(ContentViewTest, ALanguageSwitchRelabelsAnOpenWindowAndItsMenus)
     EXPECT_EQ(window.view.minimumSize(), QSize(820, 580));
     EXPECT_EQ(titles(), "首页/首页,文稿/文稿,视频/视频,设置/设置,新建文稿,保存文稿");
     EXPECT_EQ(window.commands->goMenu()->title(), "前往(&G)");
+    EXPECT_EQ(window.commands->viewMenu()->title(), "显示(&V)");
 
     languageGuard.set("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(titles(), "Home/Home,Scripts/Scripts,Recordings/Recordings,Settings/Settings,New Script,Save Script");
     EXPECT_EQ(window.commands->goMenu()->title(), "&Go");
+    EXPECT_EQ(window.commands->viewMenu()->title(), "&View");
     EXPECT_EQ(window.commands->goAction(RootTab::settings)->shortcut(), QKeySequence("Ctrl+4"));
     QCoreApplication::processEvents();
+}
+
+// F11 on the window toggles full screen, where the menu bar goes (its keys
+// stay) and the session's stage takes the whole screen; the menu item says which way it
+// goes, in the interface language. Inside a session Escape still asks to
+// end it, and F11 leaves full screen with the session on. Nothing of it
+// reaches the settings.
+TEST_F(ContentViewTest, F11TogglesFullScreenAndASessionKeepsItsEscape)
+{
+    auto& prefs = platform::Preferences::shared();
+    test::ScopedAppLanguage languageGuard("zh-Hans");
+    AppLanguage language(prefs);
+    Window window(store());
+    ContentView& view = window.view;
+    QAction* fullScreen = window.commands->fullScreenAction();
+    ASSERT_TRUE(window.commands->viewMenu()->actions().contains(fullScreen));
+    EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(fullScreen->text(), "进入全屏幕");
+    prefs.sync();
+    auto settingsFile = [&] {
+        QFile file(prefs.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray storedBefore = settingsFile();
+
+    QTest::keyClick(&view, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isFullScreen(); }));
+    EXPECT_FALSE(view.menuBar()->isVisible());
+    EXPECT_EQ(fullScreen->text(), "退出全屏幕");
+    // F11 works with the menu bar hidden.
+    QTest::keyClick(&view, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isFullScreen(); }));
+    EXPECT_TRUE(view.menuBar()->isVisible());
+    EXPECT_EQ(fullScreen->text(), "进入全屏幕");
+    prefs.sync();
+    EXPECT_EQ(settingsFile(), storedBefore);
+
+    languageGuard.set("en");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fullScreen->text(), "Enter Full Screen");
+    QTest::keyClick(&view, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isFullScreen(); }));
+    EXPECT_EQ(fullScreen->text(), "Exit Full Screen");
+    // So do the keys of the other commands.
+    press(&view, Qt::Key_2);
+    EXPECT_EQ(view.selectedTab(), RootTab::scripts);
+    languageGuard.set("zh-Hans");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fullScreen->text(), "退出全屏幕");
+    EXPECT_FALSE(view.menuBar()->isVisible());
+    view.presentPrompterSession(storedScript(QStringLiteral("开场"), QStringLiteral("大家好。今天讲三件事。")));
+    QPointer<PrompterSessionView> session = view.sessionOverlay();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(view.geometry(), view.screen()->geometry());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return session->mapTo(&view, QPoint()) == QPoint() && session->size() == view.size();
+    })) << "the stage is not the whole screen";
+
+    ASSERT_EQ(QApplication::focusWidget(), session.data());
+    QTest::keyClick(session, Qt::Key_Escape);
+    EXPECT_TRUE(view.isFullScreen());
+    EXPECT_TRUE(session->model().showExitConfirmation());
+    VelmoraAlert* alert = session->exitAlert();
+    ASSERT_TRUE(alert);
+    QTest::keyClick(alert, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->exitAlert() && session->hasFocus(); }));
+
+    QTest::keyClick(session, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isFullScreen(); }));
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(view.isSessionActive());
+    EXPECT_TRUE(session->model().sessionActive());
+    EXPECT_TRUE(view.menuBar()->isVisible());
+    EXPECT_EQ(session->geometry(), view.centralWidget()->rect());
+    view.dismissPrompterSession();
 }
 
 TEST_F(ContentViewTest, LibraryRowsOpenTheirScriptInTheEditorAndItsEmptyStateCreatesOne)
