@@ -108,6 +108,8 @@ ScriptBodyEditor::ScriptBodyEditor(qreal lineSpacing, QWidget* parent) : QPlainT
     setDocument(body);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Every line wraps at the width: nothing lies to the side.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 bool ScriptBodyEditor::continuesLine(const QTextBlock& block)
