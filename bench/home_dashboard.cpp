@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchMain.h"
+
 #include <cstdio>
 #include <random>
 
@@ -74,26 +76,33 @@ std::unique_ptr<Library> makeLibrary(bool longest)
     return lib;
 }
 
+// The window on a tab, shown and settled.
+std::unique_ptr<ContentView> showWindow(Library& lib, RootTab tab)
+{
+    auto window = std::make_unique<ContentView>("bench", *lib.container);
+    window->resize(1180, 780);
+    window->navigate(tab);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
 const char* label(benchmark::State& state) { return state.range(0) ? "1MB_continue_script" : "small_scripts"; }
 
 // From the script library to the home tab, painted.
 void SwitchToHomeTab(benchmark::State& state)
 {
     auto lib = makeLibrary(state.range(0) != 0);
-    ContentView window("bench", *lib->container);
-    window.resize(1180, 780);
-    window.navigate(RootTab::scripts);
-    window.show();
-    QCoreApplication::processEvents();
+    auto window = showWindow(*lib, RootTab::scripts);
     for (auto _ : state) {
         state.PauseTiming();
-        window.navigate(RootTab::scripts);
+        window->navigate(RootTab::scripts);
         QCoreApplication::processEvents();
-        window.repaint();
+        window->repaint();
         state.ResumeTiming();
-        window.navigate(RootTab::home);
+        window->navigate(RootTab::home);
         QCoreApplication::processEvents();
-        window.repaint();
+        window->repaint();
     }
     state.SetLabel(label(state));
 }
@@ -104,17 +113,13 @@ BENCHMARK(SwitchToHomeTab)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRe
 void ResizeStepOnHomeTab(benchmark::State& state)
 {
     auto lib = makeLibrary(state.range(0) != 0);
-    ContentView window("bench", *lib->container);
-    window.resize(1180, 780);
-    window.navigate(RootTab::home);
-    window.show();
-    QCoreApplication::processEvents();
+    auto window = showWindow(*lib, RootTab::home);
     int step = 0;
     for (auto _ : state) {
         const int offset = 12 * (step++ % 20);
-        window.resize(1000 + (step / 20 % 2 ? 240 - offset : offset), 780);
+        window->resize(1000 + (step / 20 % 2 ? 240 - offset : offset), 780);
         QCoreApplication::processEvents();
-        window.repaint();
+        window->repaint();
     }
     state.SetLabel(label(state));
 }
@@ -122,16 +127,4 @@ BENCHMARK(ResizeStepOnHomeTab)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("LunavekBench");
-    auto& prefs = *new platform::Preferences(QDir::temp().filePath("lunavek-bench.ini"));
-    platform::Preferences::setShared(&prefs);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 #include "workspace/ScriptBodyEditor.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -119,18 +120,38 @@ bool ScriptBodyEditor::continuesLine(const QTextBlock& block)
 
 QString ScriptBodyEditor::bodyText() const
 {
-    return textBetween(0, document()->characterCount() - 1);
+    if (m_heldInPieces)
+        return textBetween(0, document()->characterCount() - 1);
+    // Every block a line of its own: the document's text as it stands, its
+    // breaks as line feeds.
+    QString text = document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    }
+    return text;
 }
 
 QString ScriptBodyEditor::textBetween(int from, int to) const
 {
+    // Read on every keystroke: the blocks are walked in order, their
+    // formats told apart by index, with no lookup of a block's position.
+    QHash<int, bool> continuing;
+    const auto goesOn = [&continuing](const QTextBlock& block) {
+        auto known = continuing.constFind(block.blockFormatIndex());
+        if (known == continuing.constEnd())
+            known = continuing.insert(block.blockFormatIndex(), continuesLine(block));
+        return *known;
+    };
     QString text;
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (block.position() > from && !continuesLine(block))
+    text.reserve(qMax(0, to - from));
+    QTextBlock block = document()->findBlock(from);
+    for (int position = block.position(); block.isValid() && position <= to;
+         position += block.length(), block = block.next()) {
+        if (position > from && !goesOn(block))
             text += QLatin1Char('\n');
-        const int start = qMax(from, block.position()) - block.position();
-        const int end = qMin(to, block.position() + block.length() - 1) - block.position();
+        const int start = qMax(from, position) - position;
+        const int end = qMin(to, position + block.length() - 1) - position;
         if (end > start)
             text += QStringView(block.text()).mid(start, end - start);
     }
@@ -148,6 +169,7 @@ void ScriptBodyEditor::setBodyText(const QString& text)
     cursor.removeSelectedText();
     cursor.setBlockFormat(QTextBlockFormat());
     cursor.setCharFormat(QTextCharFormat());
+    m_heldInPieces = false;
     insertText(cursor, text);
     cursor.endEditBlock();
     body->setUndoRedoEnabled(true);
@@ -155,6 +177,12 @@ void ScriptBodyEditor::setBodyText(const QString& text)
 }
 
 void ScriptBodyEditor::insertText(QTextCursor& cursor, const QString& text)
+{
+    if (insertPieces(cursor, text))
+        m_heldInPieces = true;
+}
+
+bool ScriptBodyEditor::insertPieces(QTextCursor& cursor, const QString& text)
 {
     // The breaks a text cursor would make blocks of are line feeds.
     QString lines = text;
@@ -165,18 +193,22 @@ void ScriptBodyEditor::insertText(QTextCursor& cursor, const QString& text)
             c = QLatin1Char('\n');
     }
     bool first = true;
+    bool cut = false;
     for (const QStringView line : QStringView(lines).tokenize(QLatin1Char('\n'))) {
         if (!first)
             cursor.insertBlock(blockFormat(false));
         first = false;
         for (qsizetype at = 0; at < line.size();) {
-            if (at > 0)
+            if (at > 0) {
                 cursor.insertBlock(blockFormat(true));
+                cut = true;
+            }
             const qsizetype end = pieceEnd(line, at);
             cursor.insertText(line.mid(at, end - at).toString());
             at = end;
         }
     }
+    return cut;
 }
 
 void ScriptBodyEditor::keyPressEvent(QKeyEvent* event)

@@ -44,9 +44,14 @@ private:
     static bool continuesLine(const QTextBlock& block);
     QString textBetween(int from, int to) const;
     // Inserts text at the cursor, its long lines cut into blocks.
-    static void insertText(QTextCursor& cursor, const QString& text);
+    void insertText(QTextCursor& cursor, const QString& text);
+    // The same; whether a line was cut.
+    static bool insertPieces(QTextCursor& cursor, const QString& text);
     // A block left empty between two blocks of one line goes away.
     void closeEmptyPiece();
+
+    // Whether a line has been cut into blocks since the text was last set.
+    bool m_heldInPieces = false;
 };
 
 } // namespace lunavek
