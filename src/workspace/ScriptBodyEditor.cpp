@@ -1,5 +1,6 @@
 #include "workspace/ScriptBodyEditor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -113,6 +114,36 @@ ScriptBodyEditor::ScriptBodyEditor(qreal lineSpacing, QWidget* parent) : QPlainT
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void ScriptBodyEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    estimateRows();
+}
+
+void ScriptBodyEditor::estimateRows()
+{
+    // The editor counts a block it has not laid out as one row; a long one
+    // counts here as the rows its characters would take at an average
+    // width, so the scroll bar stands for the whole text from the start.
+    const qreal perRow = viewport()->width() / QFontMetricsF(font()).averageCharWidth();
+    if (perRow < 1)
+        return;
+    bool changed = false;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block.length() <= perRow || !block.isVisible() || block.layout()->lineCount() > 0)
+            continue;
+        const int rows = qCeil(block.length() / perRow);
+        if (rows != block.lineCount()) {
+            block.setLineCount(rows);
+            changed = true;
+        }
+    }
+    if (changed) {
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
+}
+
 bool ScriptBodyEditor::continuesLine(const QTextBlock& block)
 {
     return block.isValid() && block.blockFormat().boolProperty(continuesLineProperty);
@@ -174,6 +205,7 @@ void ScriptBodyEditor::setBodyText(const QString& text)
     cursor.endEditBlock();
     body->setUndoRedoEnabled(true);
     setTextCursor(QTextCursor(body));
+    estimateRows();
 }
 
 void ScriptBodyEditor::insertText(QTextCursor& cursor, const QString& text)
@@ -289,8 +321,9 @@ void ScriptBodyEditor::insertFromMimeData(const QMimeData* source)
     insertText(cursor, source->text());
     cursor.endEditBlock();
     setTextCursor(cursor);
-    ensureCursorVisible();
     closeEmptyPiece();
+    estimateRows();
+    ensureCursorVisible();
 }
 
 } // namespace lunavek

@@ -36,6 +36,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -47,6 +48,8 @@ private:
     void insertText(QTextCursor& cursor, const QString& text);
     // The same; whether a line was cut.
     static bool insertPieces(QTextCursor& cursor, const QString& text);
+    // Gives the blocks not laid out yet the rows they are likely to take.
+    void estimateRows();
     // A block left empty between two blocks of one line goes away.
     void closeEmptyPiece();
 

@@ -380,6 +380,21 @@ TEST_F(ScriptEditorViewTest, ALongLineWrapsAnywhereAndIsLaidOutABoundedBlockAtAT
     EXPECT_GT(document->blockCount(), 5) << "the long lines take several blocks";
     EXPECT_EQ(static_cast<ScriptBodyEditor*>(editor)->bodyText(), body);
 
+    // The scroll bar stands for every row of the text before the rows out
+    // of view are laid out, within a fair guess.
+    QScrollBar* bar = editor->verticalScrollBar();
+    const int scrolled = bar->maximum() + bar->pageStep();
+    int rows = 0;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block);
+        rows += block.layout()->lineCount();
+    }
+    EXPECT_NEAR(double(scrolled) / rows, 1.0, 0.3) << scrolled << " rows scrolled for " << rows;
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(editor->cursorRect().top(), 0) << "the end of the text in view";
+
     // A paste of a long line is held the same way.
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
