@@ -47,10 +47,10 @@ QString singleWord()
 // One paragraph of 1 MB: ordinary words and sentences, no line feed.
 QString paragraph()
 {
-    static const QStringList vocabulary =
-        QString("the quick brown fox speaks slowly to a patient camera while reading every line of the keynote "
-                "Thank you all for coming tonight and welcome to the launch.")
-            .split(' ');
+    static const QStringList vocabulary
+        = QString("the quick brown fox speaks slowly to a patient camera while reading every line of the keynote "
+                  "Thank you all for coming tonight and welcome to the launch.")
+              .split(' ');
     std::mt19937 random(5);
     QString body;
     body.reserve(kBodyBytes + 32);
@@ -85,8 +85,8 @@ std::shared_ptr<ScriptItem> script(int kind)
 {
     static std::shared_ptr<ScriptItem> scripts[2];
     if (!scripts[kind]) {
-        scripts[kind] = ScriptItem::make(kind ? QStringLiteral("Paragraph") : QStringLiteral("Single word"),
-                                         kind ? paragraph() : singleWord());
+        scripts[kind] = ScriptItem::make(
+            kind ? QStringLiteral("Paragraph") : QStringLiteral("Single word"), kind ? paragraph() : singleWord());
         library().container->mainContext().insert(scripts[kind]);
         if (!library().container->mainContext().save()) {
             std::fprintf(stderr, "could not store the script\n");
@@ -99,7 +99,7 @@ std::shared_ptr<ScriptItem> script(int kind)
 std::unique_ptr<ScriptEditorView> openEditor(const std::shared_ptr<ScriptItem>& body)
 {
     auto editor = std::make_unique<ScriptEditorView>(
-        body, false, ScriptEditorView::Services{&library().container->mainContext(), &library().scheduler});
+        body, false, ScriptEditorView::Services { &library().container->mainContext(), &library().scheduler });
     editor->resize(1000, 760);
     editor->show();
     editor->pageShown();
@@ -108,7 +108,10 @@ std::unique_ptr<ScriptEditorView> openEditor(const std::shared_ptr<ScriptItem>& 
     return editor;
 }
 
-const char* kindName(int kind) { return kind ? "paragraph" : "single_word"; }
+const char* kindName(int kind)
+{
+    return kind ? "paragraph" : "single_word";
+}
 
 // Building, showing and painting the editor on the body.
 void EditorOpens(benchmark::State& state)
@@ -151,4 +154,7 @@ BENCHMARK(EditorKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 
 } // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return runWidgetBenchmarks(argc, argv);
+}

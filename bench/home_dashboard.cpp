@@ -32,13 +32,14 @@ constexpr int kScripts = 100;
 
 QString words(std::mt19937& random, int characters)
 {
-    static const QStringList vocabulary =
-        QString("the quick brown fox speaks slowly to a patient camera while reading every line of the keynote "
-                "Thank you all for coming tonight 今天 我们 发布 新的 产品 谢谢 大家")
-            .split(' ');
+    static const QStringList vocabulary
+        = QString("the quick brown fox speaks slowly to a patient camera while reading every line of the keynote "
+                  "Thank you all for coming tonight 今天 我们 发布 新的 产品 谢谢 大家")
+              .split(' ');
     QString body;
     while (body.size() < characters)
-        body += vocabulary[random() % vocabulary.size()] + (random() % 12 == 0 ? QStringLiteral(".\n") : QStringLiteral(" "));
+        body += vocabulary[random() % vocabulary.size()]
+            + (random() % 12 == 0 ? QStringLiteral(".\n") : QStringLiteral(" "));
     return body;
 }
 
@@ -66,8 +67,8 @@ std::unique_ptr<Library> makeLibrary(bool longest)
     for (int i = 0; i < kScripts; ++i) {
         clock.advance(60);
         const bool newest = i + 1 == kScripts;
-        context.insert(ScriptItem::make(QStringLiteral("Script %1").arg(i),
-                                        words(random, newest && longest ? 1 << 20 : 2000), clock));
+        context.insert(ScriptItem::make(
+            QStringLiteral("Script %1").arg(i), words(random, newest && longest ? 1 << 20 : 2000), clock));
     }
     if (!context.save()) {
         std::fprintf(stderr, "could not build the library\n");
@@ -87,7 +88,10 @@ std::unique_ptr<ContentView> showWindow(Library& lib, RootTab tab)
     return window;
 }
 
-const char* label(benchmark::State& state) { return state.range(0) ? "1MB_continue_script" : "small_scripts"; }
+const char* label(benchmark::State& state)
+{
+    return state.range(0) ? "1MB_continue_script" : "small_scripts";
+}
 
 // From the script library to the home tab, painted.
 void SwitchToHomeTab(benchmark::State& state)
@@ -127,4 +131,7 @@ BENCHMARK(ResizeStepOnHomeTab)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return runWidgetBenchmarks(argc, argv);
+}

@@ -252,22 +252,25 @@ void ScriptBodyEditor::keyPressEvent(QKeyEvent* event)
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     if (!isReadOnly() && (deleting ? !cursor.hasSelection() : !cursor.hasSelection() || extending)) {
         const auto mode = extending && !deleting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-        if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Left) && cursor.atBlockStart() &&
-            continuesLine(cursor.block())) {
+        if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Left) && cursor.atBlockStart()
+            && continuesLine(cursor.block())) {
             cursor.movePosition(QTextCursor::PreviousCharacter, mode);
             setTextCursor(cursor);
-        } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Right) && cursor.atBlockEnd() &&
-                   continuesLine(cursor.block().next())) {
+        } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Right) && cursor.atBlockEnd()
+            && continuesLine(cursor.block().next())) {
             cursor.movePosition(QTextCursor::NextCharacter, mode);
             setTextCursor(cursor);
         }
     }
+    const int revision = document()->revision();
     QPlainTextEdit::keyPressEvent(event);
+    if (document()->revision() == revision)
+        return;
     // A line break typed starts a line of its own, never a block that goes
     // on with the one before.
     cursor = textCursor();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cursor.atBlockStart() &&
-        continuesLine(cursor.block())) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cursor.atBlockStart()
+        && continuesLine(cursor.block())) {
         cursor.joinPreviousEditBlock();
         cursor.setBlockFormat(blockFormat(false));
         cursor.endEditBlock();
@@ -278,7 +281,7 @@ void ScriptBodyEditor::keyPressEvent(QKeyEvent* event)
 void ScriptBodyEditor::closeEmptyPiece()
 {
     const QTextBlock current = textCursor().block();
-    for (const QTextBlock& block : {current.previous(), current, current.next()}) {
+    for (const QTextBlock& block : { current.previous(), current, current.next() }) {
         if (!block.isValid() || block.length() > 1)
             continue;
         QTextCursor cursor(block);

@@ -196,7 +196,8 @@ TEST_F(PreparationViewTest, TheStoredSpeedShowsUnchangedUntilTheSliderMoves)
 // ellipsis follows it and the next paragraph stays off the line.
 TEST_F(PreparationViewTest, ThePreviewsCutLastLineBelongsToOneParagraph)
 {
-    for (const QString& sentence : {QStringLiteral("Point %1, then we follow."), QStringLiteral("第%1点，我们的办法。")}) {
+    for (const QString& sentence :
+        { QStringLiteral("Point %1, then we follow."), QStringLiteral("第%1点，我们的办法。") }) {
         QStringList paragraphs;
         for (int i = 1; i <= 12; ++i)
             paragraphs << sentence.arg(i);

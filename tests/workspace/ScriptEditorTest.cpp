@@ -466,6 +466,19 @@ TEST_F(ScriptEditorViewTest, KeysActOnTheTextAcrossTheBlocksOfOneLine)
         EXPECT_EQ(script->body(), body);
     }
 
+    // A block emptied goes, and the line is one block again.
+    QTextCursor rest(editor->document()->lastBlock());
+    rest.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    editor->setTextCursor(rest);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(script->body(), body.left(piece));
+    EXPECT_EQ(editor->document()->blockCount(), 1);
+    QTest::keyClicks(editor, "!");
+    EXPECT_EQ(script->body(), body.left(piece) + "!");
+    while (editor->document()->isUndoAvailable())
+        editor->undo();
+    ASSERT_EQ(script->body(), body);
+
     // A selection over the boundary copies the characters on both sides.
     QTextCursor selection(editor->document());
     selection.setPosition(piece - 2);
