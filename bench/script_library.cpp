@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchMain.h"
+
 #include <cstdio>
 #include <malloc.h>
 #include <random>
@@ -280,14 +282,5 @@ BENCHMARK(EditorKeystrokeOnOneMegabyte)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("LunavekBench");
-    auto& prefs = *new platform::Preferences(QDir::temp().filePath("lunavek-bench.ini"));
-    platform::Preferences::setShared(&prefs);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

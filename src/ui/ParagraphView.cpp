@@ -102,11 +102,39 @@ template <class Fits> QString withoutBeginning(const QString& text, int kept, co
     return candidate(from);
 }
 
+// Where a cut of text after at most length characters keeps every
+// surrogate pair whole.
+qsizetype wholeCharacters(const QString& text, qsizetype length)
+{
+    if (length >= text.size())
+        return text.size();
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        ++length;
+    return length;
+}
+
+// The width of text on one line, measured only as far as cap: a longer
+// line is as good as cap wide, however long it goes on.
+int advanceUpTo(const QFontMetrics& metrics, QStringView text, int cap)
+{
+    constexpr qsizetype chunk = 256;
+    int advance = 0;
+    for (qsizetype at = 0; at < text.size() && advance < cap;) {
+        qsizetype length = qMin(chunk, text.size() - at);
+        if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
+            ++length;
+        advance += metrics.horizontalAdvance(text.mid(at, length).toString());
+        at += length;
+    }
+    return advance;
+}
+
 } // namespace
 
 ParagraphView::ParagraphView(QWidget* parent) : ParagraphView(QString(), parent) { }
 
-ParagraphView::ParagraphView(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
+ParagraphView::ParagraphView(const QString& text, QWidget* parent)
+    : QWidget(parent), m_text(text), m_lines(withLineSeparators(text))
 {
     setFocusPolicy(Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -121,6 +149,7 @@ void ParagraphView::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_lines = withLineSeparators(text);
     invalidate();
 }
 
@@ -130,6 +159,7 @@ void ParagraphView::setTextKey(const QString& key)
     const QString text = appLocalizedString(key);
     if (text != m_text) {
         m_text = text;
+        m_lines = withLineSeparators(text);
         invalidate();
     }
 }
@@ -226,42 +256,81 @@ const ParagraphView::Layout& ParagraphView::layoutFor(int width) const
     }
     auto layout = std::make_shared<Layout>();
     layout->width = width;
-    layout->shown = withLineSeparators(m_text);
+    const QString& all = m_lines;
     const QFont font = this->font();
-    int lines = layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
-        m_lineLimit, layout->height);
-    if (m_elidesBeginning && m_lineLimit > 0 && lines == m_lineLimit) {
-        const QTextLine last = layout->text.lineAt(lines - 1);
-        if (last.textStart() + last.textLength() < layout->shown.size()) {
-            const auto fits = [&](const QString& candidate) {
-                QTextLayout probe;
-                qreal ignored = 0;
-                const int needed
-                    = layOut(probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored);
-                return needed <= m_lineLimit;
-            };
-            layout->shown = withoutBeginning(layout->shown, qMin(m_keptLead, int(layout->shown.size())), fits);
-            lines = layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
-                m_lineLimit, layout->height);
-            layout->elided = true;
+    const auto layOutText = [&](const QString& shown, int lineLimit) {
+        layout->shown = shown;
+        return layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
+            lineLimit, layout->height);
+    };
+    if (m_lineLimit == 0) {
+        layout->lines = layOutText(all, 0);
+    } else if (m_elidesBeginning) {
+        // The end shows: the beginning after the kept lead gives way to an
+        // ellipsis until the rest fits the limit.
+        int lines = layOutText(all, m_lineLimit);
+        if (lines == m_lineLimit) {
+            const QTextLine last = layout->text.lineAt(lines - 1);
+            if (last.textStart() + last.textLength() < all.size()) {
+                const auto fits = [&](const QString& candidate) {
+                    QTextLayout probe;
+                    qreal ignored = 0;
+                    const int needed
+                        = layOut(probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored);
+                    return needed <= m_lineLimit;
+                };
+                lines = layOutText(withoutBeginning(all, qMin(m_keptLead, int(all.size())), fits), m_lineLimit);
+                layout->elided = true;
+            }
         }
-    } else if (m_lineLimit > 0 && lines == m_lineLimit) {
+        layout->lines = lines;
+    } else {
+        // Only the start of the text can show. A piece of it is laid out
+        // with one line more than the limit; while that extra line runs to
+        // the piece's end, the breaks before it could still move, so the
+        // piece grows.
+        qsizetype take = qsizetype(m_lineLimit + 1) * qMax(64, width / 2);
+        int lines = 0;
+        for (;;) {
+            take = wholeCharacters(all, take);
+            lines = layOutText(take == all.size() ? all : all.left(take), m_lineLimit + 1);
+            if (take == all.size())
+                break;
+            if (lines > m_lineLimit) {
+                const QTextLine extra = layout->text.lineAt(m_lineLimit);
+                if (extra.textStart() + extra.textLength() < take)
+                    break;
+            }
+            take *= 2;
+        }
+        const int made = lines;
+        lines = qMin(lines, m_lineLimit);
         const QTextLine last = layout->text.lineAt(lines - 1);
-        const int end = last.textStart() + last.textLength();
-        if (end < layout->shown.size()) {
-            // The rest of the text goes on one line, cut to the width.
-            QString rest = layout->shown.mid(last.textStart());
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        const qsizetype start = last.isValid() ? last.textStart() : 0;
+        if (lines == m_lineLimit && start + last.textLength() < all.size()) {
+            // The last line shows what fits of the rest of its own paragraph
+            // and an ellipsis for whatever follows; a little room keeps the
+            // cut line from wrapping again.
             const QFontMetricsF metrics(font);
-            // A little room so the cut line cannot wrap again.
-            const QString cut = metrics.elidedText(rest, Qt::ElideRight, qMax(1, width) - 1);
-            layout->shown = layout->shown.left(last.textStart()) + cut;
-            lines = layOut(layout->text, layout->shown, font, m_alignment, layoutDirection(), width, m_lineSpacing,
-                m_lineLimit, layout->height);
+            const qreal room = qMax(1, width) - 1;
+            QString cut;
+            for (qsizetype length = 2 * qMax<qsizetype>(last.textLength(), 32);; length *= 2) {
+                const QStringView rest = QStringView(all).mid(start, length);
+                const qsizetype paragraphEnd = rest.indexOf(QChar::LineSeparator);
+                const bool wholeParagraph = paragraphEnd >= 0 || start + rest.size() == all.size();
+                const QString shown = (paragraphEnd >= 0 ? rest.left(paragraphEnd) : rest).toString();
+                cut = metrics.elidedText(shown + QChar(0x2026), Qt::ElideRight, room);
+                if (wholeParagraph || cut.size() <= shown.size())
+                    break;
+            }
+            layout->lines = layOutText(all.left(start) + cut, m_lineLimit);
             layout->elided = true;
+        } else {
+            // The text ends within the limit (an extra line can only be the
+            // empty one after a closing line break).
+            layout->lines = made > lines ? layOutText(layout->shown, m_lineLimit) : lines;
         }
     }
-    layout->lines = lines;
     if (width == this->width())
         m_layout = layout;
     else
@@ -288,11 +357,17 @@ int ParagraphView::heightForWidth(int width) const
 QSize ParagraphView::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    // Unwrapped, but no wider than a comfortable measure.
+    // Unwrapped, but no wider than a comfortable measure; with a line limit
+    // only the paragraphs that can show count.
+    const int measure = metrics.averageCharWidth() * 60;
     int natural = 0;
-    for (const QString& line : m_text.split(QLatin1Char('\n')))
-        natural = qMax(natural, metrics.horizontalAdvance(line));
-    const int width = qMin(natural + 1, metrics.averageCharWidth() * 60);
+    int paragraphs = 0;
+    for (const QStringView line : QStringView(m_text).tokenize(QLatin1Char('\n'))) {
+        natural = qMax(natural, advanceUpTo(metrics, line, measure));
+        if (m_lineLimit > 0 && ++paragraphs == m_lineLimit)
+            break;
+    }
+    const int width = qMin(natural + 1, measure);
     return { width, heightForWidth(width) };
 }
 

@@ -13,7 +13,9 @@ namespace lunavek {
 // A paragraph of plain text (never rich text: "<b>" shows as typed) that
 // wraps to the width it is given, with extra space between lines and an
 // optional line limit; text beyond the last allowed line is cut with an
-// ellipsis. Its height follows its width (heightForWidth).
+// ellipsis at the end of the last line, which shows only its own paragraph.
+// With a limit only the start of the text is laid out, however long the
+// text is. Its height follows its width (heightForWidth).
 //
 // When selectable (the default), the mouse selects text (press and drag,
 // double-click for a word) and the context menu copies it; the selection
@@ -56,7 +58,8 @@ public:
     void setSelectable(bool selectable);
     QString selectedText() const;
 
-    // The text as shown at the current width, cut where the limit cuts it.
+    // The text as the lines show it at the current width: a cut one ends in
+    // its ellipsis. Line breaks as "\n".
     QString shownText() const;
     // Whether the line limit cut the text at the current width.
     bool isElided() const;
@@ -86,6 +89,7 @@ private:
     void publishSelection();
 
     QString m_text;
+    QString m_lines; // the text with its line breaks as U+2028
     QString m_textKey;
     qreal m_lineSpacing = 0;
     int m_lineLimit = 0;

@@ -325,6 +325,7 @@ QWidget* HomeView::buildContinueCard()
     m_continueTitle->setLineLimit(2);
     stack->addWidget(m_continueTitle);
     m_continuePreview = makeParagraph(VelmoraTextStyle::subheadline, QFont::Normal, content);
+    m_continuePreview->setObjectName(QStringLiteral("continuePreview"));
     m_continuePreview->setLineLimit(3);
     stack->addWidget(m_continuePreview);
     m_continueButton
@@ -468,7 +469,8 @@ void HomeView::updateScripts()
     if (m_continueScript) {
         const QString title = m_continueScript->title();
         m_continueTitle->setText(title.isEmpty() ? appLocalizedString("未命名文稿") : title);
-        m_continuePreview->setText(m_continueScript->previewText(interfaceLocale()));
+        // Three lines show: the start of a long body is all the card needs.
+        m_continuePreview->setText(m_continueScript->previewText(interfaceLocale()).left(continuePreviewLimit));
     }
     m_continueCard->setVisible(bool(m_continueScript));
     m_welcomeCard->setVisible(!m_continueScript);

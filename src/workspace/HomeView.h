@@ -106,6 +106,8 @@ public:
     QWidget* sidePanel() const { return m_sidePanel; }
     QString continueTitleText() const;
     QString continuePreviewText() const;
+    // The most characters of the body the continue card's preview is given.
+    static constexpr qsizetype continuePreviewLimit = 1000;
     VelmoraPrimaryButton* continueButton() const { return m_continueButton; }
     VelmoraPrimaryButton* welcomeButton() const { return m_welcomeButton; }
     // The key texts of the shortcut lines, in order.

@@ -16,17 +16,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
-
-#include <QtMath>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -81,71 +75,6 @@ protected:
     }
 };
 
-// The body's layout: QPlainTextEdit's own, which lays out only the blocks it
-// shows and so stays quick on a long script, with room after every line.
-// That layout ignores the block format's line height, so the lines of a
-// block are moved down here each time it has been laid out afresh, and the
-// rectangle of each block but the last, which the editor paints, scrolls and
-// hit-tests by, grows by the room after its last line.
-class SpacedPlainTextLayout final : public QPlainTextDocumentLayout {
-public:
-    SpacedPlainTextLayout(QTextDocument* document, qreal spacing)
-        : QPlainTextDocumentLayout(document), m_spacing(spacing)
-    {
-    }
-
-    QRectF blockBoundingRect(const QTextBlock& block) const override
-    {
-        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
-        if (!block.isVisible() || rect.isNull())
-            return rect;
-        QTextLayout* layout = block.layout();
-        if (layout->lineCount() > 1 && !isSpaced(*layout)) {
-            qreal y = layout->lineAt(0).y();
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                QTextLine line = layout->lineAt(i);
-                line.setPosition(QPointF(line.x(), y));
-                y += advance(line);
-            }
-            rect = QPlainTextDocumentLayout::blockBoundingRect(block);
-        }
-        if (block.next().isValid())
-            rect.setHeight(rect.height() + m_spacing);
-        return rect;
-    }
-
-private:
-    // How far the next line starts below this one: as the plain layout
-    // steps, and the room after it.
-    qreal advance(const QTextLine& line) const
-    {
-        return line.height() + (line.leading() < 0 ? qCeil(line.leading()) : 0) + m_spacing;
-    }
-    // Whether the lines already stand apart (the plain layout sets them
-    // edge to edge, all at once).
-    bool isSpaced(const QTextLayout& layout) const
-    {
-        const QTextLine first = layout.lineAt(0);
-        return qAbs(layout.lineAt(1).y() - (first.y() + advance(first))) < 0.5;
-    }
-
-    qreal m_spacing;
-};
-
-// The document's text as the script holds it: paragraph and line
-// separators become line feeds, every other character stays as typed.
-QString documentText(const QTextDocument& document)
-{
-    QString text = document.toRawText();
-    QChar* data = text.data();
-    for (qsizetype i = 0, size = text.size(); i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            data[i] = QLatin1Char('\n');
-    }
-    return text;
-}
-
 } // namespace
 
 ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services,
@@ -181,14 +110,10 @@ ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool dele
     m_divider = new Divider(m_card);
     fields->addWidget(m_divider);
 
-    m_body = new QPlainTextEdit(m_card);
-    auto* bodyDocument = new QTextDocument(m_body);
-    bodyDocument->setDocumentLayout(new SpacedPlainTextLayout(bodyDocument, bodyLineSpacing));
-    m_body->setDocument(bodyDocument);
+    m_body = new ScriptBodyEditor(bodyLineSpacing, m_card);
     m_body->setObjectName(QStringLiteral("scriptBody"));
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setFont(velmoraSystemFont(17));
-    m_body->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_body->document()->setDocumentMargin(0);
     m_body->viewport()->setAutoFillBackground(false);
     m_body->setBackgroundVisible(false);
@@ -289,10 +214,10 @@ void ScriptEditorView::showBody()
     if (m_settingBody)
         return;
     const QString body = script()->body();
-    if (documentText(*m_body->document()) == body)
+    if (m_body->bodyText() == body)
         return;
     m_settingBody = true;
-    m_body->setPlainText(body);
+    m_body->setBodyText(body);
     m_settingBody = false;
 }
 
@@ -300,7 +225,7 @@ void ScriptEditorView::bodyEdited()
 {
     if (m_settingBody)
         return;
-    QString text = documentText(*m_body->document());
+    QString text = m_body->bodyText();
     m_settingBody = true;
     script()->setBody(text);
     m_settingBody = false;

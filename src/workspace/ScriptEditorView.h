@@ -2,6 +2,7 @@
 
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraWidget.h"
+#include "workspace/ScriptBodyEditor.h"
 #include "workspace/ScriptEditorController.h"
 
 #include <QPointer>
@@ -97,7 +98,7 @@ private:
     QWidget* m_card = nullptr;
     QLineEdit* m_title = nullptr;
     QWidget* m_divider = nullptr;
-    QPlainTextEdit* m_body = nullptr;
+    ScriptBodyEditor* m_body = nullptr;
     VelmoraPrimaryButton* m_preview = nullptr;
     QWidget* m_statusBar = nullptr;
     QLabel* m_count = nullptr;

@@ -194,6 +194,23 @@ TEST_F(PreparationViewTest, TheStoredSpeedShowsUnchangedUntilTheSliderMoves)
     EXPECT_EQ(view->previewText()->font().pixelSize(), 34);
 }
 
+// The preview card shows eight lines; when the eighth ends a paragraph, the
+// ellipsis follows it and the next paragraph stays off the line.
+TEST_F(PreparationViewTest, ThePreviewsCutLastLineBelongsToOneParagraph)
+{
+    for (const QString& sentence :
+        { QStringLiteral("Point %1, then we follow."), QStringLiteral("第%1点，我们的办法。") }) {
+        QStringList paragraphs;
+        for (int i = 1; i <= 12; ++i)
+            paragraphs << sentence.arg(i);
+        auto script = ScriptItem::make(QStringLiteral("Points"), paragraphs.join('\n'), clock);
+        auto view = show(script);
+        ParagraphView* preview = view->previewText();
+        ASSERT_EQ(preview->lineCount(), 8);
+        EXPECT_EQ(preview->shownText(), paragraphs.mid(0, 8).join('\n') + QChar(0x2026));
+    }
+}
+
 TEST_F(PreparationViewTest, ModePickerWritesTheScriptAndRelabelsTheLaunchBar)
 {
     auto script = ScriptItem::make(QStringLiteral("稿"), kChineseBody, clock);

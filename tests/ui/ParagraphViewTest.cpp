@@ -2,6 +2,8 @@
 
 #include "ui/UiFixture.h"
 
+#include "support/QtPrinters.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QTest>
@@ -203,4 +205,65 @@ TEST(ParagraphView, CutAtTheBeginningTheEndShowsAfterTheCaption)
         EXPECT_TRUE(view.shownText().startsWith(c.caption + c.text.left(8)));
         EXPECT_TRUE(view.shownText().endsWith(QChar(0x2026)));
     }
+}
+
+// The cut last line holds the rest of one paragraph only: a paragraph that
+// ends on it ends there with the ellipsis, and the next one never joins it.
+TEST(ParagraphView, TheCutLastLineBelongsToOneParagraph)
+{
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        const char* name;
+        QString text;
+        int limit;
+        QString shown; // empty: only checked to stay within its paragraph
+    };
+    const Case cases[] = {
+        { "ends on a paragraph", QStringLiteral("One.\nTwo, we follow.\nThird, we go on."), 2,
+            QStringLiteral("One.\nTwo, we follow.") + ellipsis },
+        { "Chinese", QStringLiteral("大家好。\n这是我们的办法。\n提词器会跟着你。"), 2,
+            QStringLiteral("大家好。\n这是我们的办法。") + ellipsis },
+        { "a closing line break only", QStringLiteral("One.\nTwo.\n"), 2, QStringLiteral("One.\nTwo.\n") },
+        { "cut inside a paragraph", kLong + QStringLiteral("\nNext paragraph."), 1, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParagraphView view(c.text);
+        view.setLineLimit(c.limit);
+        view.resize(c.shown.isEmpty() ? 220 : 600, 400);
+        const QString shown = view.shownText();
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(shown, c.shown);
+            continue;
+        }
+        ASSERT_TRUE(view.isElided());
+        ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+        EXPECT_TRUE(kLong.startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+}
+
+// However long the text, a limited paragraph shows its start, cut with an
+// ellipsis, and sizes itself by what it shows.
+TEST(ParagraphView, ALongTextShowsItsStartWithinTheLimit)
+{
+    const QString word = QString(QStringLiteral("QmFzZTY0IGJsb2I")).repeated(70'000); // one word, no break
+    const QString lines = QStringLiteral("a line\n").repeated(100'000);
+    const QString paragraph = QStringLiteral("ordinary words of a speech ").repeated(40'000);
+    for (const QString& text : { word, lines, paragraph }) {
+        ParagraphView view(text);
+        view.setLineLimit(3);
+        view.resize(300, 200);
+        EXPECT_EQ(view.lineCount(), 3);
+        EXPECT_TRUE(view.isElided());
+        QString shown = view.shownText();
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+        shown.chop(1);
+        EXPECT_TRUE(text.startsWith(shown)) << shown.left(80).toStdString();
+        EXPECT_LE(view.sizeHint().width(), QFontMetrics(view.font()).averageCharWidth() * 60 + 1);
+    }
+    // The line-per-line text: each line shows whole, the last with the ellipsis.
+    ParagraphView view(lines);
+    view.setLineLimit(3);
+    view.resize(300, 200);
+    EXPECT_EQ(view.shownText(), QStringLiteral("a line\na line\na line") + QChar(0x2026));
 }

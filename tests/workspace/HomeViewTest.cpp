@@ -8,6 +8,7 @@
 #include "platform/i18n/Localization.h"
 #include "recordings/CompactRecordingCard.h"
 #include "recordings/RecordingDetailSheet.h"
+#include "ui/ParagraphView.h"
 #include "ui/VelmoraMetric.h"
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
@@ -127,6 +128,23 @@ TEST_F(HomeScreen, ScriptsLeadToTheirEditorAndTheContinueCardToPreparation)
     ASSERT_NE(home->recentHeader()->actionButton(), nullptr);
     QTest::mouseClick(home->recentHeader()->actionButton(), Qt::LeftButton);
     EXPECT_EQ(tabs, (std::vector<RootTab>{RootTab::scripts}));
+}
+
+// A long body gives the continue card only its start: three lines of it,
+// cut with an ellipsis.
+TEST_F(HomeScreen, TheContinueCardPreviewsTheStartOfALongBody)
+{
+    const QString body = QStringLiteral("Good evening and welcome to the launch. ").repeated(26'000);
+    addScript("Keynote", body);
+    auto home = makeHome();
+    ASSERT_TRUE(home->isShowingContinueCard());
+    const QString preview = home->continuePreviewText();
+    EXPECT_LE(preview.size(), HomeView::continuePreviewLimit);
+    EXPECT_TRUE(body.startsWith(preview));
+    auto* paragraph = home->continueCard()->findChild<ParagraphView*>(QStringLiteral("continuePreview"));
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->lineCount(), 3);
+    EXPECT_TRUE(paragraph->isElided());
 }
 
 TEST_F(HomeScreen, FollowsTypingInAnEditorOfAnyWindow)

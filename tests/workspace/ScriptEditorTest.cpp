@@ -7,10 +7,12 @@
 #include "workspace/WorkspaceFixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -353,6 +355,139 @@ TEST_F(ScriptEditorViewTest, TheBodysLinesStandSevenPixelsApartForTheEyeTheCaret
     EXPECT_GE(caret.top(), 0);
     EXPECT_LE(caret.bottom(), body->viewport()->height());
     EXPECT_EQ(body->verticalScrollBar()->value(), body->verticalScrollBar()->maximum());
+}
+
+// A line with no break opportunity wraps anywhere at the field's width,
+// and however long a line is, the editor lays it out a bounded block at a
+// time: the text stays exactly as typed.
+TEST_F(ScriptEditorViewTest, ALongLineWrapsAnywhereAndIsLaidOutABoundedBlockAtATime)
+{
+    constexpr qsizetype piece = ScriptBodyEditor::pieceLength;
+    const QString word = QStringLiteral("QmFzZTY0IGJsb2Ig").repeated(3 * piece / 16 + 7);
+    const QString words = QStringLiteral("ordinary words of a speech ").repeated(2 * piece / 27 + 5);
+    const QString body = word + "\n\nSecond line\n" + words;
+    auto script = addScript("Blob", body);
+    auto view = viewFor(script, false);
+    QPlainTextEdit* editor = view->bodyEditor();
+    QTextDocument* document = editor->document();
+
+    EXPECT_EQ(document->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QTextBlock first = document->firstBlock();
+    document->documentLayout()->blockBoundingRect(first);
+    EXPECT_GT(first.layout()->lineCount(), 1) << "the word wraps at the field's width";
+    for (QTextBlock block = first; block.isValid(); block = block.next())
+        EXPECT_LE(block.length() - 1, piece) << "block " << block.blockNumber();
+    EXPECT_GT(document->blockCount(), 5) << "the long lines take several blocks";
+    EXPECT_EQ(static_cast<ScriptBodyEditor*>(editor)->bodyText(), body);
+
+    // The scroll bar stands for every row of the text before the rows out
+    // of view are laid out, within a fair guess.
+    QScrollBar* bar = editor->verticalScrollBar();
+    const int scrolled = bar->maximum() + bar->pageStep();
+    int rows = 0;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block);
+        rows += block.layout()->lineCount();
+    }
+    EXPECT_NEAR(double(scrolled) / rows, 1.0, 0.3) << scrolled << " rows scrolled for " << rows;
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(editor->cursorRect().top(), 0) << "the end of the text in view";
+
+    // A paste of a long line is held the same way.
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    QApplication::clipboard()->setText("\n" + word);
+    editor->paste();
+    for (QTextBlock block = first; block.isValid(); block = block.next())
+        EXPECT_LE(block.length() - 1, piece) << "block " << block.blockNumber();
+    EXPECT_EQ(script->body(), body + "\n" + word);
+}
+
+// Where one line goes on in the next block, keys step, delete, break the
+// line and copy as between any two characters, and undo gives the text back.
+TEST_F(ScriptEditorViewTest, KeysActOnTheTextAcrossTheBlocksOfOneLine)
+{
+    constexpr int piece = int(ScriptBodyEditor::pieceLength);
+    QString body;
+    for (int i = 0; body.size() < piece + 40; ++i)
+        body += QChar(u'a' + i % 26);
+    auto script = addScript("Blob", body);
+    auto view = viewFor(script, false);
+    QPlainTextEdit* editor = view->bodyEditor();
+    ASSERT_EQ(editor->document()->blockCount(), 2);
+    ASSERT_EQ(editor->document()->firstBlock().length() - 1, piece);
+
+    // Document positions: the first block ends at piece, the second starts
+    // at piece + 1; both stand for the text offset piece.
+    struct Case {
+        const char* name;
+        int position;
+        QList<QPair<int, Qt::KeyboardModifiers>> keys;
+        QString expected;
+    };
+    const QString typed = body.left(piece) + "!" + body.mid(piece);
+    const Case cases[] = {
+        { "backspace at the second block's start", piece + 1, { { Qt::Key_Backspace, {} } },
+            body.left(piece - 1) + body.mid(piece) },
+        { "delete at the first block's end", piece, { { Qt::Key_Delete, {} } },
+            body.left(piece) + body.mid(piece + 1) },
+        { "right from the first block's end", piece, { { Qt::Key_Right, {} }, { Qt::Key_Exclam, {} } },
+            body.left(piece + 1) + "!" + body.mid(piece + 1) },
+        { "left from the second block's start", piece + 1, { { Qt::Key_Left, {} }, { Qt::Key_Exclam, {} } },
+            body.left(piece - 1) + "!" + body.mid(piece - 1) },
+        { "typed at the boundary", piece + 1, { { Qt::Key_Exclam, {} } }, typed },
+        { "return at the second block's start", piece + 1, { { Qt::Key_Return, {} }, { Qt::Key_Exclam, {} } },
+            body.left(piece) + "\n!" + body.mid(piece) },
+        { "return at the first block's end", piece, { { Qt::Key_Return, {} }, { Qt::Key_Exclam, {} } },
+            body.left(piece) + "\n!" + body.mid(piece) },
+        { "return inside the second block", piece + 6, { { Qt::Key_Return, {} } },
+            body.left(piece + 5) + "\n" + body.mid(piece + 5) },
+        { "the first block's end deleted back to it", piece - 2,
+            { { Qt::Key_Delete, {} }, { Qt::Key_Delete, {} }, { Qt::Key_Delete, {} } },
+            body.left(piece - 2) + body.mid(piece + 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(c.position);
+        editor->setTextCursor(cursor);
+        for (const auto& [key, modifiers] : c.keys) {
+            if (key == Qt::Key_Exclam)
+                QTest::keyClicks(editor, "!");
+            else
+                QTest::keyClick(editor, Qt::Key(key), modifiers);
+        }
+        EXPECT_EQ(script->body(), c.expected);
+        while (editor->document()->isUndoAvailable())
+            editor->undo();
+        EXPECT_EQ(script->body(), body);
+    }
+
+    // A block emptied goes, and the line is one block again.
+    QTextCursor rest(editor->document()->lastBlock());
+    rest.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    editor->setTextCursor(rest);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(script->body(), body.left(piece));
+    EXPECT_EQ(editor->document()->blockCount(), 1);
+    QTest::keyClicks(editor, "!");
+    EXPECT_EQ(script->body(), body.left(piece) + "!");
+    while (editor->document()->isUndoAvailable())
+        editor->undo();
+    ASSERT_EQ(script->body(), body);
+
+    // A selection over the boundary copies the characters on both sides.
+    QTextCursor selection(editor->document());
+    selection.setPosition(piece - 2);
+    selection.setPosition(piece + 3, QTextCursor::KeepAnchor);
+    editor->setTextCursor(selection);
+    editor->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), body.mid(piece - 2, 4));
+    editor->cut();
+    EXPECT_EQ(script->body(), body.left(piece - 2) + body.mid(piece + 2));
 }
 
 TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
