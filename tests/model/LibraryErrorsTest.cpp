@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "model/LibraryErrors.h"
 
 #include "model/ScriptSaveSnapshot.h"
 #include "platform/settings/Preferences.h"
@@ -48,5 +49,5 @@ TEST_F(LibraryTest, AFullDiskIsToldInTheInterfaceLanguageAndLosesNothing)
     container->failNextSave({platform::ErrorKind::database, "disk I/O error"});
     const auto failed = context().save();
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error().message, "disk I/O error");
+    EXPECT_EQ(failed.error().message, wordedLibraryError({platform::ErrorKind::database, "disk I/O error"}).message);
 }

@@ -1,4 +1,5 @@
 #include "prompter/PreparationView.h"
+#include "model/LibraryErrors.h"
 
 #include "model/LibraryFixture.h"
 #include "model/ScriptItem.h"
@@ -236,7 +237,7 @@ TEST_F(PreparationViewTest, LaunchFailedSaveAndBlankScript)
     EXPECT_TRUE(presented.empty());
     QMessageBox* alert = view->operationError()->alert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "database or disk is full");
+    EXPECT_EQ(alert->informativeText(), wordedLibraryError({platform::ErrorKind::database, "database or disk is full"}).message);
     alert->reject();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->operationError()->isShown());

@@ -1,4 +1,5 @@
 #include "workspace/RecentlyDeletedController.h"
+#include "model/LibraryErrors.h"
 
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
@@ -109,7 +110,7 @@ TEST_F(RecentlyDeletedTest, RestoreBringsRecordsBackAndAFailedSaveKeepsThemDelet
     deleted->restoreScript(script);
     EXPECT_EQ(script->deletedAt(), scriptDate);
     ASSERT_TRUE(deleted->operationError().has_value());
-    EXPECT_TRUE(deleted->operationError()->contains("disk I/O error")) << deleted->operationError()->toStdString();
+    EXPECT_EQ(deleted->operationError(), wordedLibraryError({platform::ErrorKind::database, "disk I/O error"}).message);
     EXPECT_EQ(deleted->scripts().size(), 1u);
     deleted->clearOperationError();
 

@@ -1,4 +1,5 @@
 #include "workspace/ScriptEditorController.h"
+#include "model/LibraryErrors.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryController.h"
 
@@ -140,7 +141,7 @@ TEST_F(ScriptEditorTest, AFailedSaveShowsTheErrorPutsTheDateBackAndRetriesForced
     failNextSave("disk full");
     scheduler.advance(0.45);
     EXPECT_EQ(editor->saveState(), SaveState::failed);
-    EXPECT_EQ(editor->saveError(), std::optional<QString>("disk full"));
+    EXPECT_EQ(editor->saveError(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
     EXPECT_EQ(script->updatedAt(), before) << "the failed save's date is put back";
     EXPECT_EQ(script->body(), "Hello there") << "the text stays in memory";
     EXPECT_EQ(editor->savedContent().body, "Hello");
@@ -165,7 +166,7 @@ TEST_F(ScriptEditorTest, AFailedRemovalOfABlankDraftIsReported)
     failNextSave("read-only");
     editor->handleDisappear();
     EXPECT_EQ(editor->saveState(), SaveState::failed);
-    EXPECT_EQ(editor->saveError(), std::optional<QString>("read-only"));
+    EXPECT_EQ(editor->saveError(), wordedLibraryError({platform::ErrorKind::database, "read-only"}).message);
 }
 
 TEST_F(ScriptEditorTest, AScriptMovedToRecentlyDeletedClosesTheEditorWithoutASave)
@@ -366,7 +367,7 @@ TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
     scheduler.advance(0.45);
     EXPECT_TRUE(view->retryButton()->isVisibleTo(view.get()));
     EXPECT_EQ(view->saveStateLabel()->text(), "保存失败");
-    EXPECT_EQ(view->operationErrorAlert()->message(), std::optional<QString>("disk full"));
+    EXPECT_EQ(view->operationErrorAlert()->message(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
     view->operationErrorAlert()->dismiss();
     EXPECT_FALSE(view->controller().saveError().has_value()) << "dismissing the alert clears the message";
     QTest::mouseClick(view->retryButton(), Qt::LeftButton);
