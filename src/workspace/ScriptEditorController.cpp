@@ -58,6 +58,8 @@ void ScriptEditorController::bodyChanged()
 
 void ScriptEditorController::scheduleSave()
 {
+    if (m_lost)
+        return;
     m_saveTask.cancel();
     setSaveState(SaveState::saving);
     m_saveTask = m_scheduler.singleShot(saveDelay, [this] { saveNow(); });

@@ -7,6 +7,9 @@
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include "support/ScopedPreferences.h"
+#include "support/SqliteProbe.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
@@ -386,4 +389,48 @@ TEST_F(ScriptEditorViewTest, ClosingTheWindowKeepsAKeystrokeTypedJustBefore)
     scheduler.advance(0.1);
     view->close();
     EXPECT_EQ(stored(script->id())->body(), "Hello?");
+}
+
+// Another copy of the program deletes the script for good while it is open
+// here. Whether the editor's own save or another save of the window finds
+// the row gone first, the editor never reads "已保存" for text that is stored
+// nowhere: it says why in the interface language, saves no more, and closes
+// once the message is dismissed.
+TEST_F(ScriptEditorTest, AScriptDeletedForGoodElsewhereIsReportedAndLetGo)
+{
+    struct Case {
+        const char* language;
+        bool windowSavesFirst;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"zh-Hans", false, "这一项已不在资料库中，可能已在另一个 Lunavek 中被删除。"},
+        {"en", true, "This item is no longer in the library; it may have been deleted in another copy of Lunavek."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::ScopedAppLanguage language(c.language);
+        auto script = addScript("Keynote", "Hello");
+        auto editor = editorFor(script);
+        QSignalSpy dismissed(editor.get(), &ScriptEditorController::dismissRequested);
+        ASSERT_TRUE(test::sqliteExecute(path, "DELETE FROM ScriptItem WHERE title = 'Keynote'"));
+
+        script->setBody("Hello there");
+        if (c.windowSavesFirst)
+            EXPECT_FALSE(context().save().has_value());
+        scheduler.advance(0.45);
+        EXPECT_EQ(editor->saveState(), SaveState::failed);
+        EXPECT_EQ(editor->saveError(), QString::fromUtf8(c.sentence));
+        EXPECT_EQ(dismissed.count(), 0) << "the message is read first";
+
+        script->setBody("Hello there, and welcome");
+        scheduler.advance(1);
+        EXPECT_EQ(editor->saveState(), SaveState::failed);
+        EXPECT_FALSE(stored(script->id()));
+
+        editor->setSaveError(std::nullopt);
+        EXPECT_EQ(dismissed.count(), 1);
+        editor->handleDisappear();
+        EXPECT_FALSE(stored(script->id()));
+    }
 }
