@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace lunavek;
 
@@ -60,7 +63,7 @@ QString scopeOf(const QString& dataHome)
 // A second start of the program in the same desktop session, on the same
 // library, brings the running copy's window to the front and ends at once
 // with status 0, having opened neither the library nor the settings.
-TEST(LunavekInstance, ASecondStartHandsOverToTheRunningCopyAndTouchesNothing)
+TEST(LunavekStart, ASecondStartHandsOverToTheRunningCopyAndTouchesNothing)
 {
     ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << "build the lunavek program first";
     if (!QDBusConnection::sessionBus().isConnected())
@@ -89,7 +92,7 @@ TEST(LunavekInstance, ASecondStartHandsOverToTheRunningCopyAndTouchesNothing)
 // Whoever holds the library's name, the second start opens no library file:
 // on a data folder without one, none appears. Another data folder is another
 // library, and its copy runs on its own.
-TEST(LunavekInstance, TheLibraryIsNeverOpenedByTheCopyThatHandsOver)
+TEST(LunavekStart, TheLibraryIsNeverOpenedByTheCopyThatHandsOver)
 {
     ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << "build the lunavek program first";
     if (!QDBusConnection::sessionBus().isConnected())
@@ -119,4 +122,42 @@ TEST(LunavekInstance, TheLibraryIsNeverOpenedByTheCopyThatHandsOver)
     ::kill(pid_t(alone.processId()), SIGTERM);
     ASSERT_TRUE(ended(alone));
     EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().toStdString();
+}
+
+// Something other than a regular file where the settings file belongs (a
+// named pipe, which a read would wait on for ever, or a folder) is set aside
+// unread, as a broken settings file is, with one line on standard error; the
+// program starts on its defaults.
+TEST(LunavekStart, ASettingsFileThatIsNoRegularFileIsSetAsideAndTheProgramStarts)
+{
+    ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << "build the lunavek program first";
+    const std::pair<const char*, std::function<bool(const QString&)>> cases[] = {
+        {"named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"folder", [](const QString& path) { return QDir().mkpath(path); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const QString config = test::makeTempDir("config");
+        const QString settings = config + "/Lunavek.conf";
+        ASSERT_TRUE(make(settings));
+        const QString dataHome = test::makeTempDir("data");
+        QProcess program;
+        start(program, {dataHome, config, QStringLiteral("unix:path=/nonexistent/bus")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dataHome + "/Lunavek/Lunavek.sqlite"); }, 30000))
+            << "the program never reached its library";
+        ::kill(pid_t(program.processId()), SIGTERM);
+        if (!ended(program)) {
+            program.kill();
+            program.waitForFinished();
+            FAIL() << "the program kept running";
+        }
+        EXPECT_EQ(program.exitCode(), 0);
+        const QStringList lines
+            = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts).filter(settings);
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.front().contains("not a regular file")) << lines.front().toStdString();
+        const QFileInfo aside(settings + ".unreadable");
+        EXPECT_TRUE(aside.exists() && !aside.isFile()) << "what was there is kept as it was";
+        EXPECT_TRUE(!QFileInfo::exists(settings) || QFileInfo(settings).isFile());
+    }
 }
