@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace lunavek;
 using platform::DeviceAuthorization;
@@ -290,4 +291,38 @@ TEST_F(PreparationViewTest, TheLaunchKeysOpenNoSecondSessionFromInsideOne)
     pressLaunchKeys(page);
     EXPECT_TRUE(window.isSessionActive());
     EXPECT_NE(window.sessionOverlay(), session.data());
+}
+
+// Values far out of range in a script (a huge or infinite font size or
+// speed, or none at all) show within the sliders' ranges, or as the default
+// when they are not finite, never as an integer that overflowed.
+TEST_F(PreparationViewTest, OutOfRangeValuesOfTheScriptShowWithinTheSliders)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double fontSize;
+        double speed;
+        const char* shownSize;
+        const char* shownSpeed;
+    };
+    const Case cases[] = {
+        { 1e308, 1e308, "64 pt", "120 pt/s" },
+        { -1e308, -1e300, "20 pt", "15 pt/s" },
+        { inf, -inf, "32 pt", "44 pt/s" },
+        { std::nan(""), std::nan(""), "32 pt", "44 pt/s" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownSize);
+        auto script = ScriptItem::make(QStringLiteral("稿"), kChineseBody, clock);
+        script->setFontSize(c.fontSize);
+        script->setScrollSpeed(c.speed);
+        auto view = show(script);
+        EXPECT_EQ(view->model()->fontSizeText(), c.shownSize);
+        EXPECT_EQ(view->model()->speedText(), c.shownSpeed);
+        EXPECT_EQ(view->fontSizeValueLabel()->text(), c.shownSize);
+        EXPECT_EQ(view->previewSizeLabel()->text(), c.shownSize);
+        EXPECT_EQ(view->speedValueLabel()->text(), c.shownSpeed);
+        EXPECT_EQ(QString::number(view->previewText()->font().pixelSize()) + " pt", c.shownSize);
+        EXPECT_EQ(view->fontSizeSlider()->value(), view->model()->fontSize());
+    }
 }
