@@ -147,7 +147,7 @@ platform::Expected<void> RecentlyDeletedController::deleteTarget(const DeleteTar
         if (!found && found.error().kind == platform::ErrorKind::notFound)
             return letGo(std::get<std::shared_ptr<ScriptItem>>(target.record), *m_services.context);
         if (!found)
-            return std::unexpected(found.error());
+            return std::unexpected(wordedLibraryError(found.error()));
         if (*found)
             scratch.remove(*found);
     } else {
@@ -155,7 +155,7 @@ platform::Expected<void> RecentlyDeletedController::deleteTarget(const DeleteTar
         if (!found && found.error().kind == platform::ErrorKind::notFound)
             return letGo(std::get<std::shared_ptr<RecordingItem>>(target.record), *m_services.context);
         if (!found)
-            return std::unexpected(found.error());
+            return std::unexpected(wordedLibraryError(found.error()));
         if (*found) {
             // The movie goes first; the record stays when it cannot. A file
             // name that is not one plain name reaches no file at all.
