@@ -70,7 +70,7 @@ bool LunavekApp::claimLibrary()
     case platform::SingleInstance::Role::ownerSilent:
         std::fputs("Lunavek is already running on this library but did not answer; this copy ends without opening "
                    "it.\n",
-                   stderr);
+            stderr);
         m_handover = 1;
         return false;
     }

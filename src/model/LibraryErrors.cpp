@@ -37,7 +37,7 @@ platform::Error wordedLibraryError(const platform::Error& error)
 {
     if (error.isCancellation())
         return error;
-    return {error.kind, appLocalizedString(QString::fromUtf8(sentenceKey(error.kind))), error.logText()};
+    return { error.kind, appLocalizedString(QString::fromUtf8(sentenceKey(error.kind))), error.logText() };
 }
 
 } // namespace lunavek

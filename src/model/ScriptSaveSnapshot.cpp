@@ -17,7 +17,7 @@ platform::Expected<void> ScriptSaveSnapshot::saveIfNeeded(const std::shared_ptr<
     // A script whose row another program deleted is saved nowhere.
     if (script->persistenceState() == State::removed)
         return std::unexpected(wordedLibraryError(
-            {platform::ErrorKind::notFound, QStringLiteral("the script is no longer in the store")}));
+            { platform::ErrorKind::notFound, QStringLiteral("the script is no longer in the store") }));
     if (script->deletedAt())
         return {};
     // A draft is a script that never entered a store.

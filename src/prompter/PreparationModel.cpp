@@ -126,12 +126,14 @@ const platform::DevicePermissions& PreparationModel::permissions() const
 
 double PreparationModel::scrollSpeed() const
 {
-    return platform::boundedSetting(m_script->scrollSpeed(), minimumSpeed, maximumSpeed, ScriptItem::defaultScrollSpeed);
+    return platform::boundedSetting(
+        m_script->scrollSpeed(), minimumSpeed, maximumSpeed, ScriptItem::defaultScrollSpeed);
 }
 
 double PreparationModel::fontSize() const
 {
-    return platform::boundedSetting(m_script->fontSize(), minimumFontSize, maximumFontSize, ScriptItem::defaultFontSize);
+    return platform::boundedSetting(
+        m_script->fontSize(), minimumFontSize, maximumFontSize, ScriptItem::defaultFontSize);
 }
 
 QString PreparationModel::speedText(const std::optional<QLocale>& locale) const

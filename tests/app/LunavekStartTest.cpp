@@ -43,7 +43,7 @@ void start(QProcess& program, const Start& how)
     if (how.bus)
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *how.bus);
     program.setProcessEnvironment(environment);
-    program.start(kProgram, QStringList{});
+    program.start(kProgram, QStringList {});
 }
 
 // Waits for the program to end, the event loop running meanwhile so that a
@@ -80,7 +80,7 @@ TEST(LunavekStart, ASecondStartHandsOverToTheRunningCopyAndTouchesNothing)
     // Its own settings folder, so that what the second start writes shows.
     const QString secondConfig = test::makeTempDir("second-config");
     QProcess second;
-    start(second, {qEnvironmentVariable("XDG_DATA_HOME"), secondConfig, std::nullopt});
+    start(second, { qEnvironmentVariable("XDG_DATA_HOME"), secondConfig, std::nullopt });
     ASSERT_TRUE(ended(second)) << "the second start kept running";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
@@ -105,7 +105,7 @@ TEST(LunavekStart, TheLibraryIsNeverOpenedByTheCopyThatHandsOver)
     QObject::connect(holder.get(), &platform::SingleInstance::activationRequested, [&] { ++activations; });
 
     QProcess second;
-    start(second, {dataHome, test::makeTempDir("config"), std::nullopt});
+    start(second, { dataHome, test::makeTempDir("config"), std::nullopt });
     ASSERT_TRUE(ended(second));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(activations, 1);
@@ -114,7 +114,7 @@ TEST(LunavekStart, TheLibraryIsNeverOpenedByTheCopyThatHandsOver)
     // With no session bus the program runs alone, as before, and opens its
     // library.
     QProcess alone;
-    start(alone, {dataHome, test::makeTempDir("config"), QStringLiteral("unix:path=/nonexistent/bus")});
+    start(alone, { dataHome, test::makeTempDir("config"), QStringLiteral("unix:path=/nonexistent/bus") });
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dataHome + "/Lunavek/Lunavek.sqlite"); }, 30000))
         << alone.readAllStandardError().toStdString();
     EXPECT_EQ(alone.state(), QProcess::Running);
@@ -132,8 +132,8 @@ TEST(LunavekStart, ASettingsFileThatIsNoRegularFileIsSetAsideAndTheProgramStarts
 {
     ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << "build the lunavek program first";
     const std::pair<const char*, std::function<bool(const QString&)>> cases[] = {
-        {"named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"folder", [](const QString& path) { return QDir().mkpath(path); }},
+        { "named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; } },
+        { "folder", [](const QString& path) { return QDir().mkpath(path); } },
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
@@ -142,7 +142,7 @@ TEST(LunavekStart, ASettingsFileThatIsNoRegularFileIsSetAsideAndTheProgramStarts
         ASSERT_TRUE(make(settings));
         const QString dataHome = test::makeTempDir("data");
         QProcess program;
-        start(program, {dataHome, config, QStringLiteral("unix:path=/nonexistent/bus")});
+        start(program, { dataHome, config, QStringLiteral("unix:path=/nonexistent/bus") });
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dataHome + "/Lunavek/Lunavek.sqlite"); }, 30000))
             << "the program never reached its library";
         ::kill(pid_t(program.processId()), SIGTERM);

@@ -130,7 +130,7 @@ TEST_F(SoftDeleteUndoTest, AFailedUndoMarksTheItemsDeletedAgainAsOfNow)
     failNextSave();
     auto restored = undo->undoMove();
     ASSERT_FALSE(restored);
-    EXPECT_EQ(undo->operationError(), wordedLibraryError({platform::ErrorKind::database, "disk I/O error"}).message);
+    EXPECT_EQ(undo->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);
     EXPECT_EQ(first->deletedAt(), failedAt);
     EXPECT_EQ(second->deletedAt(), failedAt);
     EXPECT_TRUE(undo->hasPendingUndo()) << "the banner stays until its time runs out";

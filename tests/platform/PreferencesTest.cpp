@@ -155,11 +155,11 @@ TEST(Preferences, OutOfRangeNumbersReadWithinTheirRangesAndNonFiniteOnesAsTheDef
         double recordingFocusRatio;
     };
     const Case cases[] = {
-        {"1e300", 64, 120, 0.46, 0.46},
-        {"-1e300", 20, 15, 0, 0},
-        {"inf", 32, 44, 0.02, 0},
-        {"-inf", 32, 44, 0.02, 0},
-        {"nan", 32, 44, 0.02, 0},
+        { "1e300", 64, 120, 0.46, 0.46 },
+        { "-1e300", 20, 15, 0, 0 },
+        { "inf", 32, 44, 0.02, 0 },
+        { "-inf", 32, 44, 0.02, 0 },
+        { "nan", 32, 44, 0.02, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -168,8 +168,8 @@ TEST(Preferences, OutOfRangeNumbersReadWithinTheirRangesAndNonFiniteOnesAsTheDef
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("[General]\n");
-            for (const char* key : {Preferences::defaultFontSizeKey, Preferences::defaultScrollSpeedKey,
-                                    Preferences::prompterFocusRatioKey, Preferences::recordingFocusRatioKey})
+            for (const char* key : { Preferences::defaultFontSizeKey, Preferences::defaultScrollSpeedKey,
+                     Preferences::prompterFocusRatioKey, Preferences::recordingFocusRatioKey })
                 f.write(QByteArray(key) + '=' + c.stored + '\n');
         }
         Preferences prefs(path);

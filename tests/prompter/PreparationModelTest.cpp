@@ -263,7 +263,8 @@ TEST_F(PreparationModelTest, AFailedSaveShowsTheErrorAndPresentsNothing)
 
     EXPECT_FALSE(model->launchSession());
     EXPECT_TRUE(presented.empty());
-    EXPECT_EQ(model->operationError(), wordedLibraryError({platform::ErrorKind::database, "database or disk is full"}).message);
+    EXPECT_EQ(model->operationError(),
+        wordedLibraryError({ platform::ErrorKind::database, "database or disk is full" }).message);
     EXPECT_EQ(errors.count(), 1);
     // The script stays inserted, so pressing the button again stores it.
     EXPECT_EQ(script->persistenceState(), platform::PersistentObject::State::inserted);

@@ -238,7 +238,8 @@ TEST_F(PreparationViewTest, LaunchFailedSaveAndBlankScript)
     EXPECT_TRUE(presented.empty());
     QMessageBox* alert = view->operationError()->alert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), wordedLibraryError({platform::ErrorKind::database, "database or disk is full"}).message);
+    EXPECT_EQ(alert->informativeText(),
+        wordedLibraryError({ platform::ErrorKind::database, "database or disk is full" }).message);
     alert->reject();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->operationError()->isShown());

@@ -1,4 +1,3 @@
-#include "platform/i18n/Localization.h"
 #include "model/LibraryErrors.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingDetailView.h"
@@ -319,7 +318,7 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     library.moveToRecentlyDeleted(a);
     EXPECT_EQ(a->deletedAt(), std::nullopt);
     EXPECT_FALSE(library.hasPendingUndo());
-    EXPECT_EQ(library.operationError(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
+    EXPECT_EQ(library.operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     ASSERT_NE(view->operationErrorAlert()->alert(), nullptr);
     EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), library.operationError());
     view->operationErrorAlert()->dismiss();
@@ -334,7 +333,7 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     EXPECT_EQ(a->deletedAt(), clock.now());
     EXPECT_EQ(b->deletedAt(), clock.now());
     EXPECT_EQ(library.pendingUndoRecordings().size(), 2u);
-    EXPECT_EQ(library.operationError(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
+    EXPECT_EQ(library.operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     scheduler.advance(5);
     EXPECT_FALSE(library.hasPendingUndo());
 }

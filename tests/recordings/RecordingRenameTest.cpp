@@ -1,5 +1,5 @@
-#include "platform/i18n/Localization.h"
 #include "model/LibraryErrors.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingRenameView.h"
 
@@ -64,7 +64,8 @@ TEST_F(RecordingRename, FailedSaveKeepsTheOldTitleTheDraftAndTheSheet)
     EXPECT_EQ(take->title(), "Before");
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(sheet.titleField()->text(), "After");
-    EXPECT_EQ(sheet.saveError(), wordedLibraryError({platform::ErrorKind::database, "database or disk is full"}).message);
+    EXPECT_EQ(
+        sheet.saveError(), wordedLibraryError({ platform::ErrorKind::database, "database or disk is full" }).message);
     ASSERT_NE(sheet.errorAlert(), nullptr);
     EXPECT_EQ(sheet.errorAlert()->text(), appLocalizedString("保存失败"));
     EXPECT_EQ(sheet.errorAlert()->informativeText(), sheet.saveError());

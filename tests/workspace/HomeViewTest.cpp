@@ -202,7 +202,8 @@ TEST_F(HomeScreen, TheNewestVideoOpensItsSheetAndItsMoveCanBeUndone)
     failNextSave("disk full");
     QTest::mouseClick(home->undoBanner()->undoButton(), Qt::LeftButton);
     EXPECT_EQ(newest->deletedAt(), clock.now());
-    EXPECT_EQ(home->operationErrorAlert()->message(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
+    EXPECT_EQ(home->operationErrorAlert()->message(),
+        wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     home->operationErrorAlert()->dismiss();
     EXPECT_EQ(home->controller().operationError(), std::nullopt);
     EXPECT_TRUE(home->undoBanner()->isShown());

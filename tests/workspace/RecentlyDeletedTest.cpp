@@ -1,5 +1,5 @@
-#include "workspace/RecentlyDeletedController.h"
 #include "model/LibraryErrors.h"
+#include "workspace/RecentlyDeletedController.h"
 
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
@@ -112,7 +112,8 @@ TEST_F(RecentlyDeletedTest, RestoreBringsRecordsBackAndAFailedSaveKeepsThemDelet
     deleted->restoreScript(script);
     EXPECT_EQ(script->deletedAt(), scriptDate);
     ASSERT_TRUE(deleted->operationError().has_value());
-    EXPECT_EQ(deleted->operationError(), wordedLibraryError({platform::ErrorKind::database, "disk I/O error"}).message);
+    EXPECT_EQ(
+        deleted->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);
     EXPECT_EQ(deleted->scripts().size(), 1u);
     deleted->clearOperationError();
 
@@ -264,7 +265,7 @@ TEST_F(RecentlyDeletedTest, OnlyARegularFileWithAPlainNameIsEverRemoved)
 TEST_F(RecentlyDeletedTest, ARecordDeletedForGoodElsewhereIsReportedAndLetGo)
 {
     enum class Action { restore, deleteForGood };
-    for (const Action action : {Action::restore, Action::deleteForGood}) {
+    for (const Action action : { Action::restore, Action::deleteForGood }) {
         SCOPED_TRACE(action == Action::restore ? "restore" : "delete for good");
         auto script = deletedScript("deleted elsewhere");
         auto take = deletedRecording("take deleted elsewhere", "elsewhere.mov");

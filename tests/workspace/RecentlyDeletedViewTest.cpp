@@ -108,7 +108,8 @@ TEST_F(RecentlyDeletedViewTest, RestoreButtonBringsTheScriptBackAndAFailedSaveSh
     failNextSave("disk I/O error");
     clickButton(*screen, 1, true);
     ASSERT_NE(screen->errorAlert(), nullptr);
-    EXPECT_EQ(screen->errorAlert()->informativeText(), wordedLibraryError({platform::ErrorKind::database, "disk I/O error"}).message);
+    EXPECT_EQ(screen->errorAlert()->informativeText(),
+        wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);
     EXPECT_TRUE(script->deletedAt().has_value());
     EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keynote" }));
     screen->errorAlert()->reject();
@@ -168,7 +169,8 @@ TEST_F(RecentlyDeletedViewTest, AFailedPermanentDeletionSaysWhyAndKeepsTheRow)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->confirmationAlert(), nullptr);
     ASSERT_NE(screen->errorAlert(), nullptr);
-    EXPECT_EQ(screen->errorAlert()->informativeText(), wordedLibraryError({platform::ErrorKind::database, "database is locked"}).message);
+    EXPECT_EQ(screen->errorAlert()->informativeText(),
+        wordedLibraryError({ platform::ErrorKind::database, "database is locked" }).message);
     EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keep me" }));
     screen->errorAlert()->reject();
     QCoreApplication::processEvents();

@@ -1,5 +1,5 @@
-#include "workspace/ScriptEditorController.h"
 #include "model/LibraryErrors.h"
+#include "workspace/ScriptEditorController.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryController.h"
 
@@ -144,7 +144,7 @@ TEST_F(ScriptEditorTest, AFailedSaveShowsTheErrorPutsTheDateBackAndRetriesForced
     failNextSave("disk full");
     scheduler.advance(0.45);
     EXPECT_EQ(editor->saveState(), SaveState::failed);
-    EXPECT_EQ(editor->saveError(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
+    EXPECT_EQ(editor->saveError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     EXPECT_EQ(script->updatedAt(), before) << "the failed save's date is put back";
     EXPECT_EQ(script->body(), "Hello there") << "the text stays in memory";
     EXPECT_EQ(editor->savedContent().body, "Hello");
@@ -169,7 +169,7 @@ TEST_F(ScriptEditorTest, AFailedRemovalOfABlankDraftIsReported)
     failNextSave("read-only");
     editor->handleDisappear();
     EXPECT_EQ(editor->saveState(), SaveState::failed);
-    EXPECT_EQ(editor->saveError(), wordedLibraryError({platform::ErrorKind::database, "read-only"}).message);
+    EXPECT_EQ(editor->saveError(), wordedLibraryError({ platform::ErrorKind::database, "read-only" }).message);
 }
 
 TEST_F(ScriptEditorTest, AScriptMovedToRecentlyDeletedClosesTheEditorWithoutASave)
@@ -370,7 +370,8 @@ TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
     scheduler.advance(0.45);
     EXPECT_TRUE(view->retryButton()->isVisibleTo(view.get()));
     EXPECT_EQ(view->saveStateLabel()->text(), "保存失败");
-    EXPECT_EQ(view->operationErrorAlert()->message(), wordedLibraryError({platform::ErrorKind::database, "disk full"}).message);
+    EXPECT_EQ(view->operationErrorAlert()->message(),
+        wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     view->operationErrorAlert()->dismiss();
     EXPECT_FALSE(view->controller().saveError().has_value()) << "dismissing the alert clears the message";
     QTest::mouseClick(view->retryButton(), Qt::LeftButton);
@@ -404,8 +405,8 @@ TEST_F(ScriptEditorTest, AScriptDeletedForGoodElsewhereIsReportedAndLetGo)
         const char* sentence;
     };
     const Case cases[] = {
-        {"zh-Hans", false, "这一项已不在资料库中，可能已在另一个 Lunavek 中被删除。"},
-        {"en", true, "This item is no longer in the library; it may have been deleted in another copy of Lunavek."},
+        { "zh-Hans", false, "这一项已不在资料库中，可能已在另一个 Lunavek 中被删除。" },
+        { "en", true, "This item is no longer in the library; it may have been deleted in another copy of Lunavek." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);

@@ -273,7 +273,8 @@ TEST_F(SettingsViewTest, OutOfRangeNumbersInTheSettingsFileShowWithinTheSliders)
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("[General]\n");
-            for (const char* key : { "defaultFontSize", "defaultScrollSpeed", "prompterFocusRatio", "recordingFocusRatio" })
+            for (const char* key :
+                { "defaultFontSize", "defaultScrollSpeed", "prompterFocusRatio", "recordingFocusRatio" })
                 f.write(QByteArray(key) + '=' + c.stored + '\n');
         }
         platform::Preferences extreme(path);

@@ -45,8 +45,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& application
     return claim(applicationId, scope, QDBusConnection::sessionBus());
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& applicationId, const QString& scope,
-                                                      const QDBusConnection& connection)
+std::unique_ptr<SingleInstance> SingleInstance::claim(
+    const QString& applicationId, const QString& scope, const QDBusConnection& connection)
 {
     const QString service = serviceName(applicationId, scope);
     std::unique_ptr<SingleInstance> instance(new SingleInstance(connection, service));
@@ -58,8 +58,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& application
     const QString path = objectPath(service);
     if (!instance->m_connection.registerObject(path, instance.get(), QDBusConnection::ExportScriptableSlots))
         return instance;
-    const auto reply
-        = bus->registerService(service, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply = bus->registerService(
+        service, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         instance->m_role = Role::primary;
         return instance;
@@ -67,8 +67,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& application
     instance->m_connection.unregisterObject(path);
     if (!reply.isValid()) // the bus refused to answer: run alone as without one
         return instance;
-    QDBusMessage activate = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.Application"),
-                                                           QStringLiteral("Activate"));
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
     activate << QVariantMap();
     const QDBusMessage answer = instance->m_connection.call(activate, QDBus::Block, kActivateTimeout);
     instance->m_role = answer.type() == QDBusMessage::ReplyMessage ? Role::handedOver : Role::ownerSilent;

@@ -39,8 +39,8 @@ public:
     // Claims the name on the session bus, or hands over to its owner.
     static std::unique_ptr<SingleInstance> claim(const QString& applicationId, const QString& scope);
     // The same on a chosen connection (tests).
-    static std::unique_ptr<SingleInstance> claim(const QString& applicationId, const QString& scope,
-                                                 const QDBusConnection& connection);
+    static std::unique_ptr<SingleInstance> claim(
+        const QString& applicationId, const QString& scope, const QDBusConnection& connection);
     ~SingleInstance() override;
 
     Role role() const { return m_role; }

@@ -26,8 +26,8 @@ Preferences::Preferences(QObject* parent) : QObject(parent)
 {
     // Where QSettings keeps the native format of an application without an
     // organisation, known before the file is opened.
-    if (setAsideIfNotRegular(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                             + QStringLiteral("/Lunavek.conf")))
+    if (setAsideIfNotRegular(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Lunavek.conf")))
         m_settings
             = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
     else
@@ -37,8 +37,8 @@ Preferences::Preferences(QObject* parent) : QObject(parent)
 
 Preferences::Preferences(const QString& iniPath, QObject* parent) : QObject(parent)
 {
-    m_settings = std::make_unique<QSettings>(setAsideIfNotRegular(iniPath) ? iniPath : unusedSettingsPath(),
-                                             QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(
+        setAsideIfNotRegular(iniPath) ? iniPath : unusedSettingsPath(), QSettings::IniFormat);
     init();
 }
 
@@ -256,9 +256,15 @@ QString Preferences::appLanguage() const
 }
 void Preferences::setAppLanguage(const QString& value) { setValue(QLatin1String(appLanguageKey), value); }
 
-double Preferences::defaultFontSize() const { return doubleValue(defaultFontSizeKey, 32, 20, 64); }
+double Preferences::defaultFontSize() const
+{
+    return doubleValue(defaultFontSizeKey, 32, 20, 64);
+}
 void Preferences::setDefaultFontSize(double value) { setValue(QLatin1String(defaultFontSizeKey), value); }
-double Preferences::defaultScrollSpeed() const { return doubleValue(defaultScrollSpeedKey, 44, 15, 120); }
+double Preferences::defaultScrollSpeed() const
+{
+    return doubleValue(defaultScrollSpeedKey, 44, 15, 120);
+}
 void Preferences::setDefaultScrollSpeed(double value) { setValue(QLatin1String(defaultScrollSpeedKey), value); }
 bool Preferences::defaultRecordVideo() const { return boolValue(defaultRecordVideoKey, false); }
 void Preferences::setDefaultRecordVideo(bool value) { setValue(QLatin1String(defaultRecordVideoKey), value); }
@@ -270,9 +276,15 @@ bool Preferences::keepScreenAwake() const { return boolValue(keepScreenAwakeKey,
 void Preferences::setKeepScreenAwake(bool value) { setValue(QLatin1String(keepScreenAwakeKey), value); }
 bool Preferences::prompterMirrored() const { return boolValue(prompterMirroredKey, false); }
 void Preferences::setPrompterMirrored(bool value) { setValue(QLatin1String(prompterMirroredKey), value); }
-double Preferences::prompterFocusRatio() const { return doubleValue(prompterFocusRatioKey, 0.02, 0, 0.46); }
+double Preferences::prompterFocusRatio() const
+{
+    return doubleValue(prompterFocusRatioKey, 0.02, 0, 0.46);
+}
 void Preferences::setPrompterFocusRatio(double value) { setValue(QLatin1String(prompterFocusRatioKey), value); }
-double Preferences::recordingFocusRatio() const { return doubleValue(recordingFocusRatioKey, 0, 0, 0.46); }
+double Preferences::recordingFocusRatio() const
+{
+    return doubleValue(recordingFocusRatioKey, 0, 0, 0.46);
+}
 void Preferences::setRecordingFocusRatio(double value) { setValue(QLatin1String(recordingFocusRatioKey), value); }
 bool Preferences::prompterGuideEnabled() const { return boolValue(prompterGuideEnabledKey, true); }
 void Preferences::setPrompterGuideEnabled(bool value) { setValue(QLatin1String(prompterGuideEnabledKey), value); }

@@ -309,8 +309,8 @@ Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetchReso
     return results;
 }
 
-Expected<void> ModelContext::writeChanges(std::vector<std::pair<PersistentObject*, qint64>>& newRows,
-                                          std::vector<PersistentObject*>& gone)
+Expected<void> ModelContext::writeChanges(
+    std::vector<std::pair<PersistentObject*, qint64>>& newRows, std::vector<PersistentObject*>& gone)
 {
     SqliteConnection& db = m_container->connection();
     const Schema& schema = m_container->schema();
@@ -467,8 +467,8 @@ Expected<void> ModelContext::save()
     QPointer<ModelContext> self(this);
     m_container->broadcast(this, saved);
     if (!lost.empty()) {
-        return failedSave({ErrorKind::notFound,
-                           QStringLiteral("%1 record(s) no longer in the store").arg(qsizetype(lost.size()))});
+        return failedSave(
+            { ErrorKind::notFound, QStringLiteral("%1 record(s) no longer in the store").arg(qsizetype(lost.size())) });
     }
     if (self)
         emit didSave();

@@ -114,8 +114,8 @@ private:
     std::shared_ptr<PersistentObject> materialize(int entity, qint64 rowId, sqlite3_stmt* row);
     // Writes the pending changes inside the open transaction; changes and
     // deletions whose row was gone are listed in gone.
-    Expected<void> writeChanges(std::vector<std::pair<PersistentObject*, qint64>>& newRows,
-                                std::vector<PersistentObject*>& gone);
+    Expected<void> writeChanges(
+        std::vector<std::pair<PersistentObject*, qint64>>& newRows, std::vector<PersistentObject*>& gone);
     // Logs the store's own text and words the error for the caller.
     std::unexpected<Error> failedSave(const Error& error) const;
 

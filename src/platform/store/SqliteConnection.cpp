@@ -17,7 +17,8 @@ Expected<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        const ErrorKind kind = errorKindOfResult(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_system_errno(db) : 0);
+        const ErrorKind kind
+            = errorKindOfResult(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_system_errno(db) : 0);
         sqlite3_close(db);
         return fail(kind, message);
     }
@@ -72,7 +73,7 @@ ErrorKind errorKindOfResult(int code, int systemError)
 Error SqliteConnection::lastError() const
 {
     const int code = sqlite3_extended_errcode(m_db);
-    return Error{errorKindOfResult(code, sqlite3_system_errno(m_db)), QString::fromUtf8(sqlite3_errmsg(m_db))};
+    return Error { errorKindOfResult(code, sqlite3_system_errno(m_db)), QString::fromUtf8(sqlite3_errmsg(m_db)) };
 }
 
 Expected<void> SqliteConnection::execute(const char* sql)

@@ -138,22 +138,22 @@ TEST(ModelContainer, SqliteResultCodesSortIntoKindsOfFailure)
 {
     using platform::ErrorKind;
     const std::tuple<int, int, ErrorKind> cases[] = {
-        {SQLITE_BUSY, 0, ErrorKind::busy},
-        {SQLITE_BUSY_SNAPSHOT, 0, ErrorKind::busy},
-        {SQLITE_LOCKED_SHAREDCACHE, 0, ErrorKind::busy},
-        {SQLITE_READONLY, 0, ErrorKind::readOnly},
-        {SQLITE_READONLY_DBMOVED, 0, ErrorKind::readOnly},
-        {SQLITE_PERM, 0, ErrorKind::readOnly},
-        {SQLITE_IOERR_WRITE, EIO, ErrorKind::io},
-        {SQLITE_IOERR_WRITE, ENOSPC, ErrorKind::diskFull},
-        {SQLITE_IOERR_FSYNC, EDQUOT, ErrorKind::diskFull},
-        {SQLITE_FULL, 0, ErrorKind::diskFull},
-        {SQLITE_CANTOPEN, ENOENT, ErrorKind::io},
-        {SQLITE_CORRUPT, 0, ErrorKind::corrupt},
-        {SQLITE_NOTADB, 0, ErrorKind::corrupt},
-        {SQLITE_CONSTRAINT_NOTNULL, 0, ErrorKind::constraint},
-        {SQLITE_ERROR, 0, ErrorKind::database},
-        {SQLITE_MISUSE, 0, ErrorKind::database},
+        { SQLITE_BUSY, 0, ErrorKind::busy },
+        { SQLITE_BUSY_SNAPSHOT, 0, ErrorKind::busy },
+        { SQLITE_LOCKED_SHAREDCACHE, 0, ErrorKind::busy },
+        { SQLITE_READONLY, 0, ErrorKind::readOnly },
+        { SQLITE_READONLY_DBMOVED, 0, ErrorKind::readOnly },
+        { SQLITE_PERM, 0, ErrorKind::readOnly },
+        { SQLITE_IOERR_WRITE, EIO, ErrorKind::io },
+        { SQLITE_IOERR_WRITE, ENOSPC, ErrorKind::diskFull },
+        { SQLITE_IOERR_FSYNC, EDQUOT, ErrorKind::diskFull },
+        { SQLITE_FULL, 0, ErrorKind::diskFull },
+        { SQLITE_CANTOPEN, ENOENT, ErrorKind::io },
+        { SQLITE_CORRUPT, 0, ErrorKind::corrupt },
+        { SQLITE_NOTADB, 0, ErrorKind::corrupt },
+        { SQLITE_CONSTRAINT_NOTNULL, 0, ErrorKind::constraint },
+        { SQLITE_ERROR, 0, ErrorKind::database },
+        { SQLITE_MISUSE, 0, ErrorKind::database },
     };
     for (const auto& [code, systemError, kind] : cases) {
         SCOPED_TRACE(sqlite3_errstr(code));

@@ -268,7 +268,7 @@ TEST_F(NoteStore, AutomaticSavingCoalescesChangesAndSavesOnQuit)
 TEST_F(NoteStore, ASaveThatFindsItsRowGoneFailsAndLetsTheRecordGo)
 {
     enum class Pending { change, deletion };
-    for (const Pending pending : {Pending::change, Pending::deletion}) {
+    for (const Pending pending : { Pending::change, Pending::deletion }) {
         SCOPED_TRACE(pending == Pending::change ? "change" : "deletion");
         ASSERT_TRUE(sqliteExecute(path, "DELETE FROM Note"));
         auto gone = Note::make("gone");
@@ -276,10 +276,10 @@ TEST_F(NoteStore, ASaveThatFindsItsRowGoneFailsAndLetsTheRecordGo)
         context().insert(gone);
         context().insert(other);
         ASSERT_TRUE(context().save());
-        NoteQuery listed(context(), {{}, {SortDescriptor::forward("text")}, {}});
+        NoteQuery listed(context(), { {}, { SortDescriptor::forward("text") }, {} });
         ModelContext worker(*container);
-        auto workersGone = worker.fetch<Note>({Predicate::equals("text", QString("gone")), {}, {}})->front();
-        ASSERT_EQ(texts(listed.results()), (QStringList{"gone", "other"}));
+        auto workersGone = worker.fetch<Note>({ Predicate::equals("text", QString("gone")), {}, {} })->front();
+        ASSERT_EQ(texts(listed.results()), (QStringList { "gone", "other" }));
 
         ASSERT_TRUE(sqliteExecute(path, "DELETE FROM Note WHERE text = 'gone'"));
         if (pending == Pending::change)
@@ -295,9 +295,9 @@ TEST_F(NoteStore, ASaveThatFindsItsRowGoneFailsAndLetsTheRecordGo)
         EXPECT_EQ(gone->persistenceState(), State::removed);
         EXPECT_EQ(gone->context(), nullptr);
         EXPECT_EQ(workersGone->persistenceState(), State::removed) << "the other context lets it go too";
-        EXPECT_EQ(texts(listed.results()), QStringList{"other"});
+        EXPECT_EQ(texts(listed.results()), QStringList { "other" });
         EXPECT_FALSE(context().hasChanges());
-        EXPECT_EQ(sqliteRows(path, "SELECT text, weight FROM Note"), (QList<QStringList>{{"other", "3.0"}}));
+        EXPECT_EQ(sqliteRows(path, "SELECT text, weight FROM Note"), (QList<QStringList> { { "other", "3.0" } }));
         // Writing to the record afterwards stores nothing and fails nothing.
         gone->setText("typed on");
         EXPECT_FALSE(context().hasChanges());
