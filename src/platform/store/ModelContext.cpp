@@ -467,8 +467,9 @@ Expected<void> ModelContext::save()
     QPointer<ModelContext> self(this);
     m_container->broadcast(this, saved);
     if (!lost.empty()) {
-        return failedSave(
-            { ErrorKind::notFound, QStringLiteral("%1 record(s) no longer in the store").arg(qsizetype(lost.size())) });
+        const Error gone { ErrorKind::notFound,
+            QStringLiteral("%1 record(s) no longer in the store").arg(qsizetype(lost.size())) };
+        return self ? failedSave(gone) : std::unexpected(gone);
     }
     if (self)
         emit didSave();

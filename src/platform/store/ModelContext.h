@@ -41,6 +41,8 @@ struct SavedChanges {
 // context saves reaches the records and live queries of the container's
 // other contexts at once; a record whose row another context deleted leaves
 // this context (its state becomes removed) and writes to it are harmless.
+// A save that finds a record's row gone from the file (another program
+// deleted it) is not a failed save of that kind: see save().
 //
 // Automatic saving, when enabled, saves a short while after the first
 // unsaved change (changes made in the meantime join that save) and once more
