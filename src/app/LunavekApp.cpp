@@ -4,7 +4,9 @@
 #include "app/LibraryStartup.h"
 #include "app/SettingsWindow.h"
 #include "app/VelmoraCommands.h"
+#include "model/LibrarySchema.h"
 #include "platform/async/TerminationSignals.h"
+#include "platform/desktop/SingleInstance.h"
 #include "platform/i18n/AppLanguage.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"
@@ -12,6 +14,7 @@
 #include "shell/ContentView.h"
 #include "ui/VelmoraSymbols.h"
 
+#include <QFileInfo>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -20,12 +23,16 @@ namespace lunavek {
 
 LunavekApp::LunavekApp(QApplication& app) : m_app(app)
 {
+    if (!claimLibrary())
+        return;
     setUp();
     m_container = openLibraryOrExit();
 }
 
 LunavekApp::LunavekApp(QApplication& app, PageServices services) : m_app(app)
 {
+    if (!claimLibrary())
+        return;
     setUp();
     m_services = std::move(services);
     m_container = openLibraryOrExit();
@@ -37,11 +44,55 @@ LunavekApp::LunavekApp(QApplication& app, std::unique_ptr<platform::ModelContain
     setUp();
 }
 
-void LunavekApp::setUp()
+void LunavekApp::nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Lunavek"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lunavek"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lunavek"));
+}
+
+bool LunavekApp::claimLibrary()
+{
+    nameApplication();
+    // One copy per library in a desktop session: the library's folder is
+    // the scope, so a copy on other data (another data folder) runs apart.
+    const QFileInfo folder(QFileInfo(defaultLibraryPath()).absolutePath());
+    const QString scope = folder.exists() ? folder.canonicalFilePath() : folder.absoluteFilePath();
+    m_instance = platform::SingleInstance::claim(QString::fromLatin1(applicationId), scope);
+    switch (m_instance->role()) {
+    case platform::SingleInstance::Role::primary:
+        connect(m_instance.get(), &platform::SingleInstance::activationRequested, this, &LunavekApp::bringToFront);
+        return true;
+    case platform::SingleInstance::Role::alone:
+        return true;
+    case platform::SingleInstance::Role::handedOver:
+        m_handover = 0;
+        return false;
+    case platform::SingleInstance::Role::ownerSilent:
+        std::fputs("Lunavek is already running on this library but did not answer; this copy ends without opening "
+                   "it.\n",
+            stderr);
+        m_handover = 1;
+        return false;
+    }
+    return true;
+}
+
+void LunavekApp::bringToFront()
+{
+    ContentView* window = mainWindow();
+    if (!window)
+        window = openMainWindow();
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void LunavekApp::setUp()
+{
+    nameApplication();
     QGuiApplication::setWindowIcon(applicationIcon());
     installIconThemeFallback();
     m_preferences = std::make_unique<platform::Preferences>();
@@ -57,6 +108,8 @@ void LunavekApp::setUp()
 
 LunavekApp::~LunavekApp()
 {
+    if (m_handover)
+        return;
     // The windows go before the store they show.
     for (auto& window : m_windows)
         delete window.data();
@@ -118,6 +171,8 @@ void LunavekApp::quit()
 
 int LunavekApp::run()
 {
+    if (m_handover)
+        return *m_handover;
     if (!mainWindow())
         openMainWindow();
     const int status = m_app.exec();

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 #include <QtWidgets/QApplication>
 
@@ -18,6 +19,7 @@ namespace platform {
 class ModelContainer;
 class ModelContext;
 class Preferences;
+class SingleInstance;
 class TerminationSignals;
 } // namespace platform
 class AppLanguage;
@@ -30,8 +32,15 @@ class VelmoraCommands;
 class LunavekApp : public QObject {
     Q_OBJECT
 public:
+    // The application's name on the session bus, before the library's scope.
+    static constexpr const char* applicationId = "org.lunavek.Lunavek";
+
     // Opens the store; when it cannot be opened the program ends here with
     // "Unable to open the Lunavek library: " and the reason on standard error.
+    // When a copy of the program is already running on the same library in
+    // this desktop session, nothing is opened (neither the settings nor the
+    // library): that copy is asked to bring its window to the front and
+    // run() returns at once, 0 when it answered.
     explicit LunavekApp(QApplication& app);
     // The same with what the screens use of the machine replaced by
     // services (an empty field stands for the machine's own): tests on
@@ -46,6 +55,8 @@ public:
     // everything that hooks into the application's leaving
     // (QCoreApplication::aboutToQuit) has run and the main context is saved.
     int run();
+    // Whether this start handed over to a copy already running.
+    bool handedOver() const { return m_handover.has_value(); }
 
     platform::Preferences& preferences() { return *m_preferences; }
     // The library's store, opened before any window; lives as long as the app.
@@ -67,6 +78,11 @@ public:
     void quit();
 
 private:
+    static void nameApplication();
+    // Claims the library for this copy; false when another copy has it.
+    bool claimLibrary();
+    // Another start handed over: the main window comes to the front.
+    void bringToFront();
     void setUp();
     void savePendingEdits();
 
@@ -78,6 +94,9 @@ private:
     QList<QPointer<ContentView>> m_windows;
     QPointer<SettingsWindow> m_settings;
     std::unique_ptr<platform::TerminationSignals> m_terminationSignals;
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    // The exit status once this start has handed over to a running copy.
+    std::optional<int> m_handover;
 };
 
 } // namespace lunavek

@@ -1,5 +1,6 @@
 #include "model/ScriptSaveSnapshot.h"
 
+#include "model/LibraryErrors.h"
 #include "model/ScriptItem.h"
 #include "platform/store/ModelContext.h"
 
@@ -13,6 +14,10 @@ platform::Expected<void> ScriptSaveSnapshot::saveIfNeeded(const std::shared_ptr<
                                                           platform::ModelContext& context, bool force,
                                                           const DateClock& clock)
 {
+    // A script whose row another program deleted is saved nowhere.
+    if (script->persistenceState() == State::removed)
+        return std::unexpected(wordedLibraryError(
+            { platform::ErrorKind::notFound, QStringLiteral("the script is no longer in the store") }));
     if (script->deletedAt())
         return {};
     // A draft is a script that never entered a store.

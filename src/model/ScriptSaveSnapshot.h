@@ -29,8 +29,10 @@ struct ScriptSaveSnapshot {
     // in the recently deleted area, nor a blank draft. When the store refuses
     // the save, updatedAt is put back, the snapshot is kept and the store's
     // error is returned; the record keeps the user's text (and stays inserted)
-    // so a later save can still store it. On success the snapshot takes the
-    // script's current title and body.
+    // so a later save can still store it. A script whose row is gone from
+    // the store (deleted for good by another program) fails with
+    // ErrorKind::notFound. On success the snapshot takes the script's
+    // current title and body.
     platform::Expected<void> saveIfNeeded(const std::shared_ptr<ScriptItem>& script, platform::ModelContext& context,
                                           bool force, const DateClock& clock = SystemDateClock::shared());
 

@@ -4,6 +4,7 @@
 #include "model/ScriptItem.h"
 #include "model/UsageMode.h"
 #include "platform/i18n/Localization.h"
+#include "platform/settings/Preferences.h"
 #include "platform/store/ModelContext.h"
 
 #include <algorithm>
@@ -123,14 +124,26 @@ const platform::DevicePermissions& PreparationModel::permissions() const
     return devicePermissions();
 }
 
+double PreparationModel::scrollSpeed() const
+{
+    return platform::boundedSetting(
+        m_script->scrollSpeed(), minimumSpeed, maximumSpeed, ScriptItem::defaultScrollSpeed);
+}
+
+double PreparationModel::fontSize() const
+{
+    return platform::boundedSetting(
+        m_script->fontSize(), minimumFontSize, maximumFontSize, ScriptItem::defaultFontSize);
+}
+
 QString PreparationModel::speedText(const std::optional<QLocale>& locale) const
 {
-    return appLocalizedString(QStringLiteral("%lld pt/s"), { wholeNumber(m_script->scrollSpeed()) }, locale);
+    return appLocalizedString(QStringLiteral("%lld pt/s"), { wholeNumber(scrollSpeed()) }, locale);
 }
 
 QString PreparationModel::fontSizeText(const std::optional<QLocale>& locale) const
 {
-    return appLocalizedString(QStringLiteral("%lld pt"), { wholeNumber(m_script->fontSize()) }, locale);
+    return appLocalizedString(QStringLiteral("%lld pt"), { wholeNumber(fontSize()) }, locale);
 }
 
 QString PreparationModel::modeLabelKey() const

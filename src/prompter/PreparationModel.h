@@ -101,8 +101,13 @@ public:
     QUuid permissionRefresh() const { return m_permissionRefresh; }
     void handleScenePhaseChange(bool active);
 
-    // The value texts of the two sliders: the stored value cut to a whole
-    // number, "44 pt/s" and "32 pt".
+    // The script's speed and font size as this screen shows them: within the
+    // sliders' ranges, the default for a stored value that is not a finite
+    // number.
+    double scrollSpeed() const;
+    double fontSize() const;
+    // The value texts of the two sliders: the value cut to a whole number,
+    // "44 pt/s" and "32 pt".
     QString speedText(const std::optional<QLocale>& locale = std::nullopt) const;
     QString fontSizeText(const std::optional<QLocale>& locale = std::nullopt) const;
 

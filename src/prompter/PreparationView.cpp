@@ -510,7 +510,7 @@ void PreparationView::showPreview()
 {
     const QLocale locale = interfaceLocale();
     m_previewText->setText(script()->previewText(locale));
-    m_previewText->setFont(velmoraSystemFont(script()->fontSize(), QFont::Medium));
+    m_previewText->setFont(velmoraSystemFont(m_model->fontSize(), QFont::Medium));
     m_previewSize->setText(m_model->fontSizeText());
 }
 
@@ -536,13 +536,13 @@ void PreparationView::showLanguageHint()
 
 void PreparationView::showSpeed()
 {
-    m_speedSlider->setValue(script()->scrollSpeed());
+    m_speedSlider->setValue(m_model->scrollSpeed());
     m_speedValue->setText(m_model->speedText());
 }
 
 void PreparationView::showFontSize()
 {
-    m_fontSizeSlider->setValue(script()->fontSize());
+    m_fontSizeSlider->setValue(m_model->fontSize());
     m_fontSizeValue->setText(m_model->fontSizeText());
 }
 

@@ -3,6 +3,7 @@
 
 #include "prompter/PrompterSessionModel.h"
 
+#include "model/LibraryErrors.h"
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
@@ -85,7 +86,7 @@ void PrompterSessionModel::persistRecording(const FinalizedRecording& recording)
 
 void PrompterSessionModel::handleStorageFailure(const platform::Error& error)
 {
-    setErrorMessage(localized(LUNAVEK_KEY("视频文件已保存，但未能加入视频库：")) + error.message);
+    setErrorMessage(localized(LUNAVEK_KEY("视频文件已保存，但未能加入视频库：")) + wordedLibraryError(error).message);
     setPhase(VantoPhase::failed);
 }
 

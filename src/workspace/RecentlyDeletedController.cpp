@@ -1,5 +1,6 @@
 #include "workspace/RecentlyDeletedController.h"
 
+#include "model/LibraryErrors.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
 #include "platform/i18n/Localization.h"
@@ -32,20 +33,34 @@ void restore(
 }
 
 // The record with this id, only while it is still in the recently deleted
-// area; none when it is gone or was brought back in the meantime.
+// area; none when it was brought back in the meantime, and an error of kind
+// notFound when its row is gone from the store.
 template <class Record>
 platform::Expected<std::shared_ptr<Record>> stillDeleted(
     platform::ModelContext& context, const platform::FetchDescriptor& withID)
 {
-    platform::FetchDescriptor descriptor {
-        withID.predicate && platform::Predicate::isNotNull(QStringLiteral("deletedAt")), {}, 1
-    };
+    platform::FetchDescriptor descriptor { withID.predicate, {}, 1 };
     auto found = context.fetch<Record>(descriptor);
     if (!found)
         return std::unexpected(found.error());
     if (found->empty())
+        return platform::fail(platform::ErrorKind::notFound, QStringLiteral("the record is no longer in the store"));
+    if (!found->front()->deletedAt())
         return std::shared_ptr<Record>();
     return found->front();
+}
+
+// A record that another program deleted for good leaves the window's
+// context, and so every list that shows it, with the reason to read.
+template <class Record>
+platform::Expected<void> letGo(const std::shared_ptr<Record>& record, platform::ModelContext& context)
+{
+    if (record && context.remove(record)) {
+        if (auto saved = context.save(); !saved)
+            return saved;
+    }
+    return std::unexpected(
+        wordedLibraryError({ platform::ErrorKind::notFound, QStringLiteral("the record is no longer in the store") }));
 }
 
 } // namespace
@@ -112,6 +127,9 @@ void RecentlyDeletedController::deletePermanently()
         return;
     const DeleteTarget target = *m_target;
     if (auto deleted = deleteTarget(target); !deleted) {
+        // A record that is gone already is no longer anything to delete.
+        if (deleted.error().kind == platform::ErrorKind::notFound)
+            setPermanentDeleteTarget(std::nullopt);
         setOperationError(deleted.error().message);
         return;
     }
@@ -126,14 +144,18 @@ platform::Expected<void> RecentlyDeletedController::deleteTarget(const DeleteTar
     scratch.setAutosaveEnabled(false);
     if (target.isScript()) {
         auto found = stillDeleted<ScriptItem>(scratch, scriptsWithID(target.recordID()));
+        if (!found && found.error().kind == platform::ErrorKind::notFound)
+            return letGo(std::get<std::shared_ptr<ScriptItem>>(target.record), *m_services.context);
         if (!found)
-            return std::unexpected(found.error());
+            return std::unexpected(wordedLibraryError(found.error()));
         if (*found)
             scratch.remove(*found);
     } else {
         auto found = stillDeleted<RecordingItem>(scratch, recordingsWithID(target.recordID()));
+        if (!found && found.error().kind == platform::ErrorKind::notFound)
+            return letGo(std::get<std::shared_ptr<RecordingItem>>(target.record), *m_services.context);
         if (!found)
-            return std::unexpected(found.error());
+            return std::unexpected(wordedLibraryError(found.error()));
         if (*found) {
             // The movie goes first; the record stays when it cannot. A file
             // name that is not one plain name reaches no file at all.

@@ -58,6 +58,8 @@ void ScriptEditorController::bodyChanged()
 
 void ScriptEditorController::scheduleSave()
 {
+    if (m_lost)
+        return;
     m_saveTask.cancel();
     setSaveState(SaveState::saving);
     m_saveTask = m_scheduler.singleShot(saveDelay, [this] { saveNow(); });
@@ -69,7 +71,7 @@ void ScriptEditorController::saveNow()
 {
     m_saveTask.cancel();
     m_saveDeadline.cancel();
-    if (!m_context)
+    if (!m_context || m_lost)
         return;
     const bool force = m_saveState == SaveState::failed;
     ScriptSaveSnapshot working = m_savedContent;
@@ -80,6 +82,8 @@ void ScriptEditorController::saveNow()
         return;
     }
     setSaveState(SaveState::failed);
+    // A script deleted for good elsewhere is let go once the user has read why.
+    m_lost = m_script->persistenceState() == State::removed;
     setSaveError(saved.error().message);
 }
 
@@ -94,6 +98,8 @@ void ScriptEditorController::handleDisappear()
     m_onScreen = false;
     m_saveTask.cancel();
     m_saveDeadline.cancel();
+    if (m_lost)
+        return;
     if (m_deleteIfEmptyOnExit && m_script->isBlank()) {
         const State state = m_script->persistenceState();
         if (m_context && (state == State::inserted || state == State::persisted)) {
@@ -127,6 +133,8 @@ void ScriptEditorController::setSaveError(std::optional<QString> message)
         return;
     m_saveError = std::move(message);
     emit saveErrorChanged();
+    if (m_lost && !m_saveError)
+        emit dismissRequested();
 }
 
 } // namespace lunavek

@@ -27,8 +27,10 @@ class ModelContext;
 // command saves at once. Leaving the editor saves what is pending, or, for a
 // new draft that is still blank, removes it again; the same leaving step
 // runs when the application quits while the editor is open. When the script
-// is moved to the recently deleted area elsewhere, the editor asks to close.
-// Main thread only.
+// is moved to the recently deleted area elsewhere, the editor asks to close;
+// when a save finds the script deleted for good by another program, the
+// editor reports it, saves no more and asks to close once the report is
+// dismissed. Main thread only.
 class ScriptEditorController : public QObject {
     Q_OBJECT
     Q_PROPERTY(SaveState saveState READ saveState NOTIFY saveStateChanged)
@@ -108,6 +110,8 @@ private:
     bool m_canPreview = false;
     qsizetype m_characterCount = 0;
     bool m_onScreen = true;
+    // The script's row is gone from the store (deleted for good elsewhere).
+    bool m_lost = false;
 };
 
 } // namespace lunavek

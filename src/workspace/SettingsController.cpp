@@ -6,6 +6,7 @@
 #include "platform/settings/Preferences.h"
 #include "recordings/RecordingFileSize.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lunavek {
@@ -92,8 +93,11 @@ QString SettingsController::sliderValueText(double value, double scale, const QS
 {
     // std::round rounds halves away from zero; 0.29 × 100 (just under 29 in
     // binary) still shows 29.
+    // Beyond 2^53 a double holds no fraction to show; the bound keeps the
+    // conversion to an integer defined for any value.
+    constexpr double largest = 9007199254740992.0;
     const double scaled = std::round(value * scale);
-    const qlonglong whole = std::isfinite(scaled) ? qlonglong(scaled) : 0;
+    const qlonglong whole = std::isfinite(scaled) ? qlonglong(std::clamp(scaled, -largest, largest)) : 0;
     return QString::number(whole) + QLatin1Char(' ') + unit;
 }
 

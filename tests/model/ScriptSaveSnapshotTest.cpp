@@ -108,7 +108,7 @@ TEST_F(LibraryTest, AFailedSaveRestoresUpdatedAtAndKeepsTheSnapshot)
 
         auto failed = snapshot.saveIfNeeded(script, context(), false, clock);
         ASSERT_FALSE(failed.has_value());
-        EXPECT_EQ(failed.error().message, "database or disk is full");
+        EXPECT_EQ(failed.error().logText(), "database or disk is full");
         EXPECT_EQ(script->updatedAt(), updatedBefore);
         EXPECT_EQ(snapshot, opened);
         EXPECT_EQ(script->title(), "New title") << "the user's text stays";

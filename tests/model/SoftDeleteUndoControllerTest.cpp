@@ -1,4 +1,5 @@
 #include "model/SoftDeleteUndoController.h"
+#include "model/LibraryErrors.h"
 
 #include "model/LibraryFixture.h"
 
@@ -98,8 +99,8 @@ TEST_F(SoftDeleteUndoTest, AFailedMovePutsBackWhatItChangedAndLeavesTheOfferAlon
     failNextSave(QStringLiteral("磁盘已满"));
     auto moved = undo->moveToRecentlyDeleted({ second, third });
     ASSERT_FALSE(moved);
-    EXPECT_EQ(moved.error().message, "磁盘已满");
-    EXPECT_EQ(undo->operationError(), std::optional<QString>("磁盘已满"));
+    EXPECT_EQ(moved.error().logText(), "磁盘已满");
+    EXPECT_EQ(undo->operationError(), moved.error().message);
     EXPECT_EQ(error.count(), 1);
     EXPECT_FALSE(second->deletedAt());
     EXPECT_FALSE(third->deletedAt());
@@ -129,7 +130,7 @@ TEST_F(SoftDeleteUndoTest, AFailedUndoMarksTheItemsDeletedAgainAsOfNow)
     failNextSave();
     auto restored = undo->undoMove();
     ASSERT_FALSE(restored);
-    EXPECT_EQ(undo->operationError(), std::optional<QString>("disk I/O error"));
+    EXPECT_EQ(undo->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);
     EXPECT_EQ(first->deletedAt(), failedAt);
     EXPECT_EQ(second->deletedAt(), failedAt);
     EXPECT_TRUE(undo->hasPendingUndo()) << "the banner stays until its time runs out";

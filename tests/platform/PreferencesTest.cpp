@@ -141,3 +141,41 @@ TEST(Preferences, ABrokenLineKeepsTheOtherSettingsAndEveryBackup)
     EXPECT_EQ(readFile(path + ".unreadable"), first) << "the first backup is never overwritten";
     EXPECT_EQ(readFile(path + ".unreadable-2"), second);
 }
+
+// Numbers in the settings file far out of range read back at the nearest end
+// of their range; infinities and NaN read as the key's default, so no stored
+// value reaches a conversion to an integer that cannot hold it.
+TEST(Preferences, OutOfRangeNumbersReadWithinTheirRangesAndNonFiniteOnesAsTheDefault)
+{
+    struct Case {
+        const char* stored;
+        double fontSize;
+        double speed;
+        double focusRatio;
+        double recordingFocusRatio;
+    };
+    const Case cases[] = {
+        { "1e300", 64, 120, 0.46, 0.46 },
+        { "-1e300", 20, 15, 0, 0 },
+        { "inf", 32, 44, 0.02, 0 },
+        { "-inf", 32, 44, 0.02, 0 },
+        { "nan", 32, 44, 0.02, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString path = makeTempDir("prefs-range") + "/Lunavek.conf";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[General]\n");
+            for (const char* key : { Preferences::defaultFontSizeKey, Preferences::defaultScrollSpeedKey,
+                     Preferences::prompterFocusRatioKey, Preferences::recordingFocusRatioKey })
+                f.write(QByteArray(key) + '=' + c.stored + '\n');
+        }
+        Preferences prefs(path);
+        EXPECT_EQ(prefs.defaultFontSize(), c.fontSize);
+        EXPECT_EQ(prefs.defaultScrollSpeed(), c.speed);
+        EXPECT_EQ(prefs.prompterFocusRatio(), c.focusRatio);
+        EXPECT_EQ(prefs.recordingFocusRatio(), c.recordingFocusRatio);
+    }
+}

@@ -1,4 +1,5 @@
 #include "prompter/PreparationModel.h"
+#include "model/LibraryErrors.h"
 
 #include "model/LibraryFixture.h"
 #include "model/ScriptItem.h"
@@ -262,7 +263,8 @@ TEST_F(PreparationModelTest, AFailedSaveShowsTheErrorAndPresentsNothing)
 
     EXPECT_FALSE(model->launchSession());
     EXPECT_TRUE(presented.empty());
-    EXPECT_EQ(model->operationError(), std::optional<QString>(QStringLiteral("database or disk is full")));
+    EXPECT_EQ(model->operationError(),
+        wordedLibraryError({ platform::ErrorKind::database, "database or disk is full" }).message);
     EXPECT_EQ(errors.count(), 1);
     // The script stays inserted, so pressing the button again stores it.
     EXPECT_EQ(script->persistenceState(), platform::PersistentObject::State::inserted);

@@ -1,4 +1,5 @@
 #include "prompter/PreparationView.h"
+#include "model/LibraryErrors.h"
 
 #include "model/LibraryFixture.h"
 #include "model/ScriptItem.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace lunavek;
 using platform::DeviceAuthorization;
@@ -255,7 +257,8 @@ TEST_F(PreparationViewTest, LaunchFailedSaveAndBlankScript)
     EXPECT_TRUE(presented.empty());
     QMessageBox* alert = view->operationError()->alert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), "database or disk is full");
+    EXPECT_EQ(alert->informativeText(),
+        wordedLibraryError({ platform::ErrorKind::database, "database or disk is full" }).message);
     alert->reject();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->operationError()->isShown());
@@ -333,4 +336,38 @@ TEST_F(PreparationViewTest, TheWheelScrollsThePagePastTheSlidersAndOnlyAFocusedS
     test::turnWheel(speed, speed->rect().center(), -1);
     EXPECT_LT(script->scrollSpeed(), 44);
     EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), offset);
+}
+
+// Values far out of range in a script (a huge or infinite font size or
+// speed, or none at all) show within the sliders' ranges, or as the default
+// when they are not finite, never as an integer that overflowed.
+TEST_F(PreparationViewTest, OutOfRangeValuesOfTheScriptShowWithinTheSliders)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double fontSize;
+        double speed;
+        const char* shownSize;
+        const char* shownSpeed;
+    };
+    const Case cases[] = {
+        { 1e308, 1e308, "64 pt", "120 pt/s" },
+        { -1e308, -1e300, "20 pt", "15 pt/s" },
+        { inf, -inf, "32 pt", "44 pt/s" },
+        { std::nan(""), std::nan(""), "32 pt", "44 pt/s" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownSize);
+        auto script = ScriptItem::make(QStringLiteral("稿"), kChineseBody, clock);
+        script->setFontSize(c.fontSize);
+        script->setScrollSpeed(c.speed);
+        auto view = show(script);
+        EXPECT_EQ(view->model()->fontSizeText(), c.shownSize);
+        EXPECT_EQ(view->model()->speedText(), c.shownSpeed);
+        EXPECT_EQ(view->fontSizeValueLabel()->text(), c.shownSize);
+        EXPECT_EQ(view->previewSizeLabel()->text(), c.shownSize);
+        EXPECT_EQ(view->speedValueLabel()->text(), c.shownSpeed);
+        EXPECT_EQ(QString::number(view->previewText()->font().pixelSize()) + " pt", c.shownSize);
+        EXPECT_EQ(view->fontSizeSlider()->value(), view->model()->fontSize());
+    }
 }

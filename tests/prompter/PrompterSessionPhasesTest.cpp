@@ -236,7 +236,7 @@ TEST(PrompterSessionPhases, AppearAndDisappearRunTheirStepsInOrder)
     model.handleAppear();
     EXPECT_TRUE(model.stageFocused());
     EXPECT_EQ(f.preferences->recordingFocusRatio(), 0.46);
-    EXPECT_EQ(f.preferences->prompterFocusRatio(), -0.1); // not this mode's
+    EXPECT_EQ(f.preferences->value(platform::Preferences::prompterFocusRatioKey).toDouble(), -0.1); // not this mode's
     ASSERT_EQ(f.keepAwakeCalls.size(), 1u);
     EXPECT_EQ(f.keepAwakeCalls[0], std::make_pair(true, model.awakeOwner()));
     EXPECT_TRUE(model.isClockRunning());

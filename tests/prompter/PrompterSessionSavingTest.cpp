@@ -115,7 +115,8 @@ TEST(PrompterSessionSaving, AStorageFailureKeepsTheTakePendingAndARetryStoresIt)
             f.library->failNextSave(full);
         f.fakes.camera->finishTake(take);
         EXPECT_EQ(f.model->phase(), VantoPhase::failed);
-        EXPECT_EQ(f.model->errorMessage(), QStringLiteral("视频文件已保存，但未能加入视频库：disk full"));
+        EXPECT_EQ(f.model->errorMessage(),
+            QStringLiteral("视频文件已保存，但未能加入视频库：资料库出错，未能完成这项操作。"));
         EXPECT_EQ(f.model->pendingRecording(), take);
         EXPECT_TRUE(f.takes().empty());
 

@@ -1,3 +1,4 @@
+#include "model/LibraryErrors.h"
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 #include "recordings/RecordingDetailSheet.h"
@@ -178,7 +179,7 @@ TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)
     EXPECT_EQ(take->deletedAt(), std::nullopt);
     EXPECT_TRUE(moved.empty());
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_EQ(detail->operationError(), "disk full");
+    EXPECT_EQ(detail->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     ASSERT_NE(detail->errorAlert(), nullptr);
     EXPECT_EQ(detail->errorAlert()->text(), appLocalizedString("保存失败"));
     detail->errorAlert()->buttons().front()->click();

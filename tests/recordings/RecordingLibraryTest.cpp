@@ -1,4 +1,4 @@
-#include "platform/i18n/Localization.h"
+#include "model/LibraryErrors.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingFileMonitor.h"
@@ -321,9 +321,9 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     library.moveToRecentlyDeleted(a);
     EXPECT_EQ(a->deletedAt(), std::nullopt);
     EXPECT_FALSE(library.hasPendingUndo());
-    EXPECT_EQ(library.operationError(), "disk full");
+    EXPECT_EQ(library.operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     ASSERT_NE(view->operationErrorAlert()->alert(), nullptr);
-    EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), "disk full");
+    EXPECT_EQ(view->operationErrorAlert()->alert()->informativeText(), library.operationError());
     view->operationErrorAlert()->dismiss();
     EXPECT_EQ(library.operationError(), std::nullopt);
 
@@ -336,7 +336,7 @@ TEST_F(RecordingLibrary, FailedSavesPutTheTakesBackAndSayWhy)
     EXPECT_EQ(a->deletedAt(), clock.now());
     EXPECT_EQ(b->deletedAt(), clock.now());
     EXPECT_EQ(library.pendingUndoRecordings().size(), 2u);
-    EXPECT_EQ(library.operationError(), "disk full");
+    EXPECT_EQ(library.operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     scheduler.advance(5);
     EXPECT_FALSE(library.hasPendingUndo());
 }

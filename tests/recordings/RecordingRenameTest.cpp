@@ -1,3 +1,4 @@
+#include "model/LibraryErrors.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingEdits.h"
 #include "recordings/RecordingRenameView.h"
@@ -63,10 +64,11 @@ TEST_F(RecordingRename, FailedSaveKeepsTheOldTitleTheDraftAndTheSheet)
     EXPECT_EQ(take->title(), "Before");
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(sheet.titleField()->text(), "After");
-    EXPECT_EQ(sheet.saveError(), "database or disk is full");
+    EXPECT_EQ(
+        sheet.saveError(), wordedLibraryError({ platform::ErrorKind::database, "database or disk is full" }).message);
     ASSERT_NE(sheet.errorAlert(), nullptr);
     EXPECT_EQ(sheet.errorAlert()->text(), appLocalizedString("保存失败"));
-    EXPECT_EQ(sheet.errorAlert()->informativeText(), "database or disk is full");
+    EXPECT_EQ(sheet.errorAlert()->informativeText(), sheet.saveError());
     sheet.errorAlert()->buttons().front()->click();
     EXPECT_EQ(sheet.saveError(), std::nullopt);
 

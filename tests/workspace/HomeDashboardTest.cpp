@@ -1,6 +1,7 @@
 // The home dashboard's logic: what counts as a script, which one the
 // continue card offers, the newest video, and the undo of videos moved away
 // from their detail sheet.
+#include "model/LibraryErrors.h"
 #include "workspace/HomeDashboardController.h"
 
 #include "workspace/HomeFixture.h"
@@ -190,7 +191,7 @@ TEST_F(HomeDashboard, AFailedUndoMarksTheVideosDeletedAgainAsOfNow)
     failNextSave("disk full");
     home->undoRecordingDelete();
     EXPECT_EQ(take->deletedAt(), clock.now());
-    EXPECT_EQ(home->operationError(), "disk full");
+    EXPECT_EQ(home->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     EXPECT_NE(takesOnDisk(take->id()).front()->deletedAt(), std::nullopt);
     // The offer stays until its time runs out.
     EXPECT_TRUE(home->hasPendingUndo());

@@ -2,6 +2,7 @@
 // buttons and rows lead, the side panel by width, the keys it names, and the
 // undo banner of a video moved away from its detail sheet.
 #include "workspace/HomeView.h"
+#include "model/LibraryErrors.h"
 
 #include "model/RecordingItem.h"
 #include "platform/i18n/AppLanguage.h"
@@ -219,7 +220,8 @@ TEST_F(HomeScreen, TheNewestVideoOpensItsSheetAndItsMoveCanBeUndone)
     failNextSave("disk full");
     QTest::mouseClick(home->undoBanner()->undoButton(), Qt::LeftButton);
     EXPECT_EQ(newest->deletedAt(), clock.now());
-    EXPECT_EQ(home->operationErrorAlert()->message(), "disk full");
+    EXPECT_EQ(home->operationErrorAlert()->message(),
+        wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     home->operationErrorAlert()->dismiss();
     EXPECT_EQ(home->controller().operationError(), std::nullopt);
     EXPECT_TRUE(home->undoBanner()->isShown());

@@ -1,9 +1,12 @@
+#include "model/LibraryErrors.h"
 #include "workspace/RecentlyDeletedController.h"
 
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
 
 #include "workspace/RecentlyDeletedFixture.h"
+
+#include "support/SqliteProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +112,8 @@ TEST_F(RecentlyDeletedTest, RestoreBringsRecordsBackAndAFailedSaveKeepsThemDelet
     deleted->restoreScript(script);
     EXPECT_EQ(script->deletedAt(), scriptDate);
     ASSERT_TRUE(deleted->operationError().has_value());
-    EXPECT_TRUE(deleted->operationError()->contains("disk I/O error")) << deleted->operationError()->toStdString();
+    EXPECT_EQ(
+        deleted->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);
     EXPECT_EQ(deleted->scripts().size(), 1u);
     deleted->clearOperationError();
 
@@ -253,4 +257,52 @@ TEST_F(RecentlyDeletedTest, OnlyARegularFileWithAPlainNameIsEverRemoved)
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFile::exists(beside));
     QFile::remove(beside);
+}
+
+// Another copy of the program deleted the record for good while this one
+// listed it. Restoring it or deleting it for good then says so and the list
+// lets it go: no row that vanishes while the count of scripts rises.
+TEST_F(RecentlyDeletedTest, ARecordDeletedForGoodElsewhereIsReportedAndLetGo)
+{
+    enum class Action { restore, deleteForGood };
+    for (const Action action : { Action::restore, Action::deleteForGood }) {
+        SCOPED_TRACE(action == Action::restore ? "restore" : "delete for good");
+        auto script = deletedScript("deleted elsewhere");
+        auto take = deletedRecording("take deleted elsewhere", "elsewhere.mov");
+        auto deleted = controller();
+        ScriptQuery live(context(), liveScripts());
+        RecordingQuery liveTakes(context(), liveRecordings());
+        const qsizetype liveBefore = live.count();
+        ASSERT_TRUE(test::sqliteExecute(path, "DELETE FROM ScriptItem WHERE title = 'deleted elsewhere'"));
+        ASSERT_TRUE(test::sqliteExecute(path, "DELETE FROM RecordingItem WHERE title = 'take deleted elsewhere'"));
+
+        if (action == Action::restore)
+            deleted->restoreScript(script);
+        else {
+            deleted->setPermanentDeleteTarget(RecentlyDeletedController::DeleteTarget { script });
+            deleted->deletePermanently();
+            EXPECT_FALSE(deleted->permanentDeleteTarget().has_value());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(deleted->operationError(),
+            wordedLibraryError({ platform::ErrorKind::notFound, "no longer in the store" }).message);
+        EXPECT_TRUE(deleted->scripts().empty());
+        EXPECT_EQ(live.count(), liveBefore);
+        EXPECT_EQ(script->persistenceState(), platform::PersistentObject::State::removed);
+        deleted->clearOperationError();
+
+        if (action == Action::restore)
+            deleted->restoreRecording(take);
+        else {
+            deleted->setPermanentDeleteTarget(RecentlyDeletedController::DeleteTarget { take });
+            deleted->deletePermanently();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(deleted->operationError().has_value());
+        EXPECT_TRUE(deleted->isEmpty());
+        EXPECT_EQ(liveTakes.count(), 0);
+        EXPECT_TRUE(QFile::exists(folder + "/elsewhere.mov")) << "nothing of what is on disk is touched";
+        deleted->clearOperationError();
+        QFile::remove(folder + "/elsewhere.mov");
+    }
 }

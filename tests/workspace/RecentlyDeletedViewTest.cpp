@@ -1,4 +1,5 @@
 #include "workspace/RecentlyDeletedView.h"
+#include "model/LibraryErrors.h"
 
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
@@ -107,7 +108,8 @@ TEST_F(RecentlyDeletedViewTest, RestoreButtonBringsTheScriptBackAndAFailedSaveSh
     failNextSave("disk I/O error");
     clickButton(*screen, 1, true);
     ASSERT_NE(screen->errorAlert(), nullptr);
-    EXPECT_TRUE(screen->errorAlert()->informativeText().contains("disk I/O error"));
+    EXPECT_EQ(screen->errorAlert()->informativeText(),
+        wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);
     EXPECT_TRUE(script->deletedAt().has_value());
     EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keynote" }));
     screen->errorAlert()->reject();
@@ -167,7 +169,8 @@ TEST_F(RecentlyDeletedViewTest, AFailedPermanentDeletionSaysWhyAndKeepsTheRow)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->confirmationAlert(), nullptr);
     ASSERT_NE(screen->errorAlert(), nullptr);
-    EXPECT_TRUE(screen->errorAlert()->informativeText().contains("database is locked"));
+    EXPECT_EQ(screen->errorAlert()->informativeText(),
+        wordedLibraryError({ platform::ErrorKind::database, "database is locked" }).message);
     EXPECT_EQ(rows(*screen), (QStringList { "# 文稿", "Keep me" }));
     screen->errorAlert()->reject();
     QCoreApplication::processEvents();

@@ -1,3 +1,4 @@
+#include "model/LibraryErrors.h"
 #include "workspace/ScriptEditorController.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryController.h"
@@ -5,6 +6,9 @@
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/WorkspaceFixture.h"
+
+#include "support/ScopedPreferences.h"
+#include "support/SqliteProbe.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -142,7 +146,7 @@ TEST_F(ScriptEditorTest, AFailedSaveShowsTheErrorPutsTheDateBackAndRetriesForced
     failNextSave("disk full");
     scheduler.advance(0.45);
     EXPECT_EQ(editor->saveState(), SaveState::failed);
-    EXPECT_EQ(editor->saveError(), std::optional<QString>("disk full"));
+    EXPECT_EQ(editor->saveError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     EXPECT_EQ(script->updatedAt(), before) << "the failed save's date is put back";
     EXPECT_EQ(script->body(), "Hello there") << "the text stays in memory";
     EXPECT_EQ(editor->savedContent().body, "Hello");
@@ -167,7 +171,7 @@ TEST_F(ScriptEditorTest, AFailedRemovalOfABlankDraftIsReported)
     failNextSave("read-only");
     editor->handleDisappear();
     EXPECT_EQ(editor->saveState(), SaveState::failed);
-    EXPECT_EQ(editor->saveError(), std::optional<QString>("read-only"));
+    EXPECT_EQ(editor->saveError(), wordedLibraryError({ platform::ErrorKind::database, "read-only" }).message);
 }
 
 TEST_F(ScriptEditorTest, AScriptMovedToRecentlyDeletedClosesTheEditorWithoutASave)
@@ -501,7 +505,8 @@ TEST_F(ScriptEditorViewTest, AFailedSaveRaisesTheAlertAndRetryButton)
     scheduler.advance(0.45);
     EXPECT_TRUE(view->retryButton()->isVisibleTo(view.get()));
     EXPECT_EQ(view->saveStateLabel()->text(), "保存失败");
-    EXPECT_EQ(view->operationErrorAlert()->message(), std::optional<QString>("disk full"));
+    EXPECT_EQ(view->operationErrorAlert()->message(),
+        wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     view->operationErrorAlert()->dismiss();
     EXPECT_FALSE(view->controller().saveError().has_value()) << "dismissing the alert clears the message";
     QTest::mouseClick(view->retryButton(), Qt::LeftButton);
@@ -520,4 +525,48 @@ TEST_F(ScriptEditorViewTest, ClosingTheWindowKeepsAKeystrokeTypedJustBefore)
     scheduler.advance(0.1);
     view->close();
     EXPECT_EQ(stored(script->id())->body(), "Hello?");
+}
+
+// Another copy of the program deletes the script for good while it is open
+// here. Whether the editor's own save or another save of the window finds
+// the row gone first, the editor never reads "已保存" for text that is stored
+// nowhere: it says why in the interface language, saves no more, and closes
+// once the message is dismissed.
+TEST_F(ScriptEditorTest, AScriptDeletedForGoodElsewhereIsReportedAndLetGo)
+{
+    struct Case {
+        const char* language;
+        bool windowSavesFirst;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        { "zh-Hans", false, "这一项已不在资料库中，可能已在另一个 Lunavek 中被删除。" },
+        { "en", true, "This item is no longer in the library; it may have been deleted in another copy of Lunavek." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::ScopedAppLanguage language(c.language);
+        auto script = addScript("Keynote", "Hello");
+        auto editor = editorFor(script);
+        QSignalSpy dismissed(editor.get(), &ScriptEditorController::dismissRequested);
+        ASSERT_TRUE(test::sqliteExecute(path, "DELETE FROM ScriptItem WHERE title = 'Keynote'"));
+
+        script->setBody("Hello there");
+        if (c.windowSavesFirst)
+            EXPECT_FALSE(context().save().has_value());
+        scheduler.advance(0.45);
+        EXPECT_EQ(editor->saveState(), SaveState::failed);
+        EXPECT_EQ(editor->saveError(), QString::fromUtf8(c.sentence));
+        EXPECT_EQ(dismissed.count(), 0) << "the message is read first";
+
+        script->setBody("Hello there, and welcome");
+        scheduler.advance(1);
+        EXPECT_EQ(editor->saveState(), SaveState::failed);
+        EXPECT_FALSE(stored(script->id()));
+
+        editor->setSaveError(std::nullopt);
+        EXPECT_EQ(dismissed.count(), 1);
+        editor->handleDisappear();
+        EXPECT_FALSE(stored(script->id()));
+    }
 }

@@ -1,3 +1,4 @@
+#include "model/LibraryErrors.h"
 #include "workspace/ScriptLibraryController.h"
 #include "workspace/ScriptListModel.h"
 
@@ -181,11 +182,11 @@ TEST_F(ScriptLibraryTest, AFailedMoveIsPutBackWithoutABanner)
     lib->moveToRecentlyDeleted(script);
     EXPECT_FALSE(script->deletedAt());
     EXPECT_FALSE(lib->hasPendingUndo());
-    EXPECT_EQ(lib->operationError(), std::optional<QString>("disk full"));
+    EXPECT_EQ(lib->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     failNextSave("still full");
     lib->deleteScripts({0});
     EXPECT_FALSE(script->deletedAt());
-    EXPECT_EQ(lib->operationError(), std::optional<QString>("still full"));
+    EXPECT_EQ(lib->operationError(), wordedLibraryError({ platform::ErrorKind::database, "still full" }).message);
     QCoreApplication::processEvents();
     EXPECT_EQ(lib->displayedScripts().size(), 1u);
 }
@@ -201,7 +202,7 @@ TEST_F(ScriptLibraryTest, AFailedUndoDeletesAgainAsOfNowAndKeepsTheBanner)
     lib->undoDelete();
     ASSERT_TRUE(script->deletedAt());
     EXPECT_EQ(*script->deletedAt(), clock.now()) << "marked deleted again as of the failed undo";
-    EXPECT_EQ(lib->operationError(), std::optional<QString>("locked"));
+    EXPECT_EQ(lib->operationError(), wordedLibraryError({ platform::ErrorKind::database, "locked" }).message);
     EXPECT_TRUE(lib->hasPendingUndo());
     scheduler.advance(2.9);
     EXPECT_TRUE(lib->hasPendingUndo());

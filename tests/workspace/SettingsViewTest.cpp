@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -300,5 +301,38 @@ TEST_F(SettingsViewTest, TheWheelScrollsThePagePastSlidersAndOnlyAFocusedSliderT
         ASSERT_EQ(written.count(), 1);
         EXPECT_EQ(written.front().front().toString(), "defaultFontSize");
         shown->hide();
+    }
+}
+
+// Numbers in the settings file far out of range show at the ends of their
+// sliders, and infinite ones as the defaults, never as an overflowed integer.
+TEST_F(SettingsViewTest, OutOfRangeNumbersInTheSettingsFileShowWithinTheSliders)
+{
+    struct Case {
+        const char* stored;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { "1e300", { "64 pt", "120 pt/s", "46 %", "46 %" } },
+        { "-1e300", { "20 pt", "15 pt/s", "0 %", "0 %" } },
+        { "inf", { "32 pt", "44 pt/s", "2 %", "0 %" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString path = test::makeTempDir("extreme") + "/Lunavek.ini";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[General]\n");
+            for (const char* key :
+                { "defaultFontSize", "defaultScrollSpeed", "prompterFocusRatio", "recordingFocusRatio" })
+                f.write(QByteArray(key) + '=' + c.stored + '\n');
+        }
+        platform::Preferences extreme(path);
+        VelmoraSettingsView view(services(&extreme));
+        view.resize(700, 900);
+        view.show();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(view.sliderValueLabel(i)->text(), c.shown[i]) << i;
     }
 }

@@ -11,6 +11,7 @@
 #include "workspace/ScriptListModel.h"
 
 #include "support/ScreenGrabs.h"
+#include "support/SqliteProbe.h"
 #include "workspace/WorkspaceFixture.h"
 
 #include <QTest>
@@ -129,6 +130,13 @@ TEST_P(WorkspaceGrabs, Editor)
     scheduler.advance(0.45);
     editor.operationErrorAlert()->dismiss();
     saveGrab(editor, "editor-failed-" + suffix());
+
+    // The script deleted for good by another copy of the program.
+    ASSERT_TRUE(test::sqliteExecute(path, "DELETE FROM ScriptItem"));
+    script->setBody(script->body() + "?");
+    scheduler.advance(0.45);
+    ASSERT_NE(editor.operationErrorAlert()->alert(), nullptr);
+    saveGrab(*editor.operationErrorAlert()->alert(), "editor-deleted-elsewhere-" + suffix());
 }
 
 TEST_P(WorkspaceGrabs, WindowAtItsMinimumSize)

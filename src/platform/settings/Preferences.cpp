@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,17 +13,32 @@ namespace lunavek::platform {
 
 namespace {
 Preferences* g_shared = nullptr;
-}
 
-Preferences::Preferences(QObject* parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek")))
+// Settings that read as empty and are never stored: the run's settings when
+// what is in the file's place can neither be read nor set aside.
+QString unusedSettingsPath()
 {
+    return QStringLiteral("/dev/null");
+}
+} // namespace
+
+Preferences::Preferences(QObject* parent) : QObject(parent)
+{
+    // Where QSettings keeps the native format of an application without an
+    // organisation, known before the file is opened.
+    if (setAsideIfNotRegular(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Lunavek.conf")))
+        m_settings
+            = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
+    else
+        m_settings = std::make_unique<QSettings>(unusedSettingsPath(), QSettings::IniFormat);
     init();
 }
 
-Preferences::Preferences(const QString& iniPath, QObject* parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+Preferences::Preferences(const QString& iniPath, QObject* parent) : QObject(parent)
 {
+    m_settings = std::make_unique<QSettings>(
+        setAsideIfNotRegular(iniPath) ? iniPath : unusedSettingsPath(), QSettings::IniFormat);
     init();
 }
 
@@ -84,6 +101,32 @@ QString setAsideName(const QString& path)
 }
 
 } // namespace
+
+bool Preferences::setAsideIfNotRegular(const QString& path)
+{
+    // Only a regular file is read: opening a named pipe, a device or a
+    // socket waits for a writer that never comes, and a folder holds no
+    // settings. Whatever else is there is set aside as an unreadable file is.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return true;
+    m_unreadable = true;
+    const QString aside = setAsideName(path);
+    const bool setAside = QFile::rename(path, aside);
+    if (setAside)
+        m_setAsidePath = aside;
+    const QString line = setAside
+        ? QStringLiteral("Lunavek: the settings file %1 is not a regular file; it was kept as %2, and the defaults "
+                         "apply.\n")
+              .arg(path, aside)
+        : QStringLiteral("Lunavek: the settings file %1 is not a regular file and could not be set aside; the "
+                         "defaults apply.\n")
+              .arg(path);
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return setAside;
+}
 
 void Preferences::recoverFromFormatError()
 {
@@ -189,14 +232,21 @@ bool Preferences::boolValue(const char* key, bool fallback) const
     return fallback;
 }
 
-double Preferences::doubleValue(const char* key, double fallback) const
+double boundedSetting(double value, double minimum, double maximum, double fallback)
+{
+    if (!std::isfinite(value))
+        return fallback;
+    return std::clamp(value, minimum, maximum);
+}
+
+double Preferences::doubleValue(const char* key, double fallback, double minimum, double maximum) const
 {
     const QVariant v = m_settings->value(QLatin1String(key));
     if (!v.isValid())
         return fallback;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : fallback;
+    return ok ? boundedSetting(d, minimum, maximum, fallback) : fallback;
 }
 
 QString Preferences::appLanguage() const
@@ -206,9 +256,15 @@ QString Preferences::appLanguage() const
 }
 void Preferences::setAppLanguage(const QString& value) { setValue(QLatin1String(appLanguageKey), value); }
 
-double Preferences::defaultFontSize() const { return doubleValue(defaultFontSizeKey, 32); }
+double Preferences::defaultFontSize() const
+{
+    return doubleValue(defaultFontSizeKey, 32, 20, 64);
+}
 void Preferences::setDefaultFontSize(double value) { setValue(QLatin1String(defaultFontSizeKey), value); }
-double Preferences::defaultScrollSpeed() const { return doubleValue(defaultScrollSpeedKey, 44); }
+double Preferences::defaultScrollSpeed() const
+{
+    return doubleValue(defaultScrollSpeedKey, 44, 15, 120);
+}
 void Preferences::setDefaultScrollSpeed(double value) { setValue(QLatin1String(defaultScrollSpeedKey), value); }
 bool Preferences::defaultRecordVideo() const { return boolValue(defaultRecordVideoKey, false); }
 void Preferences::setDefaultRecordVideo(bool value) { setValue(QLatin1String(defaultRecordVideoKey), value); }
@@ -220,9 +276,15 @@ bool Preferences::keepScreenAwake() const { return boolValue(keepScreenAwakeKey,
 void Preferences::setKeepScreenAwake(bool value) { setValue(QLatin1String(keepScreenAwakeKey), value); }
 bool Preferences::prompterMirrored() const { return boolValue(prompterMirroredKey, false); }
 void Preferences::setPrompterMirrored(bool value) { setValue(QLatin1String(prompterMirroredKey), value); }
-double Preferences::prompterFocusRatio() const { return doubleValue(prompterFocusRatioKey, 0.02); }
+double Preferences::prompterFocusRatio() const
+{
+    return doubleValue(prompterFocusRatioKey, 0.02, 0, 0.46);
+}
 void Preferences::setPrompterFocusRatio(double value) { setValue(QLatin1String(prompterFocusRatioKey), value); }
-double Preferences::recordingFocusRatio() const { return doubleValue(recordingFocusRatioKey, 0); }
+double Preferences::recordingFocusRatio() const
+{
+    return doubleValue(recordingFocusRatioKey, 0, 0, 0.46);
+}
 void Preferences::setRecordingFocusRatio(double value) { setValue(QLatin1String(recordingFocusRatioKey), value); }
 bool Preferences::prompterGuideEnabled() const { return boolValue(prompterGuideEnabledKey, true); }
 void Preferences::setPrompterGuideEnabled(bool value) { setValue(QLatin1String(prompterGuideEnabledKey), value); }

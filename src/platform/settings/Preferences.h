@@ -9,6 +9,11 @@
 
 namespace lunavek::platform {
 
+// A stored number as the program may use it: within [minimum, maximum], and
+// fallback (the key's default) when it is not a number or is infinite, so no
+// value read from a file reaches a conversion to an integer out of range.
+double boundedSetting(double value, double minimum, double maximum, double fallback);
+
 // The one writer of the user's settings (QSettings, native format, application
 // "Lunavek"). Defaults live in code; nothing is registered, so contains()
 // tells a stored value from an absent one. Every write emits changed(key), so
@@ -48,6 +53,9 @@ public:
 
     QString appLanguage() const;
     void setAppLanguage(const QString& value);
+    // The numbers read back within their ranges (font size 20–64, speed
+    // 15–120, reading positions 0–0.46), the default for a value that is not
+    // a finite number.
     double defaultFontSize() const;
     void setDefaultFontSize(double value);
     double defaultScrollSpeed() const;
@@ -84,7 +92,8 @@ public:
     // file name + ".unreadable", then ".unreadable-2" and on; no backup is
     // ever overwritten), every setting that could still be read is kept in a
     // fresh file, and one line on standard error says so. Defaults apply to
-    // the rest.
+    // the rest. Only a regular file is read: anything else in its place (a
+    // named pipe, a folder) is set aside the same way, unread.
     bool wasUnreadable() const { return m_unreadable; }
     // Where the unreadable file was set aside; empty when it was not.
     const QString& setAsidePath() const { return m_setAsidePath; }
@@ -95,10 +104,13 @@ signals:
 
 private:
     void init();
+    // False when something other than a regular file is at path and stays
+    // there: the path must not be opened.
+    bool setAsideIfNotRegular(const QString& path);
     void recoverFromFormatError();
     static std::unique_ptr<QSettings> reopen(const QString& path, QSettings::Format format);
     bool boolValue(const char* key, bool fallback) const;
-    double doubleValue(const char* key, double fallback) const;
+    double doubleValue(const char* key, double fallback, double minimum, double maximum) const;
 
     std::unique_ptr<QSettings> m_settings;
     bool m_unreadable = false;

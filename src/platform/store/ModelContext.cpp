@@ -309,7 +309,8 @@ Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetchReso
     return results;
 }
 
-Expected<void> ModelContext::writeChanges(std::vector<std::pair<PersistentObject*, qint64>>& newRows)
+Expected<void> ModelContext::writeChanges(
+    std::vector<std::pair<PersistentObject*, qint64>>& newRows, std::vector<PersistentObject*>& gone)
 {
     SqliteConnection& db = m_container->connection();
     const Schema& schema = m_container->schema();
@@ -353,9 +354,11 @@ Expected<void> ModelContext::writeChanges(std::vector<std::pair<PersistentObject
         for (int i : written)
             bindAttributeValue(use.get(), ++parameter, entity.attributes[size_t(i)].type, object->value(i));
         sqlite3_bind_int64(use.get(), ++parameter, object->m_rowId);
-        // A row that is gone (deleted by another program) updates nothing.
         if (sqlite3_step(use.get()) != SQLITE_DONE)
             return std::unexpected(db.lastError());
+        // A row that is gone (deleted by another program) updates nothing.
+        if (sqlite3_changes(db.handle()) == 0)
+            gone.push_back(object.get());
     }
     for (const auto& object : m_deleted) {
         auto statement = db.statement("DELETE FROM " + quotedIdentifier(object->entity().name) + " WHERE rowid = ?1");
@@ -365,6 +368,8 @@ Expected<void> ModelContext::writeChanges(std::vector<std::pair<PersistentObject
         sqlite3_bind_int64(use.get(), 1, object->m_rowId);
         if (sqlite3_step(use.get()) != SQLITE_DONE)
             return std::unexpected(db.lastError());
+        if (sqlite3_changes(db.handle()) == 0)
+            gone.push_back(object.get());
     }
     return {};
 }
@@ -386,7 +391,8 @@ Expected<void> ModelContext::save()
     if (auto begin = db.execute("BEGIN IMMEDIATE"); !begin)
         return failedSave(begin.error());
     std::vector<std::pair<PersistentObject*, qint64>> newRows;
-    Expected<void> written = writeChanges(newRows);
+    std::vector<PersistentObject*> gone;
+    Expected<void> written = writeChanges(newRows, gone);
     if (written) {
         if (auto failure = m_container->takeSaveFailure())
             written = std::unexpected(*failure);
@@ -418,14 +424,28 @@ Expected<void> ModelContext::save()
         }
         state.inserted.clear();
     }
-    for (auto& object : m_updated) {
-        saved.updated.push_back(describe(entityIndex(object->entity()), *object, object->m_changed));
-        object->m_changed = 0;
-        object->m_inUpdateList = false;
-    }
-    m_updated.clear();
+    const auto isGone = [&gone](const std::shared_ptr<PersistentObject>& object) {
+        return std::find(gone.begin(), gone.end(), object.get()) != gone.end();
+    };
+    // Records whose rows were gone leave this context as a deletion would
+    // take them, and leave the other contexts as well.
     std::vector<std::shared_ptr<PersistentObject>> deleted;
     deleted.swap(m_deleted);
+    std::vector<std::shared_ptr<PersistentObject>> lost;
+    for (auto& object : m_updated) {
+        object->m_inUpdateList = false;
+        if (isGone(object)) {
+            lost.push_back(object);
+            continue;
+        }
+        saved.updated.push_back(describe(entityIndex(object->entity()), *object, object->m_changed));
+        object->m_changed = 0;
+    }
+    m_updated.clear();
+    for (auto& object : deleted) {
+        if (isGone(object))
+            lost.push_back(object);
+    }
     for (auto& object : deleted) {
         const int entity = entityIndex(object->entity());
         saved.deleted.emplace_back(entity, object->m_rowId);
@@ -433,8 +453,24 @@ Expected<void> ModelContext::save()
         object->m_state = PersistentObject::State::removed;
         object->m_context = nullptr;
     }
+    for (auto& object : lost) {
+        if (object->m_state == PersistentObject::State::removed)
+            continue;
+        const int entity = entityIndex(object->entity());
+        saved.deleted.emplace_back(entity, object->m_rowId);
+        m_entities[size_t(entity)].rows.erase(object->m_rowId);
+        object->m_changed = 0;
+        object->m_state = PersistentObject::State::removed;
+        notifyQueries(*object);
+        object->m_context = nullptr;
+    }
     QPointer<ModelContext> self(this);
     m_container->broadcast(this, saved);
+    if (!lost.empty()) {
+        const Error gone { ErrorKind::notFound,
+            QStringLiteral("%1 record(s) no longer in the store").arg(qsizetype(lost.size())) };
+        return self ? failedSave(gone) : std::unexpected(gone);
+    }
     if (self)
         emit didSave();
     return {};

@@ -41,6 +41,8 @@ struct SavedChanges {
 // context saves reaches the records and live queries of the container's
 // other contexts at once; a record whose row another context deleted leaves
 // this context (its state becomes removed) and writes to it are harmless.
+// A save that finds a record's row gone from the file (another program
+// deleted it) is not a failed save of that kind: see save().
 //
 // Automatic saving, when enabled, saves a short while after the first
 // unsaved change (changes made in the meantime join that save) and once more
@@ -76,7 +78,11 @@ public:
 
     bool hasChanges() const;
     // Writes every pending change in one transaction. A failure is logged
-    // in SQLite's words and handed back as the container words it.
+    // in SQLite's words and handed back as the container words it. A change
+    // or deletion whose row is gone from the file (another program deleted
+    // it) is no save: the rest is written, that record leaves every context
+    // of the container (its state becomes removed) and the save fails with
+    // ErrorKind::notFound.
     Expected<void> save();
 
     // The records of entity matching the descriptor, as this context sees
@@ -108,7 +114,10 @@ private:
     int entityIndex(const EntityDescription& entity) const;
     Expected<std::vector<std::shared_ptr<PersistentObject>>> fetchResolved(int entity, const ResolvedFetch& fetch);
     std::shared_ptr<PersistentObject> materialize(int entity, qint64 rowId, sqlite3_stmt* row);
-    Expected<void> writeChanges(std::vector<std::pair<PersistentObject*, qint64>>& newRows);
+    // Writes the pending changes inside the open transaction; changes and
+    // deletions whose row was gone are listed in gone.
+    Expected<void> writeChanges(
+        std::vector<std::pair<PersistentObject*, qint64>>& newRows, std::vector<PersistentObject*>& gone);
     // Logs the store's own text and words the error for the caller.
     std::unexpected<Error> failedSave(const Error& error) const;
 

@@ -17,8 +17,10 @@ Expected<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const ErrorKind kind
+            = errorKindOfResult(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_system_errno(db) : 0);
         sqlite3_close(db);
-        return fail(ErrorKind::database, message);
+        return fail(kind, message);
     }
     sqlite3_extended_result_codes(db, 1);
     // Double quotes name columns and nothing else: a misspelt column is an
@@ -31,7 +33,7 @@ Expected<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
     // SQLite quietly falls back to read-only when the file cannot be written.
     if (sqlite3_db_readonly(db, "main") == 1)
-        return fail(ErrorKind::database, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+        return fail(ErrorKind::readOnly, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
     return connection;
 }
 
@@ -42,13 +44,36 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close(m_db);
 }
 
+ErrorKind errorKindOfResult(int code, int systemError)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return ErrorKind::diskFull;
+    case SQLITE_IOERR:
+        return systemError == ENOSPC || systemError == EDQUOT ? ErrorKind::diskFull : ErrorKind::io;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorKind::busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return ErrorKind::readOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return ErrorKind::corrupt;
+    case SQLITE_CONSTRAINT:
+        return ErrorKind::constraint;
+    case SQLITE_CANTOPEN:
+        return ErrorKind::io;
+    default:
+        return ErrorKind::database;
+    }
+}
+
 Error SqliteConnection::lastError() const
 {
     const int code = sqlite3_extended_errcode(m_db);
-    const int systemError = sqlite3_system_errno(m_db);
-    const bool full = (code & 0xff) == SQLITE_FULL
-        || ((code & 0xff) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT));
-    return Error{full ? ErrorKind::diskFull : ErrorKind::database, QString::fromUtf8(sqlite3_errmsg(m_db))};
+    return Error { errorKindOfResult(code, sqlite3_system_errno(m_db)), QString::fromUtf8(sqlite3_errmsg(m_db)) };
 }
 
 Expected<void> SqliteConnection::execute(const char* sql)

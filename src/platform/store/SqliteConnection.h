@@ -26,8 +26,8 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     sqlite3* handle() const { return m_db; }
-    // The connection's last error, in SQLite's words; a full disk (or a
-    // store that may grow no further) is of kind diskFull.
+    // The connection's last error, in SQLite's words, of the kind its
+    // result code names (errorKindOfResult).
     Error lastError() const;
     // Runs statements that take no parameters and return no rows.
     Expected<void> execute(const char* sql);
@@ -41,6 +41,13 @@ private:
     sqlite3* m_db;
     QHash<QByteArray, sqlite3_stmt*> m_statements;
 };
+
+// The kind of error an SQLite result code is: a full disk (or a store that
+// may grow no further) is diskFull, a lock another program holds busy, a file
+// that may not be written readOnly, other input and output failures io, a
+// damaged file corrupt, a broken rule constraint, anything else database.
+// systemError is the operating system's errno behind an input/output failure.
+ErrorKind errorKindOfResult(int code, int systemError);
 
 // Resets a kept statement and clears its bindings when the use ends.
 class StatementUse {

@@ -1,5 +1,7 @@
 #include "NoteFixture.h"
 
+#include "platform/store/SqliteConnection.h"
+
 #include "support/SqliteProbe.h"
 
 #include <QDir>
@@ -7,6 +9,11 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <tuple>
+
+#include <cerrno>
+
+#include <sqlite3.h>
 
 using namespace lunavek;
 using namespace lunavek::test;
@@ -123,4 +130,62 @@ TEST_F(NoteStore, AStoreWithoutAnApplicationIdOpensAndGetsIt)
     EXPECT_EQ(sqliteRows(path, "PRAGMA application_id"),
               (QList<QStringList>{{QString::number(Note::noteApplicationID)}}));
     EXPECT_EQ(sqliteRows(path, "SELECT text FROM Note"), (QList<QStringList>{{"kept"}}));
+}
+
+// SQLite's result codes, extended ones included, sort into the kinds of
+// failure the library words for the user.
+TEST(ModelContainer, SqliteResultCodesSortIntoKindsOfFailure)
+{
+    using platform::ErrorKind;
+    const std::tuple<int, int, ErrorKind> cases[] = {
+        { SQLITE_BUSY, 0, ErrorKind::busy },
+        { SQLITE_BUSY_SNAPSHOT, 0, ErrorKind::busy },
+        { SQLITE_LOCKED_SHAREDCACHE, 0, ErrorKind::busy },
+        { SQLITE_READONLY, 0, ErrorKind::readOnly },
+        { SQLITE_READONLY_DBMOVED, 0, ErrorKind::readOnly },
+        { SQLITE_PERM, 0, ErrorKind::readOnly },
+        { SQLITE_IOERR_WRITE, EIO, ErrorKind::io },
+        { SQLITE_IOERR_WRITE, ENOSPC, ErrorKind::diskFull },
+        { SQLITE_IOERR_FSYNC, EDQUOT, ErrorKind::diskFull },
+        { SQLITE_FULL, 0, ErrorKind::diskFull },
+        { SQLITE_CANTOPEN, ENOENT, ErrorKind::io },
+        { SQLITE_CORRUPT, 0, ErrorKind::corrupt },
+        { SQLITE_NOTADB, 0, ErrorKind::corrupt },
+        { SQLITE_CONSTRAINT_NOTNULL, 0, ErrorKind::constraint },
+        { SQLITE_ERROR, 0, ErrorKind::database },
+        { SQLITE_MISUSE, 0, ErrorKind::database },
+    };
+    for (const auto& [code, systemError, kind] : cases) {
+        SCOPED_TRACE(sqlite3_errstr(code));
+        EXPECT_EQ(platform::errorKindOfResult(code, systemError), kind);
+    }
+}
+
+// A store another program holds locked fails as busy, and a file that is
+// not a database as corrupt, with SQLite's text kept for the log.
+TEST_F(NoteStore, RealFailuresCarryTheirKind)
+{
+    auto note = Note::make("locked out");
+    context().insert(note);
+    ASSERT_TRUE(context().save());
+    note->setText("written while locked");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto locked = context().save();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_FALSE(locked.has_value());
+    EXPECT_EQ(locked.error().kind, platform::ErrorKind::busy);
+    EXPECT_EQ(locked.error().logText(), "database is locked");
+    EXPECT_TRUE(context().save().has_value());
+
+    const QString garbage = makeTempDir("garbage") + "/not-a-store.sqlite";
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const auto opened = platform::ModelContainer::open(Note::schema(), garbage, &scheduler);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error().kind, platform::ErrorKind::corrupt);
 }

@@ -259,3 +259,47 @@ TEST_F(NoteStore, AutomaticSavingCoalescesChangesAndSavesOnQuit)
     scheduler.advance(10 * ModelContext::autosaveDelay);
     EXPECT_EQ(storedTexts(), QStringList{"typed more"});
 }
+
+// Another program (here a plain SQLite connection) deletes rows this context
+// holds. A change or deletion of such a record is no save: the save fails
+// with notFound, keeping SQLite's silence out of the way of the user; the
+// record leaves this context, its live queries and the container's other
+// contexts; what else the save held is written.
+TEST_F(NoteStore, ASaveThatFindsItsRowGoneFailsAndLetsTheRecordGo)
+{
+    enum class Pending { change, deletion };
+    for (const Pending pending : { Pending::change, Pending::deletion }) {
+        SCOPED_TRACE(pending == Pending::change ? "change" : "deletion");
+        ASSERT_TRUE(sqliteExecute(path, "DELETE FROM Note"));
+        auto gone = Note::make("gone");
+        auto other = Note::make("other");
+        context().insert(gone);
+        context().insert(other);
+        ASSERT_TRUE(context().save());
+        NoteQuery listed(context(), { {}, { SortDescriptor::forward("text") }, {} });
+        ModelContext worker(*container);
+        auto workersGone = worker.fetch<Note>({ Predicate::equals("text", QString("gone")), {}, {} })->front();
+        ASSERT_EQ(texts(listed.results()), (QStringList { "gone", "other" }));
+
+        ASSERT_TRUE(sqliteExecute(path, "DELETE FROM Note WHERE text = 'gone'"));
+        if (pending == Pending::change)
+            gone->setText("gone, edited");
+        else
+            context().remove(gone);
+        other->setWeight(3);
+        QSignalSpy saved(&context(), &ModelContext::didSave);
+        const auto result = context().save();
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, platform::ErrorKind::notFound);
+        EXPECT_EQ(saved.count(), 0);
+        EXPECT_EQ(gone->persistenceState(), State::removed);
+        EXPECT_EQ(gone->context(), nullptr);
+        EXPECT_EQ(workersGone->persistenceState(), State::removed) << "the other context lets it go too";
+        EXPECT_EQ(texts(listed.results()), QStringList { "other" });
+        EXPECT_FALSE(context().hasChanges());
+        EXPECT_EQ(sqliteRows(path, "SELECT text, weight FROM Note"), (QList<QStringList> { { "other", "3.0" } }));
+        // Writing to the record afterwards stores nothing and fails nothing.
+        gone->setText("typed on");
+        EXPECT_FALSE(context().hasChanges());
+    }
+}
