@@ -232,8 +232,10 @@ PreparationView::PreparationView(std::shared_ptr<ScriptItem> script, Services se
     m_columns->addWidget(m_settingsColumn);
 
     m_readable = velmoraReadableWidth(columnsHost, readableWidth);
-    m_readable->setAutoFillBackground(false);
     m_scroll->setWidget(m_readable);
+    // The screen's own background shows through; setWidget turns filling on,
+    // so it is turned off after it.
+    m_readable->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
     m_launchBar = buildLaunchBar();

@@ -125,6 +125,11 @@ bool VelmoraShadow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        // Shown or hidden explicitly, also while its window is not on
+        // screen yet (a card hidden before the page first shows sends no
+        // Hide, and its shadow would stay at the card's default place).
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
         case QEvent::ParentChange:
         case QEvent::ZOrderChange:
             if (event->type() == QEvent::Resize)
