@@ -3,6 +3,7 @@
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraDarkAppearance.h"
+#include "ui/VelmoraDialogWindow.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
@@ -29,6 +30,7 @@ QString rgba(const QColor& c, qreal alpha)
 VelmoraAlert::VelmoraAlert(QString titleKey, QString messageKey, QWidget* parent)
     : QDialog(parent), m_titleKey(std::move(titleKey)), m_messageKey(std::move(messageKey))
 {
+    setDialogOfWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("velmoraAlert"));
