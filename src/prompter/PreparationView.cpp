@@ -11,6 +11,7 @@
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraCardModifier.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPalette.h"
@@ -213,6 +214,10 @@ PreparationView::PreparationView(std::shared_ptr<ScriptItem> script, Services se
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, where a focus would show nowhere; the page
+    // scrolls to the control that has it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -6,6 +6,7 @@
 #include "recordings/RecordingAlerts.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraMetric.h"
 #include "ui/VelmoraPalette.h"
@@ -214,6 +215,7 @@ RecentlyDeletedView::RecentlyDeletedView(RecentlyDeletedController::Services ser
 {
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    VelmoraFocusRing::attach(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -8,6 +8,7 @@
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraCardModifier.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPageTitle.h"
 #include "ui/VelmoraPalette.h"
@@ -108,6 +109,10 @@ VelmoraSettingsView::VelmoraSettingsView(Services services, QWidget* parent)
 {
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, where a focus would show nowhere; the page
+    // scrolls to the control that has it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

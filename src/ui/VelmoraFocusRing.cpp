@@ -1,0 +1,91 @@
+#include "ui/VelmoraFocusRing.h"
+
+#include "ui/VelmoraDarkAppearance.h"
+#include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraPalette.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+
+namespace lunavek {
+
+VelmoraFocusRing* VelmoraFocusRing::attach(QWidget* target, qreal cornerRadius)
+{
+    if (!target || !target->parentWidget())
+        return nullptr;
+    if (auto* existing = target->property("lunavekFocusRing").value<VelmoraFocusRing*>())
+        return existing;
+    auto* ring = new VelmoraFocusRing(target, cornerRadius);
+    target->setProperty("lunavekFocusRing", QVariant::fromValue(ring));
+    return ring;
+}
+
+VelmoraFocusRing::VelmoraFocusRing(QWidget* target, qreal cornerRadius)
+    : QWidget(target->parentWidget()), m_target(target), m_cornerRadius(cornerRadius)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    target->installEventFilter(this);
+    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    follow();
+}
+
+void VelmoraFocusRing::follow()
+{
+    if (!m_target)
+        return;
+    if (parentWidget() != m_target->parentWidget())
+        setParent(m_target->parentWidget());
+    setGeometry(m_target->geometry());
+    const bool shown = m_target->hasFocus() && m_target->isVisibleTo(parentWidget());
+    setVisible(shown);
+    if (shown)
+        raise();
+}
+
+bool VelmoraFocusRing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::ParentChange:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VelmoraFocusRing::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ring = VelmoraPalette::accent().resolve(appearanceFor(this));
+    ring.setAlphaF(0.85f);
+    painter.setPen(QPen(ring, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedRectPath(QRectF(rect()).adjusted(1, 1, -1, -1), m_cornerRadius));
+}
+
+void scrollToFocus(QScrollArea* area)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (now && area->widget() && area->widget()->isAncestorOf(now))
+            area->ensureWidgetVisible(now, 0, 24);
+    });
+}
+
+} // namespace lunavek
