@@ -7,6 +7,7 @@
 #include "support/ScopedPreferences.h"
 #include "support/ScreenGrabs.h"
 #include "shell/ContentView.h"
+#include "ui/VelmoraAlert.h"
 #include "windows/WindowManagerProbe.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptEditorView.h"
@@ -58,11 +59,12 @@ TEST(WorkspaceScreenGrabs, HomePreparationAndTheEmptyLibrary)
                 continue;
             const QString suffix = QLatin1Char('-') + language + (desktopLook ? QString() : dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
             SCOPED_TRACE(suffix.toStdString());
-            test::ScopedAppLanguage languageScope(language);
             std::optional<test::GrabAppearance> look;
             if (!desktopLook)
                 look.emplace(dark);
             JourneyApp user;
+            // After the application's fresh home has emptied the settings.
+            test::ScopedAppLanguage languageScope(language);
             user.start();
             ContentView* window = user.window();
             ASSERT_TRUE(window);
@@ -78,6 +80,19 @@ TEST(WorkspaceScreenGrabs, HomePreparationAndTheEmptyLibrary)
             grab(window, QStringLiteral("preparation") + suffix);
             user.clickTab(RootTab::home);
             grab(window, QStringLiteral("home") + suffix);
+            // An alert that removes for good, as it opens: the focus on its cancel button.
+            auto* alert = new VelmoraAlert(QStringLiteral("永久删除？"), QStringLiteral("此操作无法撤销。"), window);
+            alert->setSymbol(QStringLiteral("trash"), QColor(255, 59, 48));
+            alert->addButton(QStringLiteral("永久删除"), VelmoraAlert::Role::destructive);
+            alert->addButton(QStringLiteral("取消"), VelmoraAlert::Role::cancel);
+            alert->open();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+            if (test::WindowManagerProbe::available())
+                grab(window, QStringLiteral("alert") + suffix);
+            else
+                JourneyApp::grab(alert, QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/windows/") + lookFolder()
+                        + QStringLiteral("/alert") + suffix + QStringLiteral(".png"));
+            alert->close();
             user.quit();
         }
     }
