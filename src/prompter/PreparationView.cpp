@@ -214,9 +214,6 @@ PreparationView::PreparationView(std::shared_ptr<ScriptItem> script, Services se
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    // No Tab stop of its own, where a focus would show nowhere; the page
-    // scrolls to the control that has it.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "ui/VelmoraDarkAppearance.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraPalette.h"
+#include "ui/VelmoraShadow.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -26,11 +27,7 @@ VelmoraFocusRing* VelmoraFocusRing::attach(QWidget* target, qreal cornerRadius)
 VelmoraFocusRing::VelmoraFocusRing(QWidget* target, qreal cornerRadius)
     : QWidget(target->parentWidget()), m_target(target), m_cornerRadius(cornerRadius)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    target->installEventFilter(this);
-    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    followWidget(this, target);
     follow();
 }
 
@@ -49,23 +46,9 @@ void VelmoraFocusRing::follow()
 
 bool VelmoraFocusRing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_target) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-        case QEvent::ParentChange:
-            follow();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == m_target
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || movesOrShowsWidget(event)))
+        follow();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -82,6 +65,7 @@ void VelmoraFocusRing::paintEvent(QPaintEvent*)
 
 void scrollToFocus(QScrollArea* area)
 {
+    area->setFocusPolicy(Qt::NoFocus);
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
         if (now && area->widget() && area->widget()->isAncestorOf(now))
             area->ensureWidgetVisible(now, 0, 24);

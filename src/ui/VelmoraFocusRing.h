@@ -31,9 +31,11 @@ private:
     qreal m_cornerRadius;
 };
 
-// Keeps the control with the keyboard focus in view in area's page, also
-// when the focus comes in from outside it (Tab from the sidebar or round
-// from the last control of the window), where the scroll area itself does not.
+// Makes area a page's scroll area for the keyboard: no Tab stop of its own
+// (where a focus would show nowhere), and the control with the focus kept
+// in view, also when the focus comes in from outside it (Tab from the
+// sidebar, or round from the window's last control), which the scroll area
+// alone does not do.
 void scrollToFocus(QScrollArea* area);
 
 } // namespace lunavek

@@ -241,9 +241,6 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    // No Tab stop of its own, where a focus would show nowhere; the page
-    // scrolls to the control that has it.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

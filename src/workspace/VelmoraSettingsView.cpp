@@ -109,9 +109,6 @@ VelmoraSettingsView::VelmoraSettingsView(Services services, QWidget* parent)
 {
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    // No Tab stop of its own, where a focus would show nowhere; the page
-    // scrolls to the control that has it.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
