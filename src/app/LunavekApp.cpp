@@ -12,6 +12,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
+#include "ui/VelmoraDialogWindow.h"
 #include "ui/VelmoraSymbols.h"
 
 #include <QFileInfo>
@@ -156,6 +157,13 @@ SettingsWindow* LunavekApp::openSettings()
     if (!m_settings) {
         m_settings = new SettingsWindow(*m_container, m_services);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        // Over the main window, on its screen and whole, rather than where
+        // the window manager would put a new window.
+        if (ContentView* main = mainWindow(); main && main->isVisible()) {
+            m_settings->setScreen(main->screen());
+            m_settings->setGeometry(
+                windowPlacementOver(main, QSize(SettingsWindow::width, SettingsWindow::height)));
+        }
     }
     m_settings->show();
     m_settings->raise();

@@ -29,7 +29,8 @@ SettingsWindow::SettingsWindow(platform::ModelContainer& container, PageServices
     EnvironmentValues environment;
     environment.modelContext = &container.mainContext();
     EnvironmentValues::install(this, std::move(environment));
-    setFixedSize(width, height);
+    setMinimumSize(minimumWindowSize);
+    resize(width, height);
     applyWindowTint(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,8 @@
 
 #include "shell/PageServices.h"
 
+#include <QSize>
+
 #include <QtWidgets/QWidget>
 
 class QToolButton;
@@ -15,7 +17,8 @@ class ModelContainer;
 class NavigationStack;
 
 // The Settings window: a navigation stack whose root is the settings
-// screen, tinted with the accent colour, always 660 × 680. Escape and
+// screen, tinted with the accent colour. It opens at 660 × 680 (less on a
+// screen with less room) and can be resized down to 560 × 480. Escape and
 // Ctrl+W close it.
 class SettingsWindow : public QWidget {
     Q_OBJECT
@@ -25,6 +28,7 @@ public:
 
     static constexpr int width = 660;
     static constexpr int height = 680;
+    static constexpr QSize minimumWindowSize{560, 480};
 
     NavigationStack* navigationStack() const { return m_stack; }
 

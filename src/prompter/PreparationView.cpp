@@ -11,6 +11,7 @@
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraCardModifier.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPalette.h"
@@ -213,6 +214,7 @@ PreparationView::PreparationView(std::shared_ptr<ScriptItem> script, Services se
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -232,8 +234,10 @@ PreparationView::PreparationView(std::shared_ptr<ScriptItem> script, Services se
     m_columns->addWidget(m_settingsColumn);
 
     m_readable = velmoraReadableWidth(columnsHost, readableWidth);
-    m_readable->setAutoFillBackground(false);
     m_scroll->setWidget(m_readable);
+    // The screen's own background shows through; setWidget turns filling on,
+    // so it is turned off after it.
+    m_readable->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
     m_launchBar = buildLaunchBar();

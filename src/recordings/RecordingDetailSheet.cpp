@@ -3,6 +3,7 @@
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingSymbols.h"
 #include "ui/VelmoraAppearanceWatcher.h"
+#include "ui/VelmoraDialogWindow.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
 
@@ -21,6 +22,7 @@ RecordingDetailSheet::RecordingDetailSheet(std::shared_ptr<RecordingItem> record
                                            QWidget* parent)
     : QDialog(parent)
 {
+    setDialogOfWindow(this);
     setMinimumSize(kMinimumSize);
     resize(kIdealSize);
     setModal(true);

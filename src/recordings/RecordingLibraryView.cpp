@@ -18,6 +18,7 @@
 #include "ui/RootTab.h"
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPageTitle.h"
@@ -101,6 +102,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     listLayout->setSpacing(0);
     m_model = new RecordingListModel(this);
     m_list = new RecordingListView(m_listCard);
+    VelmoraFocusRing::attach(m_list);
     m_list->setModel(m_model);
     keepCurrentRowNextToRemovedRows(m_list);
     listLayout->addWidget(m_list);

@@ -5,6 +5,7 @@
 #include "recordings/RecordingAlerts.h"
 #include "recordings/RecordingEdits.h"
 #include "ui/VelmoraCardModifier.h"
+#include "ui/VelmoraDialogWindow.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
@@ -24,6 +25,7 @@ RecordingRenameView::RecordingRenameView(std::shared_ptr<RecordingItem> recordin
                                          QWidget* parent)
     : QDialog(parent), m_recording(std::move(recording)), m_context(context)
 {
+    setDialogOfWindow(this);
     setMinimumSize(380, 160);
     setModal(true);
     setObjectName(QStringLiteral("renameSheet"));

@@ -114,7 +114,8 @@ RootSidebar::RootSidebar(QWidget* parent)
     m_list->setUniformItemSizes(false);
     m_list->setSpacing(0);
     m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus to the page it shows.
+    m_list->setFocusPolicy(Qt::TabFocus);
 
     auto addItem = [this](int kind, int tab) {
         auto* item = new QListWidgetItem(m_list);

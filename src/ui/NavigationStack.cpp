@@ -1,7 +1,11 @@
 #include "ui/NavigationStack.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStackedLayout>
 
 namespace lunavek {
@@ -9,6 +13,8 @@ namespace lunavek {
 NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent), m_layout(new QStackedLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // Every focus change, with its reason, to remember where each page had it.
+    qApp->installEventFilter(this);
 }
 
 NavigationStack::~NavigationStack()
@@ -131,7 +137,11 @@ void NavigationStack::removeFrom(qsizetype at, bool reveal)
 void NavigationStack::show(QWidget* page)
 {
     if (page) {
+        // Qt hands the focus on as the pages switch; where it lands is not
+        // where the user put it.
+        m_switchingPages = true;
         m_layout->setCurrentWidget(page);
+        m_switchingPages = false;
         appear(page);
     }
     emit currentPageChanged(page);
@@ -148,10 +158,53 @@ void NavigationStack::appear(QWidget* page)
 {
     if (auto* events = dynamic_cast<NavigationPageEvents*>(page))
         events->pageShown();
+    giveFocusTo(page);
+}
+
+void NavigationStack::rememberFocus(QWidget* focus, Qt::FocusReason reason)
+{
+    if (!focus || m_tearingDown || m_switchingPages || !isAncestorOf(focus))
+        return;
+    // A button that takes the focus with the click that leaves the page is
+    // not where the user was working.
+    if (reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton*>(focus))
+        return;
+    for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+        if (w->parentWidget() == this) {
+            m_focusBack.insert(w, focus);
+            return;
+        }
+    }
+}
+
+void NavigationStack::giveFocusTo(QWidget* page)
+{
+    if (!isVisible() || m_tearingDown)
+        return;
+    QWidget* focus = window()->focusWidget();
+    const QPointer<QWidget> back = m_focusBack.value(page);
+    if (back && back->isVisible() && back->isEnabled() && page->isAncestorOf(back)) {
+        if (focus != back)
+            back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (focus && page->isAncestorOf(focus) && focus->isVisible())
+        return;
+    if (focus && !isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus))
+        return;
+    // The first control in the page's Tab order.
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible()
+            && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void NavigationStack::discard(QWidget* page)
 {
+    m_focusBack.remove(page);
     page->removeEventFilter(this);
     m_layout->removeWidget(page);
     page->hide();
@@ -180,6 +233,8 @@ bool NavigationStack::pushOver(const QWidget* from, QWidget* page)
 
 bool NavigationStack::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+        rememberFocus(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
     if (!m_tearingDown && event->type() == QEvent::WindowTitleChange && watched == currentPage())
         emit titleChanged(currentPage()->windowTitle());
     return QWidget::eventFilter(watched, event);

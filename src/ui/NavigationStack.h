@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -24,6 +25,11 @@ public:
 // The detail column's navigation: a root page and the path of pages pushed
 // over it. Only the top page is shown. Pages are owned by the stack; a page
 // popped off is deleted. A page's navigation title is its windowTitle.
+// A page that comes back on screen gives the keyboard focus back to the
+// control in it that had it last (a button clicked to leave it aside); a
+// page shown afresh gives it to its first control, unless the page took it
+// itself or a list outside the stack holds it (the sidebar, moved through
+// with the arrow keys).
 class NavigationStack : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int depth READ depth NOTIFY pathChanged)
@@ -71,11 +77,16 @@ private:
     void disappear(QWidget* page);
     void appear(QWidget* page);
     void discard(QWidget* page);
+    void rememberFocus(QWidget* focus, Qt::FocusReason reason);
+    void giveFocusTo(QWidget* page);
 
     QStackedLayout* m_layout;
     QPointer<QWidget> m_root;
     QList<QPointer<QWidget>> m_path;
     bool m_tearingDown = false;
+    bool m_switchingPages = false;
+    // The control of each page that had the keyboard focus last.
+    QHash<const QWidget*, QPointer<QWidget>> m_focusBack;
 };
 
 } // namespace lunavek

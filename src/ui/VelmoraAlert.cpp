@@ -3,6 +3,7 @@
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraDarkAppearance.h"
+#include "ui/VelmoraDialogWindow.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraSymbols.h"
@@ -29,6 +30,7 @@ QString rgba(const QColor& c, qreal alpha)
 VelmoraAlert::VelmoraAlert(QString titleKey, QString messageKey, QWidget* parent)
     : QDialog(parent), m_titleKey(std::move(titleKey)), m_messageKey(std::move(messageKey))
 {
+    setDialogOfWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("velmoraAlert"));
@@ -171,16 +173,22 @@ void VelmoraAlert::applyColors()
     const VelmoraAppearance appearance = appearanceFor(this);
     const QColor accent = VelmoraPalette::accent().resolve(appearance);
     const QColor hairline = VelmoraPalette::hairline().resolve(appearance);
+    // The focus ring: a two-pixel edge in the accent colour, or in the text
+    // colour on a filled button, where the accent would not stand out.
+    const QColor ringOnFill = appearance == VelmoraAppearance::dark ? QColor(Qt::white) : QColor(Qt::black);
     setStyleSheet(QStringLiteral("#velmoraAlert { background: %1; }"
                                  "#velmoraAlert QPushButton { border-radius: 8px; padding: 4px 16px;"
                                  " border: 1px solid %2; background: %3; font-weight: 600; }"
                                  "#velmoraAlert QPushButton:default { color: white; background: %4; border-color: %4; }"
                                  "#velmoraAlert QPushButton#destructive { color: white; background: %5;"
                                  " border-color: %5; }"
-                                 "#velmoraAlert QPushButton#destructive:hover { background: %6; }")
+                                 "#velmoraAlert QPushButton#destructive:hover { background: %6; }"
+                                 "#velmoraAlert QPushButton:focus { border: 2px solid %4; padding: 3px 15px; }"
+                                 "#velmoraAlert QPushButton:default:focus { border-color: %7; }"
+                                 "#velmoraAlert QPushButton#destructive:focus { border-color: %7; }")
                       .arg(VelmoraPalette::surface().resolve(appearance).name(), rgba(hairline, hairline.alphaF()),
                            VelmoraPalette::raisedSurface().resolve(appearance).name(), accent.name(), kSystemRed.name(),
-                           kSystemRed.darker(110).name()));
+                           kSystemRed.darker(110).name(), ringOnFill.name()));
 }
 
 void VelmoraAlert::showEvent(QShowEvent* event)
@@ -188,6 +196,10 @@ void VelmoraAlert::showEvent(QShowEvent* event)
     // The fixed width, and the height the wrapped texts need at it.
     if (layout())
         setFixedHeight(std::max(layout()->minimumSize().height(), layout()->totalHeightForWidth(kWidth)));
+    // An alert that destroys or discards opens on its cancel button; the
+    // focus is a keyboard one, so the ring shows where Space would act.
+    if (QPushButton* cancel = button(Role::cancel); cancel && button(Role::destructive))
+        cancel->setFocus(Qt::TabFocusReason);
     QDialog::showEvent(event);
 }
 
@@ -201,10 +213,23 @@ void VelmoraAlert::keyPressEvent(QKeyEvent* event)
             reject();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !button(Role::normal)) {
-        // No ordinary button: Return does nothing rather than confirm a removal.
-        event->accept();
-        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (button(Role::destructive)) {
+            // Return presses the focused button, as Space does, and nothing else.
+            for (const Button& b : std::as_const(m_buttonList)) {
+                if (b.widget->hasFocus() && b.widget->isEnabled()) {
+                    b.widget->click();
+                    break;
+                }
+            }
+            event->accept();
+            return;
+        }
+        if (!button(Role::normal)) {
+            // No ordinary button: Return does nothing rather than confirm a removal.
+            event->accept();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

@@ -18,9 +18,11 @@ namespace lunavek {
 // A short question or notice over a window: a symbol, a bold title, a
 // message that wraps at a readable width (shown as plain text), and its
 // buttons at the trailing edge. A cancel button answers Escape; the
-// destructive button is drawn in red and is never the default, so Return
-// does not confirm a removal by accident. Opens without blocking, deletes
-// itself when closed.
+// destructive button is drawn in red and is never the default. An alert with
+// a destructive button opens with the keyboard focus on its cancel button,
+// and Return and Space act on the focused button only, so no key confirms a
+// removal or a discard by accident: the destructive button is reached by a
+// click or by Tab. Opens without blocking, deletes itself when closed.
 class VelmoraAlert : public QDialog {
     Q_OBJECT
 public:

@@ -162,11 +162,14 @@ void VelmoraPrimaryButton::paintEvent(QPaintEvent*)
         veil.setAlphaF(isDown() ? 0.0f : 0.06f);
         paintShape(painter, roundedRectPath(body, VelmoraPrimaryButtonStyle::cornerRadius), veil);
         if (hasFocus() && !isDown()) {
-            QColor ring = m_style.color.resolved();
-            ring.setAlphaF(0.45f);
+            // The ring in the label's colour just inside the edge, where it
+            // stands out of the fill in light and dark alike.
+            QColor ring = m_style.foreground(enabled);
+            ring.setAlphaF(0.9f);
             painter.setPen(QPen(ring, 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPath(roundedRectPath(body.adjusted(1, 1, -1, -1), VelmoraPrimaryButtonStyle::cornerRadius - 1));
+            painter.drawPath(
+                roundedRectPath(body.adjusted(2.5, 2.5, -2.5, -2.5), VelmoraPrimaryButtonStyle::cornerRadius - 2.5));
         }
     }
     const QColor fg = m_style.foreground(enabled, palette());

@@ -61,13 +61,17 @@ VelmoraShadow* VelmoraShadow::attach(QWidget* target, const ShadowStyle& shadowS
 VelmoraShadow::VelmoraShadow(QWidget* target, const ShadowStyle& shadowStyle)
     : QWidget(target->parentWidget()), m_target(target), m_shadowStyle(shadowStyle)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    target->installEventFilter(this);
-    // Gone with the target.
-    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    followWidget(this, target);
     follow();
+}
+
+void followWidget(QWidget* piece, QWidget* target)
+{
+    piece->setAttribute(Qt::WA_TransparentForMouseEvents);
+    piece->setAttribute(Qt::WA_NoSystemBackground);
+    piece->setFocusPolicy(Qt::NoFocus);
+    target->installEventFilter(piece);
+    QObject::connect(target, &QObject::destroyed, piece, &QObject::deleteLater);
 }
 
 void VelmoraShadow::setShadowStyle(const ShadowStyle& shadowStyle)
@@ -117,23 +121,32 @@ void VelmoraShadow::follow()
     stackUnder(m_target);
 }
 
+bool movesOrShowsWidget(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    // Shown or hidden explicitly, also while its window is not on screen yet
+    // (a card hidden before the page first shows sends no Hide, and its
+    // shadow would stay at the card's default place).
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool VelmoraShadow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_target) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
-            if (event->type() == QEvent::Resize)
-                m_cache = QImage();
-            follow();
-            break;
-        default:
-            break;
-        }
+    if (watched == m_target && movesOrShowsWidget(event)) {
+        if (event->type() == QEvent::Resize)
+            m_cache = QImage();
+        follow();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -54,4 +54,15 @@ private:
     QImage m_cache;
 };
 
+// Whether event, sent to a widget, moves or resizes it, shows or hides it
+// (also before its window first shows), or gives it another parent or
+// stacking place: what a piece that follows it on screen (a shadow, a focus
+// ring) has to follow.
+bool movesOrShowsWidget(const QEvent* event);
+
+// Makes piece a drawing that follows target on screen: it lets the mouse
+// through, takes no focus, hears target's events through its event filter
+// and goes when target goes.
+void followWidget(QWidget* piece, QWidget* target);
+
 } // namespace lunavek

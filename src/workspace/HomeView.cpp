@@ -14,6 +14,7 @@
 #include "ui/VelmoraBadge.h"
 #include "ui/VelmoraCardModifier.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraMetric.h"
 #include "ui/VelmoraOperationError.h"
@@ -240,6 +241,7 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -445,6 +447,7 @@ QWidget* HomeView::buildRecentScripts()
     m_recentList->installEventFilter(this);
     m_recentList->viewport()->installEventFilter(this);
     m_recentCard = new VelmoraCardModifier(m_recentList, 0, section);
+    VelmoraFocusRing::attach(m_recentList);
     stack->addWidget(m_recentCard);
 
     auto* hint = new QWidget;

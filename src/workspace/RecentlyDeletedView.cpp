@@ -7,6 +7,7 @@
 #include "ui/ListCurrentRow.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraMetric.h"
 #include "ui/VelmoraPalette.h"
@@ -215,6 +216,7 @@ RecentlyDeletedView::RecentlyDeletedView(RecentlyDeletedController::Services ser
     m_list->setModel(m_model);
     keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(m_delegate);
+    VelmoraFocusRing::attach(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

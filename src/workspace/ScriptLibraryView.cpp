@@ -10,6 +10,7 @@
 #include "ui/VelmoraAppearanceWatcher.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraEmptyState.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraOperationError.h"
 #include "ui/VelmoraPageTitle.h"
@@ -156,6 +157,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     // The list: one view, one delegate, rows painted on demand.
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("scriptList"));
+    VelmoraFocusRing::attach(m_list);
     m_list->setModel(m_model);
     keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(new ScriptRowDelegate(m_services.clock, m_list));

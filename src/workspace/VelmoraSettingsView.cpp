@@ -8,6 +8,7 @@
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraCardModifier.h"
 #include "ui/VelmoraDrawing.h"
+#include "ui/VelmoraFocusRing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraPageTitle.h"
 #include "ui/VelmoraPalette.h"
@@ -108,6 +109,7 @@ VelmoraSettingsView::VelmoraSettingsView(Services services, QWidget* parent)
 {
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    scrollToFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

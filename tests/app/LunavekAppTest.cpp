@@ -48,7 +48,9 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
     ASSERT_TRUE(settings);
     EXPECT_EQ(app.openSettings(), settings);
     EXPECT_EQ(settings->size(), QSize(660, 680));
-    EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
+    // It opens at its size and can be made larger (or a little smaller).
+    EXPECT_EQ(settings->minimumSize(), SettingsWindow::minimumWindowSize);
+    EXPECT_GT(settings->maximumSize().height(), settings->size().height());
     EXPECT_EQ(settings->windowTitle(), "设置");
     auto* settingsPage = qobject_cast<VelmoraSettingsView*>(settings->navigationStack()->root());
     ASSERT_TRUE(settingsPage);

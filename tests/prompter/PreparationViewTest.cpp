@@ -6,6 +6,7 @@
 #include "platform/settings/Preferences.h"
 #include "shell/ContentView.h"
 #include "shell/ShellPages.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeDevicePermissions.h"
 #include "support/WheelNotches.h"
 #include "ui/NavigationStack.h"
@@ -15,6 +16,7 @@
 #include "ui/SteppedSlider.h"
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraOperationError.h"
+#include "ui/VelmoraPalette.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 
 #include <QAbstractButton>
@@ -121,6 +123,29 @@ TEST_F(PreparationViewTest, SideBySideFrom800AndStackedBelow)
     const int right = topLeftIn(view->settingsColumn(), view.get()).x() + view->settingsColumn()->width();
     EXPECT_EQ(right - left, PreparationView::readableWidth - 48);
     EXPECT_NEAR(left, view->scrollArea()->viewport()->width() - right, 1);
+}
+
+// Around and between the cards the screen shows the page background, as
+// home and the editor do, not the window's grey.
+TEST_F(PreparationViewTest, ThePageBackgroundShowsAroundTheCardsInLightAndDark)
+{
+    const QPalette desktop = QApplication::palette();
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark)
+            QApplication::setPalette(test::darkDesktopPalette());
+        auto view = show(ScriptItem::make(QStringLiteral("稿"), kChineseBody, clock));
+        const QImage grab = view->grab().toImage();
+        const QColor expected = VelmoraPalette::background().resolved();
+        // The padding above the preview card and the gap between the columns.
+        const QWidget* preview = view->previewCard();
+        const QPoint gap = topLeftIn(preview, view.get()) + QPoint(preview->width() + 12, 40);
+        for (const QPoint at : { QPoint(12, 12), gap })
+            EXPECT_EQ(grab.pixelColor(at).name().toStdString(), expected.name().toStdString())
+                << "at " << at.x() << "," << at.y();
+        view.reset();
+        QApplication::setPalette(desktop);
+    }
 }
 
 TEST_F(PreparationViewTest, VoiceFollowingSwapsTheSpeedSliderForTheLanguageBlock)

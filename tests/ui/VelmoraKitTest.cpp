@@ -7,6 +7,7 @@
 #include "ui/VelmoraPalette.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "ui/VelmoraSectionHeader.h"
+#include "ui/VelmoraShadow.h"
 #include "ui/VelmoraSymbols.h"
 #include "ui/VelmoraUndoBanner.h"
 
@@ -24,6 +25,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -377,4 +379,37 @@ TEST(VelmoraOperationError, TheAlertShowsTheMessageVerbatimAndClearsIt)
     EXPECT_TRUE(error.isShown());
     error.dismiss();
     EXPECT_FALSE(error.message());
+}
+
+// A card hidden before its screen first shows sends neither Show nor Hide;
+// its shadow must stay away, and come with the card under it when it shows.
+TEST(VelmoraShadow, FollowsACardHiddenBeforeTheScreenFirstShows)
+{
+    for (const bool hiddenFirst : { true, false }) {
+        SCOPED_TRACE(hiddenFirst ? "hidden before the first show" : "shown with the screen");
+        QWidget screen;
+        screen.resize(400, 300);
+        auto* column = new QVBoxLayout(&screen);
+        column->setContentsMargins(40, 40, 40, 40);
+        auto* card = new QWidget(&screen);
+        card->setMinimumSize(220, 90);
+        column->addWidget(card);
+        VelmoraShadow* shadow = VelmoraShadow::attach(card, { 0.2, 8, 0, 2, 12 });
+        ASSERT_TRUE(shadow);
+        if (hiddenFirst)
+            card->hide();
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        if (hiddenFirst) {
+            EXPECT_FALSE(shadow->isVisible()) << "a shadow without its card at " << shadow->x() << "," << shadow->y();
+            card->show();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(shadow->isVisible());
+        EXPECT_TRUE(shadow->geometry().contains(card->geometry()))
+            << "shadow at " << shadow->x() << "," << shadow->y() << ", card at " << card->x() << "," << card->y();
+        EXPECT_LT(shadow->geometry().width(), card->width() + 40);
+        card->hide();
+        EXPECT_FALSE(shadow->isVisible());
+    }
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
@@ -156,6 +157,47 @@ TEST_F(RecentlyDeletedViewTest, TrashAsksFirstAndDeletesTheTakeWithItsMovie)
     auto stored = context().fetch<RecordingItem>();
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(stored->empty());
+}
+
+// The keys a user presses without thinking on a freshly opened alert go to
+// its cancel button, which has the focus; the red button needs Tab first.
+TEST_F(RecentlyDeletedViewTest, SpaceAndReturnOnTheFreshPermanentDeletionAlertKeepTheTakeAndItsMovie)
+{
+    auto take = deletedRecording("Take 3", "take3.mov");
+    auto screen = view();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    auto openAlert = [&]() -> VelmoraAlert* {
+        clickButton(*screen, 1, false);
+        VelmoraAlert* alert = screen->confirmationAlert();
+        EXPECT_NE(alert, nullptr);
+        if (!alert || !QTest::qWaitForWindowActive(alert))
+            return nullptr;
+        return alert;
+    };
+    for (const Qt::Key key : { Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter }) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        VelmoraAlert* alert = openAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(QApplication::focusWidget(), alert->button(VelmoraAlert::Role::cancel));
+        QTest::keyClick(alert->windowHandle(), key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen->confirmationAlert(), nullptr) << "the key pressed the cancel button";
+        EXPECT_TRUE(QFile::exists(folder + "/take3.mov"));
+        auto stored = context().fetch<RecordingItem>();
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->size(), 1u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Tab reaches the red button, and then Return acts on it.
+    VelmoraAlert* alert = openAlert();
+    ASSERT_TRUE(alert);
+    QTest::keyClick(alert->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), alert->button(VelmoraAlert::Role::destructive));
+    QTest::keyClick(alert->windowHandle(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(folder + "/take3.mov"));
 }
 
 TEST_F(RecentlyDeletedViewTest, AFailedPermanentDeletionSaysWhyAndKeepsTheRow)
