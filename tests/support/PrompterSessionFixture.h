@@ -54,6 +54,8 @@ struct PrompterSessionFixture {
     int dismissals = 0;
     bool withDismiss = true;
     std::unique_ptr<PrompterSessionModel> model;
+    // The session build() made, wherever it went since.
+    QPointer<PrompterSessionModel> built;
 
     PrompterSessionFixture()
     {
@@ -68,11 +70,15 @@ struct PrompterSessionFixture {
 
     ~PrompterSessionFixture()
     {
-        if (!model)
+        if (!built)
             return;
-        QPointer<PrompterSessionModel> watch(model.get());
-        PrompterSessionModel::release(std::move(model));
-        for (int i = 0; i < 50 && watch; ++i) {
+        if (model)
+            PrompterSessionModel::release(std::move(model));
+        // A step the test left held would keep its task, and so the session,
+        // waiting for ever (also one a view took over); end those waits as a
+        // stop would.
+        fakes.endWaits();
+        for (int i = 0; i < 50 && built; ++i) {
             settle();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -97,6 +103,7 @@ struct PrompterSessionFixture {
         if (withDismiss)
             onDismiss = [this] { ++dismissals; };
         model = std::make_unique<PrompterSessionModel>(script, onDismiss, fakes.take(), environment);
+        built = model.get();
         return *model;
     }
 
