@@ -3,6 +3,10 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${LUNAVEK_BUILD_DIR:-$ROOT/build}"
+SANITIZED_BUILD_DIR="${LUNAVEK_SANITIZED_BUILD_DIR:-$ROOT/build-sanitized}"
+# The test programs (tests/<folder>, as test_<folder>) that also run with
+# the sanitizers: the session, the recogniser, the store and the workspace.
+SANITIZED_TESTS="prompter platform_recognizer speech_sphinx platform_store workspace"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -24,12 +28,23 @@ install_packages() {
   fi
 }
 
-build() {
-  local launcher=()
+compiler_launcher() {
   # A compiler cache, when the machine has one, makes rebuilds quick.
   if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+}
+
+build() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(compiler_launcher) >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+# The sanitized tree builds only the test programs of SANITIZED_TESTS.
+build_sanitized() {
+  local targets=()
+  for name in $SANITIZED_TESTS; do targets+=("test_$name"); done
+  cmake -S "$ROOT" -B "$SANITIZED_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNAVEK_SANITIZE=ON \
+    -DLUNAVEK_BUILD_BENCH=OFF $(compiler_launcher) >/dev/null
+  cmake --build "$SANITIZED_BUILD_DIR" --parallel "$(nproc)" --target "${targets[@]}"
 }

@@ -384,4 +384,14 @@ PrompterSessionServices FakeSessionServices::take()
     return std::move(m_services);
 }
 
+void FakeSessionServices::endWaits()
+{
+    if (camera)
+        camera->prepareStep.supersede();
+    if (speech)
+        speech->startStep.supersede();
+    if (recordingSpeech)
+        recordingSpeech->startStep.supersede();
+}
+
 } // namespace lunavek::test

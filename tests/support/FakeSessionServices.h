@@ -2,6 +2,7 @@
 
 #include "prompter/SessionServices.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -191,11 +192,14 @@ private:
 struct FakeSessionServices {
     FakeSessionServices();
     PrompterSessionServices take();
+    // Ends every held step's waits with cancellation, on the fakes that
+    // are still alive.
+    void endWaits();
 
     CallLog log;
-    FakeSessionCamera* camera = nullptr;
-    FakeSessionLiveSpeech* speech = nullptr;
-    FakeSessionRecordingSpeech* recordingSpeech = nullptr;
+    QPointer<FakeSessionCamera> camera;
+    QPointer<FakeSessionLiveSpeech> speech;
+    QPointer<FakeSessionRecordingSpeech> recordingSpeech;
 
 private:
     PrompterSessionServices m_services;

@@ -57,6 +57,8 @@ struct PrompterSessionFixture {
     // fake one (fakes.camera is then not to be used).
     std::unique_ptr<SessionCamera> cameraInstead;
     std::unique_ptr<PrompterSessionModel> model;
+    // The session build() made, wherever it went since.
+    QPointer<PrompterSessionModel> built;
 
     PrompterSessionFixture()
     {
@@ -71,11 +73,15 @@ struct PrompterSessionFixture {
 
     ~PrompterSessionFixture()
     {
-        if (!model)
+        if (!built)
             return;
-        QPointer<PrompterSessionModel> watch(model.get());
-        PrompterSessionModel::release(std::move(model));
-        for (int i = 0; i < 50 && watch; ++i) {
+        if (model)
+            PrompterSessionModel::release(std::move(model));
+        // A step the test left held would keep its task, and so the session,
+        // waiting for ever (also one a view took over); end those waits as a
+        // stop would.
+        fakes.endWaits();
+        for (int i = 0; i < 50 && built; ++i) {
             settle();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -105,6 +111,7 @@ struct PrompterSessionFixture {
             fakes.camera = nullptr;
         }
         model = std::make_unique<PrompterSessionModel>(script, onDismiss, std::move(services), environment);
+        built = model.get();
         return *model;
     }
 
