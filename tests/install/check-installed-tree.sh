@@ -33,8 +33,10 @@ fi
 # Nothing outside the prefix, and only the program and its shared data in it.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
-stray=$(cd "$root/usr" && find . -type f ! -path './bin/*' ! -path './share/*')
-[ -z "$stray" ] || fail "installed outside bin/ and share/: $stray"
+stray=$(cd "$root/usr" && find . -type f ! -path './bin/*' ! -path './share/*' ! -path './libexec/lunavek/*')
+[ -z "$stray" ] || fail "installed outside bin/, libexec/lunavek/ and share/: $stray"
+# The program that checks speech models before the recogniser loads them.
+[ -x "$root/usr/libexec/lunavek/lunavek-model-check" ] || fail "no model checker at usr/libexec/lunavek/lunavek-model-check"
 
 program=$root/usr/bin/lunavek
 if [ -x "$program" ] && file -b "$program" | grep -q '^ELF .*executable'; then :; else
