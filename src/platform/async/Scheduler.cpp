@@ -2,6 +2,9 @@
 
 #include "platform/async/Clock.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,14 +33,36 @@ int toMs(double seconds)
     return std::max(0, int(std::lround(seconds * 1000.0)));
 }
 
+// A timer of the application's thread hangs off the application, so one
+// still pending when the program ends goes with it, and so does what its
+// function holds.
+QTimer* makeTimer()
+{
+    QObject* application = QCoreApplication::instance();
+    const bool sameThread = application && application->thread() == QThread::currentThread();
+    auto* timer = new QTimer(sameThread ? application : nullptr);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
+// Stops and frees a timer that may already have gone with the application.
+std::function<void()> stopping(QTimer* timer)
+{
+    return [timer = QPointer<QTimer>(timer)] {
+        if (!timer)
+            return;
+        timer->stop();
+        timer->deleteLater();
+    };
+}
+
 
 } // namespace
 
 TimerHandle QtScheduler::singleShot(double delaySeconds, std::function<void()> fn)
 {
     auto state = std::make_shared<TimerHandle::State>();
-    auto* timer = new QTimer();
-    timer->setTimerType(Qt::PreciseTimer);
+    auto* timer = makeTimer();
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, state, fn = std::move(fn)] {
         state->onCancel = nullptr;
@@ -47,10 +72,7 @@ TimerHandle QtScheduler::singleShot(double delaySeconds, std::function<void()> f
         if (run)
             fn();
     });
-    state->onCancel = [timer] {
-        timer->stop();
-        timer->deleteLater();
-    };
+    state->onCancel = stopping(timer);
     timer->start(toMs(delaySeconds));
     return TimerHandle(state);
 }
@@ -58,16 +80,12 @@ TimerHandle QtScheduler::singleShot(double delaySeconds, std::function<void()> f
 TimerHandle QtScheduler::repeating(double intervalSeconds, std::function<void()> fn)
 {
     auto state = std::make_shared<TimerHandle::State>();
-    auto* timer = new QTimer();
-    timer->setTimerType(Qt::PreciseTimer);
+    auto* timer = makeTimer();
     QObject::connect(timer, &QTimer::timeout, timer, [state, fn = std::move(fn)] {
         if (state->active)
             fn();
     });
-    state->onCancel = [timer] {
-        timer->stop();
-        timer->deleteLater();
-    };
+    state->onCancel = stopping(timer);
     timer->start(std::max(1, toMs(intervalSeconds)));
     return TimerHandle(state);
 }
