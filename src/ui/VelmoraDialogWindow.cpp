@@ -36,6 +36,11 @@ protected:
         if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
             setGeometry(parentWidget()->rect());
             raise();
+            // Without a frame nothing can move the dialog, so it stays
+            // centred over its window whenever its size settles.
+            QWidget* dialog = parentWidget();
+            if (QWidget* owner = dialog->parentWidget(); owner && dialog->isWindow())
+                dialog->move(windowPlacementOver(owner, dialog->size()).topLeft());
         }
         return QWidget::eventFilter(watched, event);
     }

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
@@ -61,7 +63,10 @@ void expectDialogOver(QWidget* dialog, QWidget* owner, const QString& name)
     EXPECT_TRUE(owner->screen()->availableGeometry().contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_EQ(dialog->screen(), owner->screen());
-    EXPECT_NEAR(frame.center().x(), owner->frameGeometry().center().x(), 2);
+    // Centred once the window manager has placed it and its size settled.
+    const auto centred = [&] { return std::abs(dialog->frameGeometry().center().x() - owner->frameGeometry().center().x()) <= 2; };
+    (void)QTest::qWaitFor(centred, 5000);
+    EXPECT_NEAR(dialog->frameGeometry().center().x(), owner->frameGeometry().center().x(), 2);
 }
 
 } // namespace

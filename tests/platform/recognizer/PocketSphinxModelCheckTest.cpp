@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -179,11 +180,19 @@ TEST(PocketSphinxModelCheck, TheCheckEndsWithTheProgramAndHoldsNoneOfItsFiles)
         ASSERT_EQ(words.size(), 2) << out.toStdString();
         const pid_t check = pid_t(words[1].toInt());
         ASSERT_GT(check, 0);
+        // The child shows up before it has become the checking program; its
+        // files count from then on.
+        const auto checking = [check] {
+            return !isRunning(check)
+                || QFileInfo(QStringLiteral("/proc/%1/exe").arg(check)).symLinkTarget().endsWith(
+                    QStringLiteral("/lunavek-model-check"));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(checking, 5000)) << e.name;
         if (e.signal == 0 || isRunning(check))
             EXPECT_FALSE(openFilesOf(check).contains(QFileInfo(held).canonicalFilePath())) << e.name;
         if (e.signal != 0)
             ASSERT_EQ(::kill(pid_t(child.processId()), e.signal), 0);
-        ASSERT_TRUE(child.waitForFinished(20000)) << e.name;
+        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(20000)) << e.name;
         EXPECT_TRUE(endsWithin(check, 5000)) << e.name << ": the check outlived the program";
     }
 }
