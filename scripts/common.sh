@@ -7,6 +7,11 @@ SANITIZED_BUILD_DIR="${LUNAVEK_SANITIZED_BUILD_DIR:-$ROOT/build-sanitized}"
 # The test programs (tests/<folder>, as test_<folder>) that also run with
 # the sanitizers: the session, the recogniser, the store and the workspace.
 SANITIZED_TESTS="prompter platform_recognizer speech_sphinx platform_store workspace"
+# Left out of that run: a take played on the completion screen leaves the
+# media player's GStreamer threads winding down at exit, and LeakSanitizer's
+# tracer itself then crashes now and then ("Tracer caught signal 11"); the
+# test runs in the ordinary suite.
+SANITIZED_EXCLUDED="SessionCompletionView.ARecordedTakeShowsTheBadgeThePlayerAndTwoEqualActionsOnTheMovie"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
