@@ -30,11 +30,12 @@ if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2
   exit 1
 fi
 
-# Nothing outside the prefix, and only the program and its shared data in it.
+# Nothing outside the prefix, and only the program, its helper program and
+# its shared data in it.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
-stray=$(cd "$root/usr" && find . -type f ! -path './bin/*' ! -path './share/*')
-[ -z "$stray" ] || fail "installed outside bin/ and share/: $stray"
+stray=$(cd "$root/usr" && find . -type f ! -path './bin/*' ! -path './share/*' ! -path './libexec/lunavek/*')
+[ -z "$stray" ] || fail "installed outside bin/, libexec/lunavek/ and share/: $stray"
 
 program=$root/usr/bin/lunavek
 if [ -x "$program" ] && file -b "$program" | grep -q '^ELF .*executable'; then :; else
