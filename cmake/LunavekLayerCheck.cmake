@@ -50,10 +50,25 @@ function(lunavek_layer_of path out)
   endif()
 endfunction()
 
-# Checks every #include "…" of the .h and .cpp files under src_root: an
-# include of a file of the tree must name a folder its own folder may use;
-# "../" is refused; a logic folder includes no QtWidgets header. Sets out to
-# the list of faults, empty when the tree keeps its layers.
+# Whether the file rel (relative to src/) of a screen folder is one of its
+# logic files (LUNAVEK_LOGIC_FILES_<folder>).
+function(lunavek_is_logic_file rel folder out)
+  set(${out} OFF PARENT_SCOPE)
+  if(DEFINED LUNAVEK_LOGIC_FILES_${folder})
+    get_filename_component(_stem "${rel}" NAME_WE)
+    get_filename_component(_dir "${rel}" DIRECTORY)
+    if(_dir STREQUAL folder AND _stem IN_LIST LUNAVEK_LOGIC_FILES_${folder})
+      set(${out} ON PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# Checks every #include of the .h and .cpp files under src_root: an include
+# of a file of the tree must name a folder its own folder may use; "../" is
+# refused; a logic folder or a logic file of a screen folder includes no
+# QtWidgets header, and a logic file includes of the folders above the logic
+# layers only logic files. Sets out to the list of faults, empty when the
+# tree keeps its layers.
 function(lunavek_check_layers src_root out)
   get_filename_component(src_root "${src_root}" ABSOLUTE)
   lunavek_read_layers(_l)
@@ -68,10 +83,19 @@ function(lunavek_check_layers src_root out)
       list(APPEND _faults "${_rel}: folder ${_from} is no layer (add it to cmake/LunavekLayerMap.cmake)")
       continue()
     endif()
+    lunavek_is_logic_file("${_rel}" "${_from}" _logic_file)
+    set(_widget_free OFF)
+    if(_from IN_LIST LUNAVEK_LOGIC_LAYERS OR _logic_file)
+      set(_widget_free ON)
+    endif()
     file(STRINGS "${src_root}/${_rel}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(_line IN LISTS _lines)
-      if(_line MATCHES "#[ \t]*include[ \t]*<QtWidgets/" AND _from IN_LIST LUNAVEK_LOGIC_LAYERS)
-        list(APPEND _faults "${_rel}: ${_from} is logic and includes a QtWidgets header")
+      if(_line MATCHES "#[ \t]*include[ \t]*[<\"]Qt(Multimedia)?Widgets/" AND _widget_free)
+        if(_logic_file)
+          list(APPEND _faults "${_rel}: is logic of ${_from} and includes a QtWidgets header")
+        else()
+          list(APPEND _faults "${_rel}: ${_from} is logic and includes a QtWidgets header")
+        endif()
       endif()
       if(NOT _line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         continue()
@@ -87,6 +111,13 @@ function(lunavek_check_layers src_root out)
       lunavek_layer_of("${_inc}" _to)
       if(NOT _to IN_LIST _l_ALLOWED_${_from})
         list(APPEND _faults "${_rel}: includes \"${_inc}\", but ${_from} may not use ${_to}")
+        continue()
+      endif()
+      if(_logic_file AND NOT _to IN_LIST LUNAVEK_LOGIC_LAYERS)
+        lunavek_is_logic_file("${_inc}" "${_to}" _logic_inc)
+        if(NOT _logic_inc)
+          list(APPEND _faults "${_rel}: is logic of ${_from} and includes \"${_inc}\", which is no logic file")
+        endif()
       endif()
     endforeach()
   endforeach()

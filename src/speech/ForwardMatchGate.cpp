@@ -1,9 +1,7 @@
 #include "speech/ForwardMatchGate.h"
 
+#include "platform/i18n/UnicodeProperties.h"
 #include "speech/ScriptLines.h"
-
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <span>
@@ -35,8 +33,7 @@ bool isLetterOrNumber(char32_t c)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     if (isIdeograph(c))
         return true;
-    const auto u = static_cast<UChar32>(c);
-    return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return isAlphabeticOrNumeric(c);
 }
 
 // Gives each character of normalised text a number, so that runs are compared
@@ -64,8 +61,7 @@ private:
         if (ch.size() == firstSize) {
             // Nothing below the combining diacritics, and no unified
             // ideograph, changes under composition.
-            if (first < 0x300 || isIdeograph(first)
-                || u_getIntPropertyValue(static_cast<UChar32>(first), UCHAR_NFC_QUICK_CHECK) != UNORM_NO)
+            if (first < 0x300 || isIdeograph(first) || mayStayComposed(first))
                 return first;
         }
         const QString composed = ch.toString().normalized(QString::NormalizationForm_C);

@@ -1,10 +1,8 @@
 #include "speech/ScriptLines.h"
 
-#include <unicode/ubrk.h>
-#include <unicode/uchar.h>
+#include "platform/i18n/UnicodeProperties.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace lunavek {
 
@@ -27,34 +25,7 @@ bool joinsNothing(char32_t c)
     // Nothing below the combining diacritics joins, nor do the ideographs.
     if (c < 0x300 || (c >= 0x4E00 && c <= 0x9FFF))
         return true;
-    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
-    case U_GCB_OTHER:
-    case U_GCB_CONTROL:
-    case U_GCB_CR:
-    case U_GCB_LF:
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct BreakIteratorCloser {
-    void operator()(UBreakIterator* it) const { ubrk_close(it); }
-};
-
-// Opening a character break iterator loads its rules; keep one per thread.
-UBreakIterator* characterIterator()
-{
-    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-        if (U_FAILURE(status)) {
-            ubrk_close(it);
-            it = nullptr;
-        }
-        return std::unique_ptr<UBreakIterator, BreakIteratorCloser>(it);
-    }();
-    return iterator.get();
+    return joinsNoNeighbour(c);
 }
 
 // Code point boundaries with CR LF kept together.
@@ -78,7 +49,7 @@ bool isLineBreak(QStringView ch)
 
 bool isNumber(QStringView ch)
 {
-    return u_getIntPropertyValue(static_cast<UChar32>(codePointAt(ch, 0)), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return isNumeric(codePointAt(ch, 0));
 }
 
 // 。！？!?
@@ -131,20 +102,10 @@ std::vector<qsizetype> characterBoundaries(QStringView text)
         plain = joinsNothing(c);
         i += c > 0xFFFF ? 2 : 1;
     }
-    UBreakIterator* it = plain ? nullptr : characterIterator();
-    UErrorCode status = U_ZERO_ERROR;
-    if (it && text.size() <= INT32_MAX)
-        ubrk_setText(it, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status);
-    if (!it || U_FAILURE(status) || text.size() > INT32_MAX) {
-        // Either nothing joins, or (without the break iterator's data) the
-        // best that can be done: code points with CR LF kept together.
+    // Either nothing joins, or (without the break rules) the best that can be
+    // done: code points with CR LF kept together.
+    if (plain || !appendCharacterStarts(text, out))
         simpleBoundaries(text, out);
-    } else {
-        for (int32_t b = ubrk_first(it); b != UBRK_DONE && b < text.size(); b = ubrk_next(it))
-            out.push_back(b);
-        // Leave no pointer to this text behind in the shared iterator.
-        ubrk_setText(it, nullptr, 0, &status);
-    }
     out.push_back(text.size());
     return out;
 }
@@ -206,9 +167,9 @@ QStringView trimWhiteSpace(QStringView text)
     // be tested one by one.
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && u_isUWhiteSpace(text[begin].unicode()))
+    while (begin < end && isUnicodeWhiteSpace(text[begin].unicode()))
         ++begin;
-    while (end > begin && u_isUWhiteSpace(text[end - 1].unicode()))
+    while (end > begin && isUnicodeWhiteSpace(text[end - 1].unicode()))
         --end;
     return text.sliced(begin, end - begin);
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop/FileReveal.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -28,8 +29,12 @@ void FileReveal::setShared(FileReveal* reveal)
     g_shared = reveal;
 }
 
-DesktopFileReveal::DesktopFileReveal(QDBusConnection bus, UrlOpener openUrl, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_openUrl(std::move(openUrl))
+DesktopFileReveal::DesktopFileReveal() : DesktopFileReveal(QDBusConnection::sessionBus()) {}
+
+DesktopFileReveal::~DesktopFileReveal() = default;
+
+DesktopFileReveal::DesktopFileReveal(const QDBusConnection& bus, UrlOpener openUrl, QObject* parent)
+    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus)), m_openUrl(std::move(openUrl))
 {
     if (!m_openUrl)
         m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -37,7 +42,7 @@ DesktopFileReveal::DesktopFileReveal(QDBusConnection bus, UrlOpener openUrl, QOb
 
 void DesktopFileReveal::revealInFileManager(const QUrl& file, Completion done)
 {
-    if (!m_bus.isConnected()) {
+    if (!m_bus->isConnected()) {
         const bool opened = openFolderOf(file);
         if (done)
             done(opened);
@@ -46,7 +51,7 @@ void DesktopFileReveal::revealInFileManager(const QUrl& file, Completion done)
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kInterface), QStringLiteral("ShowItems"));
     call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, file, done = std::move(done)](QDBusPendingCallWatcher* w) {
                 w->deleteLater();

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+
+QT_FORWARD_DECLARE_CLASS(QDBusConnection)
 
 namespace lunavek::platform {
 
@@ -38,9 +40,11 @@ class DesktopFileReveal final : public QObject, public FileReveal {
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // openUrl defaults to QDesktopServices::openUrl.
-    explicit DesktopFileReveal(QDBusConnection bus = QDBusConnection::sessionBus(), UrlOpener openUrl = {},
-                               QObject* parent = nullptr);
+    // On the session bus; openUrl defaults to QDesktopServices::openUrl.
+    DesktopFileReveal();
+    // On a chosen connection (tests use a private bus).
+    explicit DesktopFileReveal(const QDBusConnection& bus, UrlOpener openUrl = {}, QObject* parent = nullptr);
+    ~DesktopFileReveal() override;
 
     void revealInFileManager(const QUrl& file, Completion done = {}) override;
     void openWithDefaultApplication(const QUrl& file, Completion done = {}) override;
@@ -57,7 +61,7 @@ signals:
 private:
     bool openFolderOf(const QUrl& file);
 
-    QDBusConnection m_bus;
+    std::unique_ptr<QDBusConnection> m_bus;
     UrlOpener m_openUrl;
 };
 

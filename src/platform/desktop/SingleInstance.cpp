@@ -1,6 +1,7 @@
 #include "platform/desktop/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
@@ -27,8 +28,8 @@ QString SingleInstance::objectPath(const QString& service)
     return path;
 }
 
-SingleInstance::SingleInstance(QDBusConnection connection, QString service)
-    : m_connection(std::move(connection)), m_service(std::move(service))
+SingleInstance::SingleInstance(const QDBusConnection& connection, QString service)
+    : m_connection(std::make_unique<QDBusConnection>(connection)), m_service(std::move(service))
 {
 }
 
@@ -36,8 +37,8 @@ SingleInstance::~SingleInstance()
 {
     if (m_role != Role::primary)
         return;
-    m_connection.unregisterService(m_service);
-    m_connection.unregisterObject(objectPath(m_service));
+    m_connection->unregisterService(m_service);
+    m_connection->unregisterObject(objectPath(m_service));
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& applicationId, const QString& scope)
@@ -56,7 +57,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(
     // The object answers before the name is public, so a start that finds
     // the name can always reach it.
     const QString path = objectPath(service);
-    if (!instance->m_connection.registerObject(path, instance.get(), QDBusConnection::ExportScriptableSlots))
+    if (!instance->m_connection->registerObject(path, instance.get(), QDBusConnection::ExportScriptableSlots))
         return instance;
     const auto reply = bus->registerService(
         service, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
@@ -64,13 +65,13 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(
         instance->m_role = Role::primary;
         return instance;
     }
-    instance->m_connection.unregisterObject(path);
+    instance->m_connection->unregisterObject(path);
     if (!reply.isValid()) // the bus refused to answer: run alone as without one
         return instance;
     QDBusMessage activate = QDBusMessage::createMethodCall(
         service, path, QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
     activate << QVariantMap();
-    const QDBusMessage answer = instance->m_connection.call(activate, QDBus::Block, kActivateTimeout);
+    const QDBusMessage answer = instance->m_connection->call(activate, QDBus::Block, kActivateTimeout);
     instance->m_role = answer.type() == QDBusMessage::ReplyMessage ? Role::handedOver : Role::ownerSilent;
     return instance;
 }

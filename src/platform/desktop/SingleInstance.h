@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
+
+QT_FORWARD_DECLARE_CLASS(QDBusConnection)
 
 namespace lunavek::platform {
 
@@ -56,9 +57,9 @@ signals:
     void activationRequested();
 
 private:
-    SingleInstance(QDBusConnection connection, QString service);
+    SingleInstance(const QDBusConnection& connection, QString service);
 
-    QDBusConnection m_connection;
+    std::unique_ptr<QDBusConnection> m_connection;
     QString m_service;
     Role m_role = Role::alone;
 };
