@@ -144,8 +144,9 @@ TEST(PocketSphinxModelCheck, DamagedModelsAreFoundOutWithinSeconds)
         ASSERT_EQ(fields.size(), 3) << lines[i].toStdString();
         EXPECT_EQ(fields[0], roots[i]);
         EXPECT_EQ(fields[1], i == 0 ? QStringLiteral("usable") : QStringLiteral("unusable")) << lines[i].toStdString();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(fields[2].toInt(), 5000) << lines[i].toStdString();
+        }
     }
 }
 
@@ -179,10 +180,12 @@ TEST(PocketSphinxModelCheck, TheCheckEndsWithTheProgramAndHoldsNoneOfItsFiles)
         ASSERT_EQ(words.size(), 2) << out.toStdString();
         const pid_t check = pid_t(words[1].toInt());
         ASSERT_GT(check, 0);
-        if (e.signal == 0 || isRunning(check))
+        if (e.signal == 0 || isRunning(check)) {
             EXPECT_FALSE(openFilesOf(check).contains(QFileInfo(held).canonicalFilePath())) << e.name;
-        if (e.signal != 0)
+        }
+        if (e.signal != 0) {
             ASSERT_EQ(::kill(pid_t(child.processId()), e.signal), 0);
+        }
         ASSERT_TRUE(child.waitForFinished(20000)) << e.name;
         EXPECT_TRUE(endsWithin(check, 5000)) << e.name << ": the check outlived the program";
     }
