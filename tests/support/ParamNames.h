@@ -13,8 +13,7 @@ namespace lunavek::test {
 
 // A row of a case table, by its `name`.
 struct CaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& info) const
     {
         return std::string(info.param.name);
     }

@@ -3,8 +3,8 @@
 #include "platform/settings/Preferences.h"
 #include "speech/LiveSpeechService.h"
 #include "speech/RecordingSpeechFollower.h"
-#include "support/ScopedPreferences.h"
 #include "support/ParamNames.h"
+#include "support/ScopedPreferences.h"
 
 #include <gtest/gtest.h>
 
