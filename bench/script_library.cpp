@@ -257,7 +257,7 @@ void EditorKeystrokeOnOneMegabyte(benchmark::State& state)
     window.navigate(RootTab::scripts);
     window.show();
     QCoreApplication::processEvents();
-    auto* editor = static_cast<ScriptEditorView*>(makeScriptEditorPage(big, false, {&context}));
+    auto* editor = static_cast<ScriptEditorView*>(makeScriptEditorPage(big, false, { &context, nullptr, {} }));
     window.navigationStack()->push(editor);
     QCoreApplication::processEvents();
     QPlainTextEdit* body = editor->bodyEditor();

@@ -40,8 +40,17 @@ compiler_launcher() {
   fi
 }
 
+warnings_as_errors() {
+  # In CI (CI=true) a compiler warning fails the build; elsewhere the
+  # build dir keeps whatever its developer chose.
+  if [ "${CI:-}" = true ]; then
+    echo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  fi
+}
+
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(compiler_launcher) >/dev/null
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(compiler_launcher) \
+    $(warnings_as_errors) >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
@@ -50,6 +59,6 @@ build_sanitized() {
   local targets=()
   for name in $SANITIZED_TESTS; do targets+=("test_$name"); done
   cmake -S "$ROOT" -B "$SANITIZED_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNAVEK_SANITIZE=ON \
-    -DLUNAVEK_BUILD_BENCH=OFF $(compiler_launcher) >/dev/null
+    -DLUNAVEK_BUILD_BENCH=OFF $(compiler_launcher) $(warnings_as_errors) >/dev/null
   cmake --build "$SANITIZED_BUILD_DIR" --parallel "$(nproc)" --target "${targets[@]}"
 }

@@ -458,7 +458,8 @@ QWidget* PreparationView::buildLaunchBar()
     // act only while this screen is on screen, so never from inside the
     // session laid over it.
     m_launchShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    m_launchEnterShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter), this);
+    m_launchEnterShortcut
+        = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)), this);
     for (QShortcut* shortcut : { m_launchShortcut, m_launchEnterShortcut })
         connect(shortcut, &QShortcut::activated, this, &PreparationView::launch);
     return bar;

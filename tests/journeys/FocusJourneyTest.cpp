@@ -97,8 +97,9 @@ TEST(FocusJourney, AScreenPickedInTheSidebarTakesTheKeysOnItsFirstControl)
     EXPECT_TRUE(library->isAncestorOf(focus)) << focusName();
     // Nothing before it in the screen's Tab order takes the keys.
     for (QWidget* w = library->nextInFocusChain(); w != focus; w = w->nextInFocusChain()) {
-        if (library->isAncestorOf(w) && w->isVisible() && w->isEnabled())
+        if (library->isAncestorOf(w) && w->isVisible() && w->isEnabled()) {
             EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className() << " comes first";
+        }
     }
 }
 

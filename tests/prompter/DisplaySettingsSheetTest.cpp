@@ -47,8 +47,9 @@ DisplaySettingsSheet* openSheet(HostedSession& s)
 {
     s.model().openDisplaySettings();
     DisplaySettingsSheet* sheet = displaySettingsSheetOf(*s.view);
-    if (sheet)
+    if (sheet) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    }
     return sheet;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <gtest/gtest.h>
+
 namespace lunavek::test {
 
 // A session view on fakes and virtual time, laid over a window of its own
@@ -32,7 +34,7 @@ struct HostedSession {
         window.resize(size);
         view->setGeometry(window.rect());
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         return *view;
     }
 

@@ -11,6 +11,7 @@
 #include "shell/ShellPages.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeDevicePermissions.h"
+#include "support/ParamNames.h"
 #include "support/ScreenGrabs.h"
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraSymbols.h"
@@ -118,4 +119,4 @@ TEST_P(PreparationGrabs, BothLayoutsBothModes)
     QApplication::setPalette(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PreparationGrabs, ::testing::Values("zh-Hans", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, PreparationGrabs, ::testing::Values("zh-Hans", "en"), test::LanguageName());

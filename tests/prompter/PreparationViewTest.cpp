@@ -295,13 +295,17 @@ TEST_F(PreparationViewTest, LaunchFailedSaveAndBlankScript)
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(presented[0], script);
     EXPECT_EQ(script->persistenceState(), platform::PersistentObject::State::persisted);
+    // Ctrl+Enter on the keypad launches as Ctrl+Return does.
+    QTest::keyClick(view.get(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presented.size(), 2u);
 
     // White space only: neither the button nor the keys start anything.
     script->setBody(QStringLiteral("  \n "));
     EXPECT_FALSE(view->launchButton()->isEnabled());
     EXPECT_EQ(view->previewText()->text(), "添加文稿后开始提词");
     pressLaunchKeys(view.get());
-    EXPECT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented.size(), 2u);
 }
 
 TEST_F(PreparationViewTest, TheLaunchKeysOpenNoSecondSessionFromInsideOne)

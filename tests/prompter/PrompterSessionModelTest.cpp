@@ -35,8 +35,9 @@ TEST(PrompterSessionModel, InitialiserSplitsTheBodyAndClampsSizeAndSpeedIntoTheR
         EXPECT_EQ(model.fontSize(), c.expectedFontSize);
         EXPECT_EQ(model.speed(), c.expectedSpeed);
         // Nothing is written before the session appears.
-        if (!std::isnan(c.fontSize))
+        if (!std::isnan(c.fontSize)) {
             EXPECT_EQ(f.script->fontSize(), c.fontSize);
+        }
         model.handleAppear();
         EXPECT_EQ(f.script->fontSize(), c.expectedFontSize);
         EXPECT_EQ(f.script->scrollSpeed(), c.expectedSpeed);

@@ -117,8 +117,9 @@ TEST(PrompterSessionStartup, ModeVoiceCountdownAndOutcomeDecideWhereTheStartupEn
             EXPECT_TRUE(logHas(log, entry)) << entry.toStdString() << " in " << log.join(", ").toStdString();
         for (const QString& entry : c.mustNotLog)
             EXPECT_FALSE(logHas(log, entry)) << entry.toStdString() << " in " << log.join(", ").toStdString();
-        if (c.phase == P::reading)
+        if (c.phase == P::reading) {
             EXPECT_EQ(f.model->scrollWarmup(), 0.8);
+        }
     }
 }
 

@@ -326,8 +326,9 @@ TEST(PrompterSessionVoice, JumpsDragsRetriesAndTheSwitchToFixedSpeedStartTheGate
         EXPECT_EQ(model.currentLine(), 0);
         f.fakes.speech->setTranscript(again);
         EXPECT_EQ(model.currentLine(), 0);
-        if (c.stillFollows)
+        if (c.stillFollows) {
             EXPECT_EQ(model.matchGate().consecutive, 1);
+        }
     }
 }
 

@@ -110,8 +110,9 @@ TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
                 if (RecordingPlaybackView* player = screen->player()) {
                     // Real decoding: wait for the first frame to stand in.
                     auto* view = player->findChild<RecordingPlayerView*>();
-                    QTest::qWaitFor(
-                        [&] { return !player->controller().isLoading() && view && !view->poster().isNull(); }, 15000);
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] { return !player->controller().isLoading() && view && !view->poster().isNull(); }, 15000))
+                        << "the take's first frame never stood in";
                 }
                 save(s.window, QStringLiteral("completion-%1-%2-%3x%4")
                                    .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language))

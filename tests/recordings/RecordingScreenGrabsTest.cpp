@@ -19,6 +19,7 @@
 #include "recordings/RecordingsFixture.h"
 #include "support/FakeFileReveal.h"
 #include "support/MovieFixtures.h"
+#include "support/ParamNames.h"
 #include "support/ScopedPreferences.h"
 
 #include <QDir>
@@ -233,4 +234,4 @@ TEST_P(ScreenGrabs, RecordingsTabOfTheWindow)
     saveGrab(window, "window-recordings-" + suffix());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ScreenGrabs, ::testing::Values("zh-Hans", "en"));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ScreenGrabs, ::testing::Values("zh-Hans", "en"), test::LanguageName());

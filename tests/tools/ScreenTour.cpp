@@ -397,10 +397,14 @@ void Tour::settings()
     // The Settings window (Ctrl+,) on its own, as it stands beside the main
     // window.
     m_user.window()->activateWindow();
-    QTest::qWaitForWindowActive(m_user.window());
+    if (!QTest::qWaitForWindowActive(m_user.window()))
+        std::fprintf(stderr, "screen tour: the main window is not active; Ctrl+, may reach nothing\n");
     JourneyApp::press(QKeySequence(Qt::ControlModifier | Qt::Key_Comma));
-    if (SettingsWindow* window = m_user.app().settingsWindow()) {
-        QTest::qWaitForWindowExposed(window);
+    SettingsWindow* window = m_user.app().settingsWindow();
+    if (window && !QTest::qWaitForWindowExposed(window)) {
+        window->close();
+        missing(QStringLiteral("settings-window"), QStringLiteral("the Settings window was never shown"));
+    } else if (window) {
         settle();
         const QString name = QStringLiteral("%1-%2-%3-%4.png")
                                  .arg(++m_number, 2, 10, QLatin1Char('0'))

@@ -81,10 +81,12 @@ TEST(LevelBar, FillsInProportionToTheClampedLevel)
         const QImage image = transparentGrab(bar);
         const int edge = int(100 * c.shown);
         // Well inside the fill it is the fill colour; past it, not.
-        if (edge > 10)
+        if (edge > 10) {
             EXPECT_EQ(QColor(image.pixel(edge - 5, 3)).red(), 255) << c.level;
-        if (edge < 90)
+        }
+        if (edge < 90) {
             EXPECT_NE(QColor::fromRgba(image.pixel(edge + 5, 3)), QColor(Qt::red)) << c.level;
+        }
     }
     bar.setLevel(0.5);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&bar);

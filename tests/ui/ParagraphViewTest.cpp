@@ -192,8 +192,9 @@ TEST(ParagraphView, CutAtTheBeginningTheEndShowsAfterTheCaption)
         const QString rest = shown.mid(lead.size());
         EXPECT_TRUE(c.text.endsWith(rest)) << shown.toStdString();
         EXPECT_GT(rest.size(), 20) << "the two lines are filled";
-        if (c.words)
+        if (c.words) {
             EXPECT_TRUE(c.text.contains(QLatin1Char(' ') + rest)) << "starts at a word: " << rest.toStdString();
+        }
 
         // A text that fits is shown whole; cut at the end again, the
         // beginning shows.

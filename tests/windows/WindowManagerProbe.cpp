@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <tuple>
+
 namespace lunavek::test {
 
 namespace {
@@ -59,7 +61,9 @@ WindowManagerProbe::Hints WindowManagerProbe::read(QWidget* window)
 {
     const QString id = QStringLiteral("0x") + QString::number(quint64(window->window()->winId()), 16);
     Hints hints;
-    QTest::qWaitFor(
+    // A window still unmanaged after the wait reads as such in
+    // hints.managed, which the callers check.
+    std::ignore = QTest::qWaitFor(
         [&] {
             hints = parse(xprop({ QStringLiteral("-id"), id, QStringLiteral("WM_TRANSIENT_FOR"),
                 QStringLiteral("_NET_WM_ALLOWED_ACTIONS"), QStringLiteral("_NET_WM_WINDOW_TYPE"),

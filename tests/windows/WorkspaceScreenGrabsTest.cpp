@@ -53,7 +53,7 @@ TEST(WorkspaceScreenGrabs, HomePreparationAndTheEmptyLibrary)
     // A platform theme brings its own light or dark look.
     const bool desktopLook = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME");
     QDir().mkpath(QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/windows/") + lookFolder());
-    for (const QString language : { QStringLiteral("zh-Hans"), QStringLiteral("en") }) {
+    for (const QString& language : { QStringLiteral("zh-Hans"), QStringLiteral("en") }) {
         for (const bool dark : { false, true }) {
             if (desktopLook && dark)
                 continue;

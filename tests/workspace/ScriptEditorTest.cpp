@@ -552,8 +552,9 @@ TEST_F(ScriptEditorTest, AScriptDeletedForGoodElsewhereIsReportedAndLetGo)
         ASSERT_TRUE(test::sqliteExecute(path, "DELETE FROM ScriptItem WHERE title = 'Keynote'"));
 
         script->setBody("Hello there");
-        if (c.windowSavesFirst)
+        if (c.windowSavesFirst) {
             EXPECT_FALSE(context().save().has_value());
+        }
         scheduler.advance(0.45);
         EXPECT_EQ(editor->saveState(), SaveState::failed);
         EXPECT_EQ(editor->saveError(), QString::fromUtf8(c.sentence));

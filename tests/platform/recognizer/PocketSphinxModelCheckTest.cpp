@@ -145,8 +145,9 @@ TEST(PocketSphinxModelCheck, DamagedModelsAreFoundOutWithinSeconds)
         ASSERT_EQ(fields.size(), 3) << lines[i].toStdString();
         EXPECT_EQ(fields[0], roots[i]);
         EXPECT_EQ(fields[1], i == 0 ? QStringLiteral("usable") : QStringLiteral("unusable")) << lines[i].toStdString();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(fields[2].toInt(), 5000) << lines[i].toStdString();
+        }
     }
 }
 
@@ -188,10 +189,12 @@ TEST(PocketSphinxModelCheck, TheCheckEndsWithTheProgramAndHoldsNoneOfItsFiles)
                     QStringLiteral("/lunavek-model-check"));
         };
         EXPECT_TRUE(QTest::qWaitFor(checking, 5000)) << e.name;
-        if (e.signal == 0 || isRunning(check))
+        if (e.signal == 0 || isRunning(check)) {
             EXPECT_FALSE(openFilesOf(check).contains(QFileInfo(held).canonicalFilePath())) << e.name;
-        if (e.signal != 0)
+        }
+        if (e.signal != 0) {
             ASSERT_EQ(::kill(pid_t(child.processId()), e.signal), 0);
+        }
         ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(20000)) << e.name;
         EXPECT_TRUE(endsWithin(check, 5000)) << e.name << ": the check outlived the program";
     }

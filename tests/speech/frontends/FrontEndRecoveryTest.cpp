@@ -3,6 +3,7 @@
 #include "platform/settings/Preferences.h"
 #include "speech/LiveSpeechService.h"
 #include "speech/RecordingSpeechFollower.h"
+#include "support/ParamNames.h"
 #include "support/ScopedPreferences.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST_P(FrontEndRecovery, ATranscriptBetweenFailuresKeepsItListening)
 INSTANTIATE_TEST_SUITE_P(BothFrontEnds, FrontEndRecovery,
     ::testing::Values(Kind { "microphone", [] { return std::unique_ptr<Harness>(new LiveHarness); } },
         Kind { "recording", [] { return std::unique_ptr<Harness>(new FollowerHarness); } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(FrontEndRecoveryGivingUp, TheMicrophoneServiceStopsButTheFollowerPausesForALaterResume)
 {

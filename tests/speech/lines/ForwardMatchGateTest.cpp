@@ -1,5 +1,7 @@
 #include "speech/ForwardMatchGate.h"
 
+#include "support/ParamNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, ForwardMatchGateSteps,
         GateCase { "LedIntoOnlyFromTheCurrentLine", { "Good evening.", "Thank you for listening, and", "see you next time." },
             { { "thank you for listening and see you", 0, std::nullopt, 2, 1 },
                 { "thank you for listening and see you at", 0, std::nullopt, 2, 2 } } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(ForwardMatchGate, ResetForgetsThePendingLine)
 {

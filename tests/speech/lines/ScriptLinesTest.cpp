@@ -1,5 +1,7 @@
 #include "speech/ScriptLines.h"
 
+#include "support/ParamNames.h"
+
 #include <gtest/gtest.h>
 
 #include <unicode/ubrk.h>
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, SegmentScriptLines,
         SegmentCase { "WhiteSpaceAroundSentences",
             QString::fromUtf8("  Hello there.  \t How are you?\u00A0\u3000\n   "),
             { "Hello there.", "How are you?" } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(IsLatinDominant, CountsAsciiLettersAgainstTwiceTheIdeographs)
 {
