@@ -30,11 +30,16 @@ if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2
   exit 1
 fi
 
-# Nothing outside the prefix, and only the program and its shared data in it.
+# Nothing outside the prefix, and only the program, the program that checks
+# a speech model apart from it, and their shared data in it.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
-stray=$(cd "$root/usr" && find . -type f ! -path './bin/*' ! -path './share/*')
+model_check=./libexec/lunavek/lunavek-model-check
+stray=$(cd "$root/usr" && find . -type f ! -path './bin/*' ! -path './share/*' ! -path "$model_check")
 [ -z "$stray" ] || fail "installed outside bin/ and share/: $stray"
+if [ -x "$root/usr/$model_check" ] && file -b "$root/usr/$model_check" | grep -q '^ELF .*executable'; then :; else
+  fail "no executable model check at usr/$model_check"
+fi
 
 program=$root/usr/bin/lunavek
 if [ -x "$program" ] && file -b "$program" | grep -q '^ELF .*executable'; then :; else
