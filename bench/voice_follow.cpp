@@ -23,6 +23,7 @@
 // time over the audio's duration.
 
 #include "platform/media/AudioConverter.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/media/AudioFormat.h"
 #include "platform/media/PcmBuffer.h"
 #include "platform/recognizer/PocketSphinxBiasModel.h"

@@ -1,6 +1,7 @@
 #include "capture/CaptureError.h"
 
 #include "platform/i18n/Localization.h"
+#include "platform/async/ErrorKind.h"
 
 namespace lunavek {
 

@@ -1,6 +1,7 @@
 #include "model/RecordingItem.h"
 
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 
 #include <QFile>
 #include <QStandardPaths>

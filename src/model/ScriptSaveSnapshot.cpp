@@ -2,6 +2,7 @@
 
 #include "model/LibraryErrors.h"
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/store/ModelContext.h"
 
 namespace lunavek {

@@ -2,6 +2,7 @@
 // failure panel offers when that goes wrong.
 
 #include "prompter/PrompterSessionModel.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/LibraryErrors.h"
 #include "model/LibrarySchema.h"

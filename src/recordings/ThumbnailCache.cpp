@@ -1,6 +1,7 @@
 #include "recordings/ThumbnailCache.h"
 
 #include "platform/media/FrameGrabber.h"
+#include "platform/async/ErrorKind.h"
 
 namespace lunavek {
 

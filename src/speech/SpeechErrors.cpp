@@ -1,5 +1,7 @@
 #include "speech/SpeechErrors.h"
 
+#include "platform/async/ErrorKind.h"
+
 namespace lunavek {
 
 platform::Error makeSpeechError(LongFormSpeechError error)

@@ -3,6 +3,7 @@
 #include "model/LibraryErrors.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/i18n/Localization.h"
 #include "platform/media/MovieFiles.h"
 #include "platform/store/ModelContext.h"

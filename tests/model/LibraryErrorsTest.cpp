@@ -1,5 +1,6 @@
 #include "model/LibraryErrors.h"
 #include "LibraryFixture.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/ScriptSaveSnapshot.h"
 #include "platform/settings/Preferences.h"

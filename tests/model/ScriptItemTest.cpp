@@ -1,6 +1,7 @@
 #include "model/RecognitionLanguage.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 

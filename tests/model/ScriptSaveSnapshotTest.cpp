@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/ScriptSaveSnapshot.h"
 

@@ -1,5 +1,6 @@
 #include "model/SoftDeleteUndoController.h"
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/LibraryFixture.h"
 

@@ -1,4 +1,5 @@
 #include "prompter/DisplaySettingsSheet.h"
+#include "platform/async/ErrorKind.h"
 
 #include "capture/CaptureError.h"
 #include "model/ScriptItem.h"

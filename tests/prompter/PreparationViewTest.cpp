@@ -1,5 +1,6 @@
 #include "prompter/PreparationView.h"
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/LibraryFixture.h"
 #include "model/ScriptItem.h"

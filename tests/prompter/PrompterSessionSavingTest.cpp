@@ -1,6 +1,7 @@
 #include "support/PrompterSessionFixture.h"
 
 #include "model/RecordingItem.h"
+#include "platform/async/ErrorKind.h"
 
 #include <QDir>
 #include <QFile>

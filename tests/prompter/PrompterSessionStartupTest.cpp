@@ -1,4 +1,5 @@
 #include "capture/CameraRecorder.h"
+#include "platform/async/ErrorKind.h"
 #include "prompter/SessionServiceAdapters.h"
 #include "support/FakeCaptureSession.h"
 #include "support/PrompterSessionFixture.h"

@@ -1,4 +1,5 @@
 #include "support/PrompterSessionFixture.h"
+#include "platform/async/ErrorKind.h"
 
 #include <gtest/gtest.h>
 

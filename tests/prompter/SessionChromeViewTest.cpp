@@ -4,6 +4,7 @@
 // in both modes and the speech panel at silence and while speaking.
 
 #include "model/RecordingItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/i18n/Localization.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/PrompterStage.h"

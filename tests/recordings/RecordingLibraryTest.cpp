@@ -1,4 +1,5 @@
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/i18n/Localization.h"
 #include "recordings/RecordingDetailView.h"
 #include "recordings/RecordingFileMonitor.h"

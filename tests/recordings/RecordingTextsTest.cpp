@@ -23,3 +23,9 @@ TEST(FormatFileSize, DecimalUnitsLikeFileManagers)
     EXPECT_EQ(formatFileSize(0, zh), "0 字节");
     EXPECT_EQ(formatFileSize(1'234'567, zh), "1.2 MB");
 }
+
+TEST(RecordingsDirectorySize, ReadsTheRecordingsFolderOfTheUser)
+{
+    // The test home has no recordings yet.
+    EXPECT_EQ(recordingsDirectorySize(), 0);
+}

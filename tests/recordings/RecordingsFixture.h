@@ -4,6 +4,7 @@
 #include "model/LibrarySchema.h"
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/async/Scheduler.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"

@@ -1,6 +1,7 @@
 #include "support/FakeCaptureSession.h"
 
 #include "platform/async/SerialQueue.h"
+#include "platform/async/ErrorKind.h"
 
 #include <gst/audio/audio.h>
 #include <gst/video/video.h>

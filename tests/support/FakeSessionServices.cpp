@@ -1,6 +1,7 @@
 #include "support/FakeSessionServices.h"
 
 #include "platform/media/CaptureAudioSampleRelay.h"
+#include "platform/async/ErrorKind.h"
 
 #include <QUrl>
 

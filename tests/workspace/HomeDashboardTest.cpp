@@ -2,6 +2,7 @@
 // continue card offers, the newest video, and the undo of videos moved away
 // from their detail sheet.
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 #include "workspace/HomeDashboardController.h"
 
 #include "workspace/HomeFixture.h"

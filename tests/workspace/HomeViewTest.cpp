@@ -3,6 +3,7 @@
 // undo banner of a video moved away from its detail sheet.
 #include "workspace/HomeView.h"
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/RecordingItem.h"
 #include "platform/i18n/AppLanguage.h"

@@ -1,4 +1,5 @@
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 #include "workspace/RecentlyDeletedController.h"
 
 #include "model/RecordingItem.h"

@@ -1,5 +1,6 @@
 #include "workspace/RecentlyDeletedView.h"
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 
 #include "model/RecordingItem.h"
 #include "model/ScriptItem.h"

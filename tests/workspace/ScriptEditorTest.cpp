@@ -1,4 +1,5 @@
 #include "model/LibraryErrors.h"
+#include "platform/async/ErrorKind.h"
 #include "workspace/ScriptEditorController.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryController.h"

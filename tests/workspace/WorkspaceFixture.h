@@ -3,6 +3,7 @@
 #include "model/DateClock.h"
 #include "model/LibrarySchema.h"
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/async/Scheduler.h"
 #include "platform/settings/Preferences.h"
 #include "platform/store/ModelContainer.h"

@@ -1,5 +1,7 @@
 #include "platform/media/AudioConverter.h"
 
+#include "platform/async/ErrorKind.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>

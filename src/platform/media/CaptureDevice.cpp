@@ -1,6 +1,7 @@
 #include "platform/media/CaptureDevice.h"
 
 #include "platform/media/CaptureGst.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/media/CaptureSampleBuffer.h"
 
 namespace lunavek::platform {

@@ -1,6 +1,7 @@
 #include "platform/media/CapturePipelineSession.h"
 
 #include "platform/media/CaptureGst.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/media/CaptureSampleBuffer.h"
 
 #include <gst/app/gstappsink.h>

@@ -1,6 +1,7 @@
 #include "platform/media/FrameGrabber.h"
 
 #include "platform/media/FfmpegLog.h"
+#include "platform/async/ErrorKind.h"
 
 #include <QCoreApplication>
 #include <QFile>

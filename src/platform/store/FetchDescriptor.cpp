@@ -1,6 +1,7 @@
 #include "platform/store/FetchDescriptor.h"
 
 #include "platform/store/PersistentObject.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/store/SqliteConnection.h"
 
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #include "platform/store/LiveQuery.h"
 
 #include "platform/store/ModelContext.h"
+#include "platform/async/ErrorKind.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,6 +1,7 @@
 #include "platform/store/ModelContainer.h"
 
 #include "platform/async/Scheduler.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/SqliteConnection.h"
 

@@ -1,6 +1,7 @@
 #include "platform/store/ModelContext.h"
 
 #include "platform/store/LiveQuery.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/SqliteConnection.h"
 

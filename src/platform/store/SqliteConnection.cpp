@@ -1,5 +1,7 @@
 #include "platform/store/SqliteConnection.h"
 
+#include "platform/async/ErrorKind.h"
+
 #include <QDateTime>
 #include <QUuid>
 

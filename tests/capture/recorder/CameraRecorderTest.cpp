@@ -1,5 +1,6 @@
 #include "capture/CameraRecorder.h"
 #include "model/RecordingItem.h"
+#include "platform/async/ErrorKind.h"
 
 #include "platform/i18n/Localization.h"
 #include "platform/media/CaptureAudioSampleRelay.h"

@@ -1,4 +1,5 @@
 #include "capture/CaptureMovieWriterCoordinator.h"
+#include "platform/async/ErrorKind.h"
 
 #include "support/MovieProbe.h"
 #include "support/TestEnvironment.h"

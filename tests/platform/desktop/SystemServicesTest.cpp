@@ -1,7 +1,6 @@
 #include "platform/desktop/SystemServices.h"
 #include "platform/desktop/LunavekPermission.h"
 #include "platform/desktop/SystemSettingsLauncher.h"
-#include "recordings/RecordingFileSize.h"
 
 #include "support/FakeDevicePermissions.h"
 #include "support/TestEnvironment.h"
@@ -62,12 +61,6 @@ TEST(RecordingsDirectorySize, CountsVisibleFilesInSubfoldersOnly)
     writeFile(root + "/Recordings/old/c.mov", 24);
     ASSERT_TRUE(QFile::link(root + "/Recordings/a.mov", root + "/Recordings/link.mov"));
     EXPECT_EQ(directorySize(root + "/Recordings"), 1024);
-}
-
-TEST(RecordingsDirectorySize, ReadsTheRecordingsFolderOfTheUser)
-{
-    // The test home has no recordings yet.
-    EXPECT_EQ(recordingsDirectorySize(), 0);
 }
 
 TEST(DesktopSettingsLauncher, StartsTheInstalledSettingsProgramWithFixedArguments)

@@ -1,4 +1,5 @@
 #include "platform/recognizer/PocketSphinxModelCheck.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "platform/recognizer/PocketSphinxTranscriber.h"
 #include "platform/recognizer/SpeechModelInventory.h"

@@ -1,4 +1,5 @@
 #include "platform/recognizer/PocketSphinxRecognizer.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/recognizer/PocketSphinxDecoder.h"
 #include "platform/recognizer/SpeechModelInventory.h"
 

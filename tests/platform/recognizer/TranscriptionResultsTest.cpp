@@ -1,4 +1,5 @@
 #include "platform/recognizer/SpeechLocale.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/recognizer/TranscriptionResults.h"
 
 #include <QCoreApplication>

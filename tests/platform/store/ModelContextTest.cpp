@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "platform/async/ErrorKind.h"
 
 #include "support/SqliteProbe.h"
 

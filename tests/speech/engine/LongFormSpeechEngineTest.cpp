@@ -1,4 +1,5 @@
 #include "speech/LongFormSpeechEngine.h"
+#include "platform/async/ErrorKind.h"
 
 #include "support/FakeSpeechRecognizer.h"
 #include "support/QtPrinters.h"

@@ -1,4 +1,5 @@
 #include "FrontEndTestKit.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/settings/Preferences.h"
 #include "speech/LiveSpeechService.h"

@@ -1,5 +1,6 @@
 #include "speech/LiveSpeechService.h"
 #include "FrontEndTestKit.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/settings/Preferences.h"
 #include "speech/SpeechErrors.h"
 #include "speech/VoiceFollowError.h"

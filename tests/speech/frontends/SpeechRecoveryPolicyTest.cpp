@@ -1,5 +1,6 @@
 #include "speech/SpeechRecoveryPolicy.h"
 #include "platform/async/Clock.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/settings/Preferences.h"
 #include "speech/VoiceFollowError.h"
 #include "support/ScopedPreferences.h"

@@ -1,4 +1,5 @@
 #include "platform/media/MicrophonePipeline.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/async/SerialQueue.h"
 #include "support/LibriVoxClips.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,5 @@
 #include "platform/media/MovieAssetWriter.h"
+#include "platform/async/ErrorKind.h"
 
 #include "support/MovieProbe.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,7 @@
 #include "app/LibraryStartup.h"
 #include "model/LibrarySchema.h"
 #include "model/ScriptItem.h"
+#include "platform/async/ErrorKind.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
