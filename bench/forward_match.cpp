@@ -74,10 +74,9 @@ void advanceOnTrack(benchmark::State& state)
 // is looked for as well.
 void advanceIntoNextLine(benchmark::State& state)
 {
-    const QStringList lines
-        = { QStringLiteral("Most of them finished their first take without a mistake."),
-              QStringLiteral("Next month we will add more languages and themes."),
-              QStringLiteral("Thank you for listening, and"), QStringLiteral("see you next time.") };
+    const QStringList lines = { QStringLiteral("Most of them finished their first take without a mistake."),
+        QStringLiteral("Next month we will add more languages and themes."),
+        QStringLiteral("Thank you for listening, and"), QStringLiteral("see you next time.") };
     const QString spoken = QStringLiteral("next month we will add more languages and themes thank you for listening "
                                           "and see you");
     lunavek::ForwardMatchGate gate;

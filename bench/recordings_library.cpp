@@ -78,10 +78,7 @@ struct Library {
 
     platform::ModelContext& context() { return container->mainContext(); }
 
-    RecordingLibraryView::Services services()
-    {
-        return {&context(), monitor.get(), &scheduler, &clock, nullptr};
-    }
+    RecordingLibraryView::Services services() { return { &context(), monitor.get(), &scheduler, &clock, nullptr }; }
 };
 
 Library& library()
@@ -109,7 +106,8 @@ Library& library()
         }
 
         const QString sample = data + QStringLiteral("/sample.mov");
-        if (!test::makeMovie(sample, test::MovieRecipe().withColor(QColor(21, 95, 86)).withSize({640, 360}).withSeconds(1))) {
+        if (!test::makeMovie(
+                sample, test::MovieRecipe().withColor(QColor(21, 95, 86)).withSize({ 640, 360 }).withSeconds(1))) {
             std::fprintf(stderr, "recordings_library: ffmpeg could not make the sample movie\n");
             std::exit(1);
         }

@@ -10,15 +10,15 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "shell/ContentView.h"
+#include "shell/ShellPages.h"
 #include "ui/NavigationStack.h"
 #include "ui/RootTab.h"
-#include "shell/ShellPages.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
 
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -52,15 +52,15 @@ struct Library {
 
 QString words(std::mt19937& random, int bytes)
 {
-    static const QStringList vocabulary =
-        QString("the quick brown fox speaks slowly to a patient camera while reading every line of the keynote "
-                "Thank you all for coming tonight Café résumé 今天 我们 发布 新的 产品 谢谢 大家 欢迎 来到 发布会")
-            .split(' ');
+    static const QStringList vocabulary
+        = QString("the quick brown fox speaks slowly to a patient camera while reading every line of the keynote "
+                  "Thank you all for coming tonight Café résumé 今天 我们 发布 新的 产品 谢谢 大家 欢迎 来到 发布会")
+              .split(' ');
     QString body;
     int size = 0;
     while (size < bytes) {
-        const QString word = vocabulary[random() % vocabulary.size()] +
-                             (random() % 12 == 0 ? QStringLiteral(".\n") : QStringLiteral(" "));
+        const QString word = vocabulary[random() % vocabulary.size()]
+            + (random() % 12 == 0 ? QStringLiteral(".\n") : QStringLiteral(" "));
         size += int(word.toUtf8().size());
         body += word;
     }
@@ -84,8 +84,8 @@ Library& library()
         ManualDateClock clock;
         for (int i = 0; i < kScripts; ++i) {
             clock.advance(37);
-            context.insert(ScriptItem::make(QStringLiteral("Script %1 %2").arg(i).arg(words(random, 20)),
-                                            words(random, 2000), clock));
+            context.insert(ScriptItem::make(
+                QStringLiteral("Script %1 %2").arg(i).arg(words(random, 20)), words(random, 2000), clock));
         }
         if (!context.save()) {
             std::fprintf(stderr, "could not build the library\n");
@@ -108,8 +108,8 @@ std::unique_ptr<platform::ModelContainer> open(const QString& path)
 std::unique_ptr<ScriptLibraryView> showLibrary(platform::ModelContext& context)
 {
     auto view = std::make_unique<ScriptLibraryView>(
-        ScriptLibraryView::Services{&context, &library().scheduler, nullptr, library().preferences.get()},
-        ScriptLibraryView::Actions{});
+        ScriptLibraryView::Services { &context, &library().scheduler, nullptr, library().preferences.get() },
+        ScriptLibraryView::Actions {});
     view->resize(900, 700);
     view->show();
     view->listView()->viewport()->repaint();
@@ -276,7 +276,6 @@ void EditorKeystrokeOnOneMegabyte(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(EditorKeystrokeOnOneMegabyte)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 
 } // namespace
 

@@ -44,8 +44,7 @@ void clockDrift(benchmark::State& state)
         qint64 sessionTicks = 0;
         qint64 intervalTicks = 0;
         SessionClock clock(platform::QtScheduler::shared(), platform::SystemClock::shared(), [&] { ++sessionTicks; });
-        platform::TimerHandle interval
-            = platform::QtScheduler::shared().repeating(1.0 / 30, [&] { ++intervalTicks; });
+        platform::TimerHandle interval = platform::QtScheduler::shared().repeating(1.0 / 30, [&] { ++intervalTicks; });
         clock.start();
         const double passed = runLoopFor(seconds);
         clock.stop();
@@ -99,7 +98,7 @@ struct ReadingSession {
 
     QTemporaryDir folder;
     platform::ManualClock clock;
-    platform::ManualScheduler scheduler{&clock};
+    platform::ManualScheduler scheduler { &clock };
     std::unique_ptr<platform::Preferences> preferences;
     std::unique_ptr<PrompterSessionModel> model;
     VantoLinePositions positions;

@@ -43,8 +43,8 @@ QStringList scriptLines(int count)
 class StillCamera final : public platform::CaptureSession {
 public:
     platform::Expected<void> configure(const platform::CaptureSessionConfiguration&) override { return {}; }
-    void startRunning() override {}
-    void stopRunning() override {}
+    void startRunning() override { }
+    void stopRunning() override { }
     bool isRunning() const override { return true; }
     platform::CapturePreviewOutput& previewOutput() override { return m_output; }
 
@@ -65,8 +65,8 @@ QImage stillFrame(QSize size)
 
 struct Stage {
     platform::ManualClock clock;
-    platform::ManualScheduler scheduler{&clock};
-    PrompterStage stage{scheduler, clock};
+    platform::ManualScheduler scheduler { &clock };
+    PrompterStage stage { scheduler, clock };
     StillCamera camera;
 
     Stage(int lines, bool recordMode)
@@ -158,7 +158,12 @@ void CurrentLineChange(benchmark::State& state)
 } // namespace
 
 BENCHMARK(CurrentLineChange)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullFrame, PromptOnly, false)->Arg(20)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullFrame, PromptOnly, false)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FullFrame, Record, true)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollTick)->Arg(20)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterFontSizeChange)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -50,7 +50,8 @@ Library& library()
         for (int i = 0; i < kScripts; ++i) {
             QString body;
             while (body.toUtf8().size() < 2000)
-                body += words[random() % words.size()] + (random() % 12 == 0 ? QStringLiteral(".\n") : QStringLiteral(" "));
+                body += words[random() % words.size()]
+                    + (random() % 12 == 0 ? QStringLiteral(".\n") : QStringLiteral(" "));
             clock.advance(37);
             auto script = ScriptItem::make(QStringLiteral("Script %1").arg(i), body, clock);
             if (i % 20 == 0)
@@ -60,8 +61,8 @@ Library& library()
         }
         for (int i = 0; i < kRecordings; ++i) {
             clock.advance(11);
-            context.insert(RecordingItem::make(*scripts[size_t(i * 5)], QStringLiteral("take-%1.mov").arg(i), 60 + i % 300,
-                                               clock));
+            context.insert(RecordingItem::make(
+                *scripts[size_t(i * 5)], QStringLiteral("take-%1.mov").arg(i), 60 + i % 300, clock));
         }
         if (!context.save()) {
             std::fprintf(stderr, "could not build the library\n");

@@ -22,8 +22,8 @@
 // the script's own words. The real-time factor is the decoding thread's CPU
 // time over the audio's duration.
 
-#include "platform/media/AudioConverter.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/AudioConverter.h"
 #include "platform/media/AudioFormat.h"
 #include "platform/media/PcmBuffer.h"
 #include "platform/recognizer/PocketSphinxBiasModel.h"

@@ -161,8 +161,7 @@ SettingsWindow* LunavekApp::openSettings()
         // the window manager would put a new window.
         if (ContentView* main = mainWindow(); main && main->isVisible()) {
             m_settings->setScreen(main->screen());
-            m_settings->setGeometry(
-                windowPlacementOver(main, QSize(SettingsWindow::width, SettingsWindow::height)));
+            m_settings->setGeometry(windowPlacementOver(main, QSize(SettingsWindow::width, SettingsWindow::height)));
         }
     }
     m_settings->show();
@@ -198,7 +197,8 @@ void LunavekApp::savePendingEdits()
     if (!context.hasChanges())
         return;
     if (auto saved = context.save(); !saved) {
-        const QByteArray line = "Lunavek: the last changes could not be saved: " + saved.error().logText().toUtf8() + '\n';
+        const QByteArray line
+            = "Lunavek: the last changes could not be saved: " + saved.error().logText().toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
 }

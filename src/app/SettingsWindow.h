@@ -28,7 +28,7 @@ public:
 
     static constexpr int width = 660;
     static constexpr int height = 680;
-    static constexpr QSize minimumWindowSize{560, 480};
+    static constexpr QSize minimumWindowSize { 560, 480 };
 
     NavigationStack* navigationStack() const { return m_stack; }
 

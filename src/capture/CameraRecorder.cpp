@@ -21,10 +21,9 @@ namespace {
 
 // Runs work on queue and resumes the awaiting coroutine on the main thread
 // with its result.
-template <typename T>
-class OnQueue {
+template <typename T> class OnQueue {
 public:
-    OnQueue(platform::SerialQueue& queue, std::function<T()> work) : m_queue(queue), m_work(std::move(work)) {}
+    OnQueue(platform::SerialQueue& queue, std::function<T()> work) : m_queue(queue), m_work(std::move(work)) { }
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
@@ -91,7 +90,7 @@ void CameraRecorder::installWriterCallbacks()
         });
     });
     m_writerCoordinator->setOnDidFinishRecording([self](const QString& path, double duration, int64_t fileSize,
-                                                        bool discarded, const std::optional<platform::Error>& error) {
+                                                     bool discarded, const std::optional<platform::Error>& error) {
         const QUrl url = QUrl::fromLocalFile(path);
         platform::postToMain(nullptr, [self, url, duration, fileSize, discarded, error] {
             if (self)
@@ -103,7 +102,7 @@ void CameraRecorder::installWriterCallbacks()
 platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /*shareAudioWithSpeech*/)
 {
     if (m_isReady)
-        co_return std::expected<void, CaptureError>{};
+        co_return std::expected<void, CaptureError> {};
     QPointer<CameraRecorder> self(this);
     std::shared_ptr<platform::CaptureSystem> system = m_system;
     platform::SerialQueue& queue = *m_sessionQueue;
@@ -128,8 +127,8 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
     // The default camera (a laptop's built-in one) else the first found; the
     // default microphone.
     OnQueue<Devices> chooseDevices(queue, [system] {
-        return Devices{system->devices().defaultDevice(CaptureMediaType::video),
-                       system->devices().defaultDevice(CaptureMediaType::audio)};
+        return Devices { system->devices().defaultDevice(CaptureMediaType::video),
+            system->devices().defaultDevice(CaptureMediaType::audio) };
     });
     const Devices devices = co_await chooseDevices;
     if (!self)
@@ -137,8 +136,8 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
     if (!devices.camera || !devices.microphone)
         co_return std::unexpected(CaptureError::deviceUnavailable);
 
-    m_writerCoordinator->attachOutputs(std::weak_ptr<const void>(m_videoDataOutput),
-                                       std::weak_ptr<const void>(m_audioDataOutput));
+    m_writerCoordinator->attachOutputs(
+        std::weak_ptr<const void>(m_videoDataOutput), std::weak_ptr<const void>(m_audioDataOutput));
     OnQueue<platform::Expected<void>> configure(queue, [this, devices] { return configureSession(devices); });
     const platform::Expected<void> configured = co_await configure;
     if (!self)
@@ -152,7 +151,7 @@ platform::Task<std::expected<void, CaptureError>> CameraRecorder::prepare(bool /
     setSupportsSharedSpeech(true);
     m_videoDevice = devices.camera;
     setReady(true);
-    co_return std::expected<void, CaptureError>{};
+    co_return std::expected<void, CaptureError> {};
 }
 
 platform::Expected<void> CameraRecorder::configureSession(const Devices& devices)
@@ -161,7 +160,8 @@ platform::Expected<void> CameraRecorder::configureSession(const Devices& devices
     // for the queue.
     m_videoDataOutput->setAlwaysDiscardsLateVideoFrames(true);
     m_videoDataOutput->setVideoMirrored(true);
-    const auto configured = m_session->configure({devices.camera, devices.microphone, m_videoDataOutput, m_audioDataOutput});
+    const auto configured
+        = m_session->configure({ devices.camera, devices.microphone, m_videoDataOutput, m_audioDataOutput });
     if (!configured)
         return configured;
     CaptureMovieWriterCoordinator* writer = m_writerCoordinator.get();
@@ -269,8 +269,8 @@ void CameraRecorder::writerDidStart()
     setPaused(false);
 }
 
-void CameraRecorder::applyFinishResult(const QUrl& url, double duration, qint64 fileSize, bool discarded,
-                                       const std::optional<platform::Error>& error)
+void CameraRecorder::applyFinishResult(
+    const QUrl& url, double duration, qint64 fileSize, bool discarded, const std::optional<platform::Error>& error)
 {
     m_takeOpen = false;
     setRecording(false);
@@ -292,10 +292,10 @@ void CameraRecorder::applyFinishResult(const QUrl& url, double duration, qint64 
         return;
     }
     setSavedMovie(url);
-    setFinalizedRecording(FinalizedRecording{url, m_duration, fileSize});
+    setFinalizedRecording(FinalizedRecording { url, m_duration, fileSize });
 }
 
-#define LUNAVEK_SETTER(name, member, type, signal)                                                                      \
+#define LUNAVEK_SETTER(name, member, type, signal)                                                                     \
     void CameraRecorder::name(type value)                                                                              \
     {                                                                                                                  \
         if (member == value)                                                                                           \
@@ -310,8 +310,8 @@ LUNAVEK_SETTER(setSupportsSharedSpeech, m_supportsSharedSpeech, bool, supportsSh
 LUNAVEK_SETTER(setRecording, m_isRecording, bool, isRecordingChanged)
 LUNAVEK_SETTER(setPaused, m_isPaused, bool, isPausedChanged)
 LUNAVEK_SETTER(setSavedMovie, m_savedMovie, std::optional<QUrl>, savedMovieChanged)
-LUNAVEK_SETTER(setFinalizedRecording, m_finalizedRecording, std::optional<FinalizedRecording>,
-               finalizedRecordingChanged)
+LUNAVEK_SETTER(
+    setFinalizedRecording, m_finalizedRecording, std::optional<FinalizedRecording>, finalizedRecordingChanged)
 LUNAVEK_SETTER(setDuration, m_duration, double, durationChanged)
 LUNAVEK_SETTER(setFailureMessage, m_failureMessage, std::optional<QString>, failureMessageChanged)
 

@@ -19,7 +19,7 @@ namespace lunavek {
 namespace platform {
 class CaptureAudioSampleRelay;
 class SerialQueue;
-}
+} // namespace platform
 class CaptureMovieWriterCoordinator;
 
 // Films the user (camera and microphone) while a script is read in record
@@ -45,7 +45,7 @@ class CameraRecorder : public QObject {
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
     Q_PROPERTY(std::optional<QUrl> savedMovie READ savedMovie NOTIFY savedMovieChanged)
     Q_PROPERTY(std::optional<lunavek::FinalizedRecording> finalizedRecording READ finalizedRecording NOTIFY
-                   finalizedRecordingChanged)
+            finalizedRecordingChanged)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(std::optional<QString> failureMessage READ failureMessage NOTIFY failureMessageChanged)
 
@@ -53,7 +53,7 @@ public:
     // The machine's own cameras and microphones unless another capture
     // system (the synthetic one, fakes) is given.
     explicit CameraRecorder(std::shared_ptr<platform::CaptureSystem> system = platform::CaptureSystem::machine(),
-                            QObject* parent = nullptr);
+        QObject* parent = nullptr);
     // Stops the capture session and waits for its threads before the writer
     // goes; a take still open is discarded.
     ~CameraRecorder() override;
@@ -116,8 +116,8 @@ private:
     void installWriterCallbacks();
     platform::Expected<void> configureSession(const Devices& devices);
     void writerDidStart();
-    void applyFinishResult(const QUrl& url, double duration, qint64 fileSize, bool discarded,
-                           const std::optional<platform::Error>& error);
+    void applyFinishResult(
+        const QUrl& url, double duration, qint64 fileSize, bool discarded, const std::optional<platform::Error>& error);
     void sessionWasInterrupted();
 
     void setReady(bool value);

@@ -1,7 +1,7 @@
 #include "capture/CaptureError.h"
 
-#include "platform/i18n/Localization.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/i18n/Localization.h"
 
 namespace lunavek {
 
@@ -29,10 +29,10 @@ QString errorDescription(CaptureError error, const QString& reason)
 platform::Error toError(CaptureError error)
 {
     using platform::ErrorKind;
-    const ErrorKind kind = error == CaptureError::deviceUnavailable      ? ErrorKind::unavailable
-                           : error == CaptureError::sessionConfiguration ? ErrorKind::unsupported
-                                                                          : ErrorKind::permission;
-    return platform::Error{kind, errorDescription(error)};
+    const ErrorKind kind = error == CaptureError::deviceUnavailable ? ErrorKind::unavailable
+        : error == CaptureError::sessionConfiguration               ? ErrorKind::unsupported
+                                                                    : ErrorKind::permission;
+    return platform::Error { kind, errorDescription(error) };
 }
 
 } // namespace lunavek

@@ -1,7 +1,7 @@
 #include "capture/MovieWriterMessages.h"
 
-#include "platform/async/SerialQueue.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/async/SerialQueue.h"
 #include "platform/i18n/Localization.h"
 
 namespace lunavek {

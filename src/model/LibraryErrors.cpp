@@ -1,7 +1,7 @@
 #include "model/LibraryErrors.h"
 
-#include "platform/i18n/Localization.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/i18n/Localization.h"
 
 namespace lunavek {
 

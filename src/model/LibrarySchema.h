@@ -26,8 +26,8 @@ inline constexpr qint32 libraryApplicationID = 0x4C4E564B;
 QString defaultLibraryPath();
 // Opens the library at path (the default location when empty). Its failed
 // saves are worded by wordedLibraryError.
-platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(const QString& path = {},
-                                                                          platform::Scheduler* scheduler = nullptr);
+platform::Expected<std::unique_ptr<platform::ModelContainer>> openLibrary(
+    const QString& path = {}, platform::Scheduler* scheduler = nullptr);
 
 // How screens use the library (main thread only):
 //

@@ -11,8 +11,8 @@ namespace {
 bool isMark(char32_t c)
 {
     const auto category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
-           category == QChar::Mark_SpacingCombining;
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
+        || category == QChar::Mark_SpacingCombining;
 }
 
 // The search form of one code point, worked out in full.

@@ -27,8 +27,8 @@ QString detectRecognitionLocale(QStringView text)
             scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if ((scalar >= 0x4E00 && scalar <= 0x9FFF) || (scalar >= 0x3400 && scalar <= 0x4DBF) ||
-            (scalar >= 0xF900 && scalar <= 0xFAFF) || (scalar >= 0x20000 && scalar <= 0x2EBEF))
+        if ((scalar >= 0x4E00 && scalar <= 0x9FFF) || (scalar >= 0x3400 && scalar <= 0x4DBF)
+            || (scalar >= 0xF900 && scalar <= 0xFAFF) || (scalar >= 0x20000 && scalar <= 0x2EBEF))
             ++cjk;
         else if ((scalar >= 'A' && scalar <= 'Z') || (scalar >= 'a' && scalar <= 'z'))
             ++latin;

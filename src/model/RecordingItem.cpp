@@ -15,26 +15,26 @@ using platform::AttributeType;
 
 const platform::EntityDescription& RecordingItem::entityDescription()
 {
-    static const platform::EntityDescription entity{
+    static const platform::EntityDescription entity {
         QStringLiteral("RecordingItem"),
         {
-            {QStringLiteral("id"), AttributeType::uuid, false, {}},
-            {QStringLiteral("scriptID"), AttributeType::uuid, false, {}},
-            {QStringLiteral("title"), AttributeType::string, false, {}},
-            {QStringLiteral("fileName"), AttributeType::string, false, {}},
-            {QStringLiteral("createdAt"), AttributeType::date, false, {}},
-            {QStringLiteral("duration"), AttributeType::real, false, {}},
-            {QStringLiteral("deletedAt"), AttributeType::date, true, {}},
+            { QStringLiteral("id"), AttributeType::uuid, false, {} },
+            { QStringLiteral("scriptID"), AttributeType::uuid, false, {} },
+            { QStringLiteral("title"), AttributeType::string, false, {} },
+            { QStringLiteral("fileName"), AttributeType::string, false, {} },
+            { QStringLiteral("createdAt"), AttributeType::date, false, {} },
+            { QStringLiteral("duration"), AttributeType::real, false, {} },
+            { QStringLiteral("deletedAt"), AttributeType::date, true, {} },
         },
         [] { return std::shared_ptr<platform::PersistentObject>(new RecordingItem()); },
     };
     return entity;
 }
 
-RecordingItem::RecordingItem() : PersistentObject(entityDescription()) {}
+RecordingItem::RecordingItem() : PersistentObject(entityDescription()) { }
 
-std::shared_ptr<RecordingItem> RecordingItem::make(const ScriptItem& script, const QString& fileName, double duration,
-                                                   const DateClock& clock)
+std::shared_ptr<RecordingItem> RecordingItem::make(
+    const ScriptItem& script, const QString& fileName, double duration, const DateClock& clock)
 {
     std::shared_ptr<RecordingItem> take(new RecordingItem());
     take->setValue(idAttribute, QVariant::fromValue(QUuid::createUuid()));
@@ -46,13 +46,34 @@ std::shared_ptr<RecordingItem> RecordingItem::make(const ScriptItem& script, con
     return take;
 }
 
-QUuid RecordingItem::id() const { return value(idAttribute).value<QUuid>(); }
-QUuid RecordingItem::scriptID() const { return value(scriptIDAttribute).value<QUuid>(); }
-QString RecordingItem::title() const { return value(titleAttribute).toString(); }
-void RecordingItem::setTitle(const QString& title) { setValue(titleAttribute, title); }
-QString RecordingItem::fileName() const { return value(fileNameAttribute).toString(); }
-QDateTime RecordingItem::createdAt() const { return value(createdAtAttribute).toDateTime(); }
-double RecordingItem::duration() const { return value(durationAttribute).toDouble(); }
+QUuid RecordingItem::id() const
+{
+    return value(idAttribute).value<QUuid>();
+}
+QUuid RecordingItem::scriptID() const
+{
+    return value(scriptIDAttribute).value<QUuid>();
+}
+QString RecordingItem::title() const
+{
+    return value(titleAttribute).toString();
+}
+void RecordingItem::setTitle(const QString& title)
+{
+    setValue(titleAttribute, title);
+}
+QString RecordingItem::fileName() const
+{
+    return value(fileNameAttribute).toString();
+}
+QDateTime RecordingItem::createdAt() const
+{
+    return value(createdAtAttribute).toDateTime();
+}
+double RecordingItem::duration() const
+{
+    return value(durationAttribute).toDouble();
+}
 
 std::optional<QDateTime> RecordingItem::deletedAt() const
 {
@@ -101,8 +122,8 @@ platform::Expected<void> RecordingItem::createRecordingsDirectory()
 
 bool RecordingItem::isPlainFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
 }
 
 void RecordingItem::attributeChanged(int attribute)

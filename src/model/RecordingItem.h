@@ -49,7 +49,7 @@ public:
     // its title as it is now, the movie's file name, the length in seconds,
     // created now, live.
     static std::shared_ptr<RecordingItem> make(const ScriptItem& script, const QString& fileName, double duration,
-                                               const DateClock& clock = SystemDateClock::shared());
+        const DateClock& clock = SystemDateClock::shared());
 
     QUuid id() const;
     QUuid scriptID() const;

@@ -12,28 +12,28 @@ using platform::AttributeType;
 
 const platform::EntityDescription& ScriptItem::entityDescription()
 {
-    static const platform::EntityDescription entity{
+    static const platform::EntityDescription entity {
         QStringLiteral("ScriptItem"),
         {
-            {QStringLiteral("id"), AttributeType::uuid, false, {}},
-            {QStringLiteral("title"), AttributeType::string, false, {}},
-            {QStringLiteral("body"), AttributeType::string, false, {}},
-            {QStringLiteral("createdAt"), AttributeType::date, false, {}},
-            {QStringLiteral("updatedAt"), AttributeType::date, false, {}},
-            {QStringLiteral("fontSize"), AttributeType::real, false, {}},
-            {QStringLiteral("scrollSpeed"), AttributeType::real, false, {}},
-            {QStringLiteral("recordVideo"), AttributeType::boolean, false, {}},
-            {QStringLiteral("voiceFollowing"), AttributeType::boolean, false, {}},
-            {QStringLiteral("language"), AttributeType::string, false, {}},
-            {QStringLiteral("recognitionLanguage"), AttributeType::string, false, QStringLiteral("auto")},
-            {QStringLiteral("deletedAt"), AttributeType::date, true, {}},
+            { QStringLiteral("id"), AttributeType::uuid, false, {} },
+            { QStringLiteral("title"), AttributeType::string, false, {} },
+            { QStringLiteral("body"), AttributeType::string, false, {} },
+            { QStringLiteral("createdAt"), AttributeType::date, false, {} },
+            { QStringLiteral("updatedAt"), AttributeType::date, false, {} },
+            { QStringLiteral("fontSize"), AttributeType::real, false, {} },
+            { QStringLiteral("scrollSpeed"), AttributeType::real, false, {} },
+            { QStringLiteral("recordVideo"), AttributeType::boolean, false, {} },
+            { QStringLiteral("voiceFollowing"), AttributeType::boolean, false, {} },
+            { QStringLiteral("language"), AttributeType::string, false, {} },
+            { QStringLiteral("recognitionLanguage"), AttributeType::string, false, QStringLiteral("auto") },
+            { QStringLiteral("deletedAt"), AttributeType::date, true, {} },
         },
         [] { return std::shared_ptr<platform::PersistentObject>(new ScriptItem()); },
     };
     return entity;
 }
 
-ScriptItem::ScriptItem() : PersistentObject(entityDescription()) {}
+ScriptItem::ScriptItem() : PersistentObject(entityDescription()) { }
 
 std::shared_ptr<ScriptItem> ScriptItem::make(const QString& title, const QString& body, const DateClock& clock)
 {
@@ -71,25 +71,82 @@ std::shared_ptr<ScriptItem> ScriptItem::makeDraft()
     return makeDraft(platform::Preferences::shared());
 }
 
-QUuid ScriptItem::id() const { return value(idAttribute).value<QUuid>(); }
-QString ScriptItem::title() const { return value(titleAttribute).toString(); }
-void ScriptItem::setTitle(const QString& title) { setValue(titleAttribute, title); }
-QString ScriptItem::body() const { return value(bodyAttribute).toString(); }
-void ScriptItem::setBody(const QString& body) { setValue(bodyAttribute, body); }
-QDateTime ScriptItem::createdAt() const { return value(createdAtAttribute).toDateTime(); }
-QDateTime ScriptItem::updatedAt() const { return value(updatedAtAttribute).toDateTime(); }
-void ScriptItem::setUpdatedAt(const QDateTime& date) { setValue(updatedAtAttribute, date); }
-double ScriptItem::fontSize() const { return value(fontSizeAttribute).toDouble(); }
-void ScriptItem::setFontSize(double points) { setValue(fontSizeAttribute, points); }
-double ScriptItem::scrollSpeed() const { return value(scrollSpeedAttribute).toDouble(); }
-void ScriptItem::setScrollSpeed(double pointsPerSecond) { setValue(scrollSpeedAttribute, pointsPerSecond); }
-bool ScriptItem::recordVideo() const { return value(recordVideoAttribute).toBool(); }
-void ScriptItem::setRecordVideo(bool record) { setValue(recordVideoAttribute, record); }
-bool ScriptItem::voiceFollowing() const { return value(voiceFollowingAttribute).toBool(); }
-void ScriptItem::setVoiceFollowing(bool follow) { setValue(voiceFollowingAttribute, follow); }
-QString ScriptItem::language() const { return value(languageAttribute).toString(); }
-QString ScriptItem::recognitionLanguage() const { return value(recognitionLanguageAttribute).toString(); }
-void ScriptItem::setRecognitionLanguage(const QString& language) { setValue(recognitionLanguageAttribute, language); }
+QUuid ScriptItem::id() const
+{
+    return value(idAttribute).value<QUuid>();
+}
+QString ScriptItem::title() const
+{
+    return value(titleAttribute).toString();
+}
+void ScriptItem::setTitle(const QString& title)
+{
+    setValue(titleAttribute, title);
+}
+QString ScriptItem::body() const
+{
+    return value(bodyAttribute).toString();
+}
+void ScriptItem::setBody(const QString& body)
+{
+    setValue(bodyAttribute, body);
+}
+QDateTime ScriptItem::createdAt() const
+{
+    return value(createdAtAttribute).toDateTime();
+}
+QDateTime ScriptItem::updatedAt() const
+{
+    return value(updatedAtAttribute).toDateTime();
+}
+void ScriptItem::setUpdatedAt(const QDateTime& date)
+{
+    setValue(updatedAtAttribute, date);
+}
+double ScriptItem::fontSize() const
+{
+    return value(fontSizeAttribute).toDouble();
+}
+void ScriptItem::setFontSize(double points)
+{
+    setValue(fontSizeAttribute, points);
+}
+double ScriptItem::scrollSpeed() const
+{
+    return value(scrollSpeedAttribute).toDouble();
+}
+void ScriptItem::setScrollSpeed(double pointsPerSecond)
+{
+    setValue(scrollSpeedAttribute, pointsPerSecond);
+}
+bool ScriptItem::recordVideo() const
+{
+    return value(recordVideoAttribute).toBool();
+}
+void ScriptItem::setRecordVideo(bool record)
+{
+    setValue(recordVideoAttribute, record);
+}
+bool ScriptItem::voiceFollowing() const
+{
+    return value(voiceFollowingAttribute).toBool();
+}
+void ScriptItem::setVoiceFollowing(bool follow)
+{
+    setValue(voiceFollowingAttribute, follow);
+}
+QString ScriptItem::language() const
+{
+    return value(languageAttribute).toString();
+}
+QString ScriptItem::recognitionLanguage() const
+{
+    return value(recognitionLanguageAttribute).toString();
+}
+void ScriptItem::setRecognitionLanguage(const QString& language)
+{
+    setValue(recognitionLanguageAttribute, language);
+}
 
 std::optional<QDateTime> ScriptItem::deletedAt() const
 {
@@ -109,8 +166,8 @@ bool ScriptItem::isBlank() const
     const QString t = title();
     if (!hasVisibleText(t))
         return true;
-    return t == appLocalizedString(QStringLiteral("未命名文稿"), localeForLanguage(kLanguageEnglish)) ||
-           t == appLocalizedString(QStringLiteral("未命名文稿"), localeForLanguage(kLanguageChinese));
+    return t == appLocalizedString(QStringLiteral("未命名文稿"), localeForLanguage(kLanguageEnglish))
+        || t == appLocalizedString(QStringLiteral("未命名文稿"), localeForLanguage(kLanguageChinese));
 }
 
 QString ScriptItem::previewText(const QLocale& locale) const

@@ -37,7 +37,7 @@ class ScriptItem : public platform::PersistentObject {
     Q_PROPERTY(bool voiceFollowing READ voiceFollowing WRITE setVoiceFollowing NOTIFY voiceFollowingChanged)
     Q_PROPERTY(QString language READ language CONSTANT)
     Q_PROPERTY(QString recognitionLanguage READ recognitionLanguage WRITE setRecognitionLanguage NOTIFY
-                   recognitionLanguageChanged)
+            recognitionLanguageChanged)
     Q_PROPERTY(std::optional<QDateTime> deletedAt READ deletedAt WRITE setDeletedAt NOTIFY deletedAtChanged)
 public:
     // The stored attributes, in schema order.
@@ -64,13 +64,13 @@ public:
     // A new script, not in any store: a fresh id, created and updated now,
     // font size 32, speed 44, no recording, no voice following, languages
     // "auto", live.
-    static std::shared_ptr<ScriptItem> make(const QString& title, const QString& body,
-                                            const DateClock& clock = SystemDateClock::shared());
+    static std::shared_ptr<ScriptItem> make(
+        const QString& title, const QString& body, const DateClock& clock = SystemDateClock::shared());
     // The script the new-script action opens: empty, with the user's default
     // font size (20…64) and speed (15…120) when set, recording as set (off
     // when unset), voice following as set (on when unset). Not inserted.
-    static std::shared_ptr<ScriptItem> makeDraft(const platform::Preferences& preferences,
-                                                 const DateClock& clock = SystemDateClock::shared());
+    static std::shared_ptr<ScriptItem> makeDraft(
+        const platform::Preferences& preferences, const DateClock& clock = SystemDateClock::shared());
     static std::shared_ptr<ScriptItem> makeDraft();
 
     QUuid id() const;

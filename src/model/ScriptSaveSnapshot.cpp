@@ -9,11 +9,10 @@ namespace lunavek {
 
 using State = platform::PersistentObject::State;
 
-ScriptSaveSnapshot::ScriptSaveSnapshot(const ScriptItem& script) : title(script.title()), body(script.body()) {}
+ScriptSaveSnapshot::ScriptSaveSnapshot(const ScriptItem& script) : title(script.title()), body(script.body()) { }
 
-platform::Expected<void> ScriptSaveSnapshot::saveIfNeeded(const std::shared_ptr<ScriptItem>& script,
-                                                          platform::ModelContext& context, bool force,
-                                                          const DateClock& clock)
+platform::Expected<void> ScriptSaveSnapshot::saveIfNeeded(
+    const std::shared_ptr<ScriptItem>& script, platform::ModelContext& context, bool force, const DateClock& clock)
 {
     // A script whose row another program deleted is saved nowhere.
     if (script->persistenceState() == State::removed)

@@ -34,7 +34,7 @@ struct ScriptSaveSnapshot {
     // ErrorKind::notFound. On success the snapshot takes the script's
     // current title and body.
     platform::Expected<void> saveIfNeeded(const std::shared_ptr<ScriptItem>& script, platform::ModelContext& context,
-                                          bool force, const DateClock& clock = SystemDateClock::shared());
+        bool force, const DateClock& clock = SystemDateClock::shared());
 
     friend bool operator==(const ScriptSaveSnapshot&, const ScriptSaveSnapshot&) = default;
 };

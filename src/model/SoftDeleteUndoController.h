@@ -145,8 +145,9 @@ template <class Record> void SoftDeleteUndoController<Record>::offerUndo(const R
 {
     bool grew = false;
     for (const auto& record : records) {
-        if (record
-            && std::none_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->id() == record->id(); })) {
+        if (record && std::none_of(m_pending.begin(), m_pending.end(), [&](const auto& p) {
+                return p->id() == record->id();
+            })) {
             m_pending.push_back(record);
             grew = true;
         }

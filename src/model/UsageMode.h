@@ -16,7 +16,7 @@ struct UsageModeOption {
     bool recordVideo;
 };
 
-inline constexpr std::array<UsageModeOption, 2> usageModeOptions{ {
+inline constexpr std::array<UsageModeOption, 2> usageModeOptions { {
     { LUNAVEK_KEY("只提词"), false },
     { LUNAVEK_KEY("边录边读"), true },
 } };

@@ -191,19 +191,19 @@ DisplaySettingsSheet::~DisplaySettingsSheet() = default;
 
 QString DisplaySettingsSheet::fontSizeText(double size)
 {
-    return appLocalizedString(QStringLiteral("%lld pt"), {wholeNumber(size)});
+    return appLocalizedString(QStringLiteral("%lld pt"), { wholeNumber(size) });
 }
 
 QString DisplaySettingsSheet::speedText(double speed)
 {
-    return appLocalizedString(QStringLiteral("%lld pt/s"), {wholeNumber(speed)});
+    return appLocalizedString(QStringLiteral("%lld pt/s"), { wholeNumber(speed) });
 }
 
 QString DisplaySettingsSheet::readingPositionText(double ratio)
 {
     // Whole percent, halves away from zero.
     const long percent = std::isfinite(ratio) ? std::lround(ratio * 100) : 0;
-    return appLocalizedString(QStringLiteral(LUNAVEK_KEY("距顶部 %lld%%")), {QString::number(percent)});
+    return appLocalizedString(QStringLiteral(LUNAVEK_KEY("距顶部 %lld%%")), { QString::number(percent) });
 }
 
 QLabel* DisplaySettingsSheet::keyedLabel(const char* key, QWidget* parent)
@@ -265,7 +265,7 @@ QWidget* DisplaySettingsSheet::buildTextSection()
     positionStack->addWidget(m_positionSlider);
     QLabel* higher = keyedLabel(LUNAVEK_KEY("更靠上"), position);
     QLabel* lower = keyedLabel(LUNAVEK_KEY("更靠下"), position);
-    for (QLabel* end : {higher, lower}) {
+    for (QLabel* end : { higher, lower }) {
         end->setFont(velmoraFont(VelmoraTextStyle::caption));
         setTextColor(end, secondaryText());
     }
@@ -351,9 +351,9 @@ void DisplaySettingsSheet::connectModel()
             m_model->toggleFollowMode();
     });
 
-    for (auto signal : {&PrompterSessionModel::fontSizeChanged, &PrompterSessionModel::speedChanged,
+    for (auto signal : { &PrompterSessionModel::fontSizeChanged, &PrompterSessionModel::speedChanged,
              &PrompterSessionModel::focusRatioBindingChanged, &PrompterSessionModel::guideEnabledChanged,
-             &PrompterSessionModel::prompterMirroredChanged})
+             &PrompterSessionModel::prompterMirroredChanged })
         connect(model, signal, this, &DisplaySettingsSheet::updateValues);
     connect(model, &PrompterSessionModel::usesFixedSpeedChanged, this, &DisplaySettingsSheet::updateSections);
     connect(model->script().get(), &ScriptItem::voiceFollowingChanged, this, &DisplaySettingsSheet::updateSections);
@@ -432,8 +432,8 @@ public:
     explicit DisplaySettingsPresenter(PrompterSessionView& view) : QObject(&view), m_view(&view)
     {
         setObjectName(QString::fromLatin1(kPresenterName));
-        connect(&view.model(), &PrompterSessionModel::showDisplaySettingsChanged, this,
-            &DisplaySettingsPresenter::update);
+        connect(
+            &view.model(), &PrompterSessionModel::showDisplaySettingsChanged, this, &DisplaySettingsPresenter::update);
         update();
     }
 

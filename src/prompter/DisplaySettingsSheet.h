@@ -34,7 +34,7 @@ class SwitchToggle;
 class DisplaySettingsSheet : public QDialog {
     Q_OBJECT
 public:
-    static constexpr QSize minimumSheetSize{460, 520};
+    static constexpr QSize minimumSheetSize { 460, 520 };
 
     explicit DisplaySettingsSheet(PrompterSessionModel& model, QWidget* parent = nullptr);
     ~DisplaySettingsSheet() override;

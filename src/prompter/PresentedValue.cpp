@@ -15,16 +15,16 @@ QEasingCurve motionEasing(MotionCurve curve)
     QPointF c2;
     switch (curve) {
     case MotionCurve::easeIn:
-        c1 = {0.42, 0};
-        c2 = {1, 1};
+        c1 = { 0.42, 0 };
+        c2 = { 1, 1 };
         break;
     case MotionCurve::easeOut:
-        c1 = {0, 0};
-        c2 = {0.58, 1};
+        c1 = { 0, 0 };
+        c2 = { 0.58, 1 };
         break;
     case MotionCurve::easeInOut:
-        c1 = {0.42, 0};
-        c2 = {0.58, 1};
+        c1 = { 0.42, 0 };
+        c2 = { 0.58, 1 };
         break;
     }
     QEasingCurve easing(QEasingCurve::BezierSpline);
@@ -32,7 +32,7 @@ QEasingCurve motionEasing(MotionCurve curve)
     return easing;
 }
 
-PresentedValue::PresentedValue(const platform::Clock& clock, double initial) : m_clock(clock), m_target(initial) {}
+PresentedValue::PresentedValue(const platform::Clock& clock, double initial) : m_clock(clock), m_target(initial) { }
 
 void PresentedValue::prune() const
 {
@@ -69,7 +69,7 @@ void PresentedValue::animate(double target, const Motion& motion)
     m_target = target;
     if (delta == 0 || motion.duration <= 0)
         return;
-    m_changes.push_back({delta, m_clock.uptime(), motion.duration, motionEasing(motion.curve)});
+    m_changes.push_back({ delta, m_clock.uptime(), motion.duration, motionEasing(motion.curve) });
 }
 
 void PresentedValue::settle()

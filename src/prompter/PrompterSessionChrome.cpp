@@ -6,8 +6,8 @@
 #include "prompter/PrompterSessionModel.h"
 
 #include "model/ScriptItem.h"
-#include "platform/settings/Preferences.h"
 #include "platform/i18n/Localization.h"
+#include "platform/settings/Preferences.h"
 
 #include <cmath>
 
@@ -23,9 +23,9 @@ double clampRaisingFirst(double value, double lo, double hi)
 }
 
 constexpr double topControlsHideDelay = 3.0;
-const AnimationRequest showTopControlsAnimation{AnimatedValue::topControls, 0.18, AnimationCurve::easeOut};
-const AnimationRequest hideTopControlsAnimation{AnimatedValue::topControls, 0.18, AnimationCurve::easeIn};
-const AnimationRequest restorePositionAnimation{AnimatedValue::focusRatio, 0.2, AnimationCurve::easeInOut};
+const AnimationRequest showTopControlsAnimation { AnimatedValue::topControls, 0.18, AnimationCurve::easeOut };
+const AnimationRequest hideTopControlsAnimation { AnimatedValue::topControls, 0.18, AnimationCurve::easeIn };
+const AnimationRequest restorePositionAnimation { AnimatedValue::focusRatio, 0.2, AnimationCurve::easeInOut };
 
 } // namespace
 

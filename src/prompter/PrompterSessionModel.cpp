@@ -28,26 +28,21 @@ double clampLowerFirst(double value, double lo, double hi)
 
 PrompterSessionModel::PrompterSessionModel(std::shared_ptr<ScriptItem> script, std::function<void()> onDismiss,
     PrompterSessionServices services, Environment environment, QObject* parent)
-    : QObject(parent)
-    , m_script(std::move(script))
-    , m_onDismiss(std::move(onDismiss))
-    , m_context(environment.context)
-    , m_preferences(environment.preferences ? *environment.preferences : platform::Preferences::shared())
-    , m_scheduler(environment.scheduler ? *environment.scheduler : platform::QtScheduler::shared())
-    , m_clockSource(environment.clock ? *environment.clock : platform::SystemClock::shared())
-    , m_keepAwake(std::move(environment.keepAwake))
-    , m_camera(std::move(services.camera))
-    , m_speech(std::move(services.speech))
-    , m_recordingSpeech(std::move(services.recordingSpeech))
-    , m_clock(m_scheduler, m_clockSource, [this] { handleClockTick(); })
-    , m_tasks(std::make_unique<platform::TaskGroup>())
+    : QObject(parent), m_script(std::move(script)), m_onDismiss(std::move(onDismiss)), m_context(environment.context),
+      m_preferences(environment.preferences ? *environment.preferences : platform::Preferences::shared()),
+      m_scheduler(environment.scheduler ? *environment.scheduler : platform::QtScheduler::shared()),
+      m_clockSource(environment.clock ? *environment.clock : platform::SystemClock::shared()),
+      m_keepAwake(std::move(environment.keepAwake)), m_camera(std::move(services.camera)),
+      m_speech(std::move(services.speech)), m_recordingSpeech(std::move(services.recordingSpeech)),
+      m_clock(m_scheduler, m_clockSource, [this] { handleClockTick(); }),
+      m_tasks(std::make_unique<platform::TaskGroup>())
 {
     Q_ASSERT(m_script && m_camera && m_speech && m_recordingSpeech);
 
     const QString body = m_script->body();
     m_cachedLines = segmentScriptLines(body);
     if (m_cachedLines.isEmpty())
-        m_cachedLines = QStringList{body};
+        m_cachedLines = QStringList { body };
     m_fontSize = clampLowerFirst(m_script->fontSize(), minFontSize, maxFontSize);
     m_speed = clampLowerFirst(m_script->scrollSpeed(), minSpeed, maxSpeed);
 

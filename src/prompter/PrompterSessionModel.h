@@ -111,7 +111,7 @@ class PrompterSessionModel : public QObject {
     Q_PROPERTY(bool showRecordingTopControls READ showRecordingTopControls NOTIFY showRecordingTopControlsChanged)
     Q_PROPERTY(bool topControlsVisible READ topControlsVisible NOTIFY topControlsVisibleChanged)
     Q_PROPERTY(std::optional<lunavek::FinalizedRecording> pendingRecording READ pendingRecording NOTIFY
-                   pendingRecordingChanged)
+            pendingRecordingChanged)
     Q_PROPERTY(double bottomControlsHeight READ bottomControlsHeight NOTIFY bottomControlsHeightChanged)
     Q_PROPERTY(bool stageFocused READ stageFocused NOTIFY stageFocusedChanged)
     Q_PROPERTY(bool countdownEnabled READ countdownEnabled NOTIFY countdownEnabledChanged)
@@ -418,8 +418,7 @@ private:
     void setPendingRecording(std::optional<FinalizedRecording> recording);
     void setBottomControlsHeight(double value);
     // Runs fn and notifies the derived values that may have moved.
-    template <typename Fn>
-    void changingDerived(Fn&& fn);
+    template <typename Fn> void changingDerived(Fn&& fn);
     void notifyDerived();
 
     void connectHandlers();

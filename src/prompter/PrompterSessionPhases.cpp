@@ -155,7 +155,7 @@ QString PrompterSessionModel::exitAlertMessage() const
 std::vector<ExitAlertAction> PrompterSessionModel::exitAlertActions() const
 {
     const auto action = [this](const char* key, ExitAlertAction::Role role, ExitAlertAction::Effect effect) {
-        return ExitAlertAction{localized(key), role, effect, QString::fromUtf8(key)};
+        return ExitAlertAction { localized(key), role, effect, QString::fromUtf8(key) };
     };
     std::vector<ExitAlertAction> actions;
     switch (m_phase) {

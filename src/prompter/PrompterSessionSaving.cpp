@@ -1,8 +1,8 @@
 // Saving a finished take into the library exactly once, and what the
 // failure panel offers when that goes wrong.
 
-#include "prompter/PrompterSessionModel.h"
 #include "platform/async/ErrorKind.h"
+#include "prompter/PrompterSessionModel.h"
 
 #include "model/LibraryErrors.h"
 #include "model/LibrarySchema.h"
@@ -59,7 +59,7 @@ void PrompterSessionModel::persistRecording(const FinalizedRecording& recording)
     setPendingRecording(recording);
 
     if (!m_context) {
-        handleStorageFailure(platform::Error{platform::ErrorKind::unavailable, QString()});
+        handleStorageFailure(platform::Error { platform::ErrorKind::unavailable, QString() });
         return;
     }
     // The name reaches SQL only as a bound parameter.

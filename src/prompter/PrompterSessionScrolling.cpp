@@ -10,8 +10,8 @@ namespace lunavek {
 
 namespace {
 
-const AnimationRequest transcriptMove{AnimatedValue::scrollOffset, 0.18, AnimationCurve::easeOut};
-const AnimationRequest jumpMove{AnimatedValue::scrollOffset, 0.22, AnimationCurve::easeInOut};
+const AnimationRequest transcriptMove { AnimatedValue::scrollOffset, 0.18, AnimationCurve::easeOut };
+const AnimationRequest jumpMove { AnimatedValue::scrollOffset, 0.22, AnimationCurve::easeInOut };
 
 } // namespace
 

@@ -66,8 +66,8 @@ platform::Task<> PrompterSessionModel::startSession(platform::CancelToken token)
                 co_return;
         }
     } else if (voiceFollowing() && !m_useFixedFallback) {
-        const platform::Expected<void> started = co_await m_speech->start(
-            m_script->effectiveRecognitionLanguage(), m_cachedLines, token);
+        const platform::Expected<void> started
+            = co_await m_speech->start(m_script->effectiveRecognitionLanguage(), m_cachedLines, token);
         if (!started) {
             // A start cancelled from elsewhere (the follow-mode switch, a
             // retry) leaves the start-up going with the state as it stands.
@@ -143,7 +143,8 @@ platform::Task<> PrompterSessionModel::pollPreviewAndRecord(platform::CancelToke
     if (startupEnded(token))
         co_return;
     if (!m_camera->isPreviewRunning()) {
-        failStartup(nextTake ? localized(LUNAVEK_KEY("摄像头重启失败。")) : localized(LUNAVEK_KEY("摄像头启动超时，请重试。")));
+        failStartup(
+            nextTake ? localized(LUNAVEK_KEY("摄像头重启失败。")) : localized(LUNAVEK_KEY("摄像头启动超时，请重试。")));
         co_return;
     }
     setAwaitingMovieStart(true);

@@ -1,11 +1,11 @@
 #include "prompter/PrompterSessionView.h"
 
-#include "ui/CameraPreview.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
 #include "prompter/PrompterStage.h"
 #include "prompter/StageColors.h"
 #include "prompter/VantoLinePositions.h"
+#include "ui/CameraPreview.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraDarkAppearance.h"
 
@@ -68,7 +68,7 @@ void keepOutOfFocus(QWidget* widget)
 } // namespace
 
 PrompterSessionView::PrompterSessionView(std::unique_ptr<PrompterSessionModel> model, QWidget* parent)
-    : PrompterSessionView(std::move(model), Environment{}, parent)
+    : PrompterSessionView(std::move(model), Environment {}, parent)
 {
 }
 
@@ -170,7 +170,7 @@ std::optional<Motion> PrompterSessionView::takeMotion(AnimatedValue value)
     const auto it = m_pendingAnimations.find(value);
     if (it == m_pendingAnimations.end())
         return std::nullopt;
-    const Motion motion{it->second.duration, motionCurve(it->second.curve)};
+    const Motion motion { it->second.duration, motionCurve(it->second.curve) };
     m_pendingAnimations.erase(it);
     return motion;
 }
@@ -353,8 +353,7 @@ void PrompterSessionView::updateExitAlert()
         return;
     }
     if (!m_exitAlert) {
-        auto* alert
-            = new VelmoraAlert(PrompterSessionModel::exitAlertTitleKey(), m_model->exitAlertMessageKey(), this);
+        auto* alert = new VelmoraAlert(PrompterSessionModel::exitAlertTitleKey(), m_model->exitAlertMessageKey(), this);
         m_exitAlert = alert;
         m_exitAlertChoice.reset();
         connect(alert, &QDialog::finished, this, [this, alert] {
@@ -385,9 +384,8 @@ void PrompterSessionView::updateExitAlert()
         m_exitAlertActions = actions;
         m_exitAlert->clearButtons();
         for (const ExitAlertAction& action : actions) {
-            const VelmoraAlert::Role role = action.role == ExitAlertAction::Role::cancel
-                ? VelmoraAlert::Role::cancel
-                : VelmoraAlert::Role::normal;
+            const VelmoraAlert::Role role = action.role == ExitAlertAction::Role::cancel ? VelmoraAlert::Role::cancel
+                                                                                         : VelmoraAlert::Role::normal;
             m_exitAlert->addButton(action.titleKey, role, [this, action] { m_exitAlertChoice = action; });
         }
     }

@@ -23,7 +23,7 @@ void PrompterSessionModel::handleSpeechFailure(const std::optional<QString>& mes
 {
     if (!message || message->isEmpty())
         return;
-    setErrorMessage(appLocalizedString(QStringLiteral("语音识别已停止：%@"), QStringList{*message}));
+    setErrorMessage(appLocalizedString(QStringLiteral("语音识别已停止：%@"), QStringList { *message }));
     setUseFixedFallback(true);
     // Fixed speed applies now, so the pause leaves the recogniser alone.
     pause();

@@ -45,12 +45,13 @@ PrompterStage::PrompterStage(platform::Scheduler& scheduler, const platform::Clo
     m_preview->hide();
     m_canvas->lower();
     m_preview->lower();
-    m_column.setColors({stageColors::prompterText(), [] {
-                            QColor c = stageColors::prompterText();
-                            c.setAlphaF(float(otherRowTextOpacity));
-                            return c;
-                        }(),
-        stageColors::black(currentRowFillOpacity)});
+    m_column.setColors({ stageColors::prompterText(),
+        [] {
+            QColor c = stageColors::prompterText();
+            c.setAlphaF(float(otherRowTextOpacity));
+            return c;
+        }(),
+        stageColors::black(currentRowFillOpacity) });
     scheduleRelayout();
 }
 

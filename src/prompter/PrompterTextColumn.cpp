@@ -77,7 +77,7 @@ void PrompterTextColumn::setCurrentLine(int index)
     if (index == m_current)
         return;
     if (!m_allDirty) {
-        for (int row : {m_current, index})
+        for (int row : { m_current, index })
             if (row >= 0 && row < int(m_rows.size()))
                 m_dirtyRows.push_back(row);
     }
@@ -164,7 +164,7 @@ std::pair<int, int> PrompterTextColumn::rowsBetween(double top, double bottom) c
 {
     const int count = int(m_tops.size());
     if (count == 0 || bottom <= top)
-        return {0, 0};
+        return { 0, 0 };
     // The first row whose bottom lies below `top`: rows are in order and do
     // not overlap, so the last row starting at or above `top` is it unless
     // it ends before `top`.
@@ -176,7 +176,7 @@ std::pair<int, int> PrompterTextColumn::rowsBetween(double top, double bottom) c
         ++first;
     auto endIt = std::lower_bound(m_tops.begin(), m_tops.end(), bottom);
     const int last = int(endIt - m_tops.begin());
-    return {first, std::max(first, last)};
+    return { first, std::max(first, last) };
 }
 
 int PrompterTextColumn::rowAt(QPointF point) const

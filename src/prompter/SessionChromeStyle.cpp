@@ -309,7 +309,7 @@ QSize SessionBorderedButton::sizeHint() const
     int height = int(std::ceil(metrics.height()));
     if (!icon().isNull())
         height = qMax(height, iconSize().height());
-    return {title + iconPart() + 2 * borderedPaddingX, qMax(minimumHeight, height + 2 * borderedPaddingY)};
+    return { title + iconPart() + 2 * borderedPaddingX, qMax(minimumHeight, height + 2 * borderedPaddingY) };
 }
 
 QSize SessionBorderedButton::minimumSizeHint() const

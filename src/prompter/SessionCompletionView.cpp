@@ -54,8 +54,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override { return {playerWidth(), SessionCompletionView::playerHeight}; }
-    QSize minimumSizeHint() const override { return {160, SessionCompletionView::playerHeight}; }
+    QSize sizeHint() const override { return { playerWidth(), SessionCompletionView::playerHeight }; }
+    QSize minimumSizeHint() const override { return { 160, SessionCompletionView::playerHeight }; }
 
     static int playerWidth() { return SessionCompletionView::playerHeight * 16 / 9; }
 
@@ -312,7 +312,8 @@ void SessionCompletionView::updateSavedMovie()
 QString SessionCompletionView::titleText() const
 {
     const bool record = m_model && m_model->recordMode();
-    return appLocalizedString(record ? QStringLiteral(LUNAVEK_KEY("录制已完成")) : QStringLiteral(LUNAVEK_KEY("本次提词完成")));
+    return appLocalizedString(
+        record ? QStringLiteral(LUNAVEK_KEY("录制已完成")) : QStringLiteral(LUNAVEK_KEY("本次提词完成")));
 }
 
 void SessionCompletionView::retranslate()

@@ -27,19 +27,46 @@ CameraRecorderAdapter::CameraRecorderAdapter(std::unique_ptr<CameraRecorder> rec
 
 CameraRecorderAdapter::~CameraRecorderAdapter() = default;
 
-bool CameraRecorderAdapter::isReady() const { return m_recorder->isReady(); }
-bool CameraRecorderAdapter::isPreviewRunning() const { return m_recorder->isPreviewRunning(); }
-bool CameraRecorderAdapter::supportsSharedSpeech() const { return m_recorder->supportsSharedSpeech(); }
-bool CameraRecorderAdapter::isRecording() const { return m_recorder->isRecording(); }
-bool CameraRecorderAdapter::isPaused() const { return m_recorder->isPaused(); }
-std::optional<QUrl> CameraRecorderAdapter::savedMovie() const { return m_recorder->savedMovie(); }
+bool CameraRecorderAdapter::isReady() const
+{
+    return m_recorder->isReady();
+}
+bool CameraRecorderAdapter::isPreviewRunning() const
+{
+    return m_recorder->isPreviewRunning();
+}
+bool CameraRecorderAdapter::supportsSharedSpeech() const
+{
+    return m_recorder->supportsSharedSpeech();
+}
+bool CameraRecorderAdapter::isRecording() const
+{
+    return m_recorder->isRecording();
+}
+bool CameraRecorderAdapter::isPaused() const
+{
+    return m_recorder->isPaused();
+}
+std::optional<QUrl> CameraRecorderAdapter::savedMovie() const
+{
+    return m_recorder->savedMovie();
+}
 std::optional<FinalizedRecording> CameraRecorderAdapter::finalizedRecording() const
 {
     return m_recorder->finalizedRecording();
 }
-std::optional<QString> CameraRecorderAdapter::failureMessage() const { return m_recorder->failureMessage(); }
-platform::CaptureSession* CameraRecorderAdapter::session() const { return m_recorder->session(); }
-platform::CaptureDevicePtr CameraRecorderAdapter::videoDevice() const { return m_recorder->videoDevice(); }
+std::optional<QString> CameraRecorderAdapter::failureMessage() const
+{
+    return m_recorder->failureMessage();
+}
+platform::CaptureSession* CameraRecorderAdapter::session() const
+{
+    return m_recorder->session();
+}
+platform::CaptureDevicePtr CameraRecorderAdapter::videoDevice() const
+{
+    return m_recorder->videoDevice();
+}
 std::shared_ptr<platform::CaptureAudioSampleRelay> CameraRecorderAdapter::audioRelay() const
 {
     return m_recorder->audioRelay();
@@ -56,15 +83,33 @@ platform::Task<platform::Expected<void>> CameraRecorderAdapter::prepare(bool sha
             error.message = m_recorder->describe(prepared.error());
         co_return std::unexpected(std::move(error));
     }
-    co_return platform::Expected<void>{};
+    co_return platform::Expected<void> {};
 }
 
-void CameraRecorderAdapter::startPreview() { m_recorder->startPreview(); }
-platform::Expected<void> CameraRecorderAdapter::startRecording() { return m_recorder->startRecording(); }
-void CameraRecorderAdapter::pauseRecording() { m_recorder->pauseRecording(); }
-void CameraRecorderAdapter::resumeRecording() { m_recorder->resumeRecording(); }
-void CameraRecorderAdapter::stopRecording() { m_recorder->stopRecording(); }
-void CameraRecorderAdapter::stopSession(bool discardRecording) { m_recorder->stopSession(discardRecording); }
+void CameraRecorderAdapter::startPreview()
+{
+    m_recorder->startPreview();
+}
+platform::Expected<void> CameraRecorderAdapter::startRecording()
+{
+    return m_recorder->startRecording();
+}
+void CameraRecorderAdapter::pauseRecording()
+{
+    m_recorder->pauseRecording();
+}
+void CameraRecorderAdapter::resumeRecording()
+{
+    m_recorder->resumeRecording();
+}
+void CameraRecorderAdapter::stopRecording()
+{
+    m_recorder->stopRecording();
+}
+void CameraRecorderAdapter::stopSession(bool discardRecording)
+{
+    m_recorder->stopSession(discardRecording);
+}
 
 namespace {
 
@@ -72,8 +117,7 @@ namespace {
 void forwardSpeechSignals(SpeechFrontEnd* frontEnd, SessionSpeech* adapter)
 {
     QObject::connect(frontEnd, &SpeechFrontEnd::transcriptChanged, adapter, &SessionSpeech::transcriptChanged);
-    QObject::connect(
-        frontEnd, &SpeechFrontEnd::failureMessageChanged, adapter, &SessionSpeech::failureMessageChanged);
+    QObject::connect(frontEnd, &SpeechFrontEnd::failureMessageChanged, adapter, &SessionSpeech::failureMessageChanged);
     QObject::connect(frontEnd, &SpeechFrontEnd::pipelinePhaseChanged, adapter, &SessionSpeech::pipelinePhaseChanged);
     QObject::connect(frontEnd, &SpeechFrontEnd::audioActivityChanged, adapter, &SessionSpeech::audioActivityChanged);
 }
@@ -88,11 +132,26 @@ LiveSpeechAdapter::LiveSpeechAdapter(std::unique_ptr<LiveSpeechService> service,
 
 LiveSpeechAdapter::~LiveSpeechAdapter() = default;
 
-QString LiveSpeechAdapter::transcript() const { return m_service->transcript(); }
-std::optional<QString> LiveSpeechAdapter::failureMessage() const { return m_service->failureMessage(); }
-SpeechPipelinePhase LiveSpeechAdapter::pipelinePhase() const { return m_service->pipelinePhase(); }
-SpeechAudioActivity LiveSpeechAdapter::audioActivity() const { return m_service->audioActivity(); }
-void LiveSpeechAdapter::stop() { m_service->stop(); }
+QString LiveSpeechAdapter::transcript() const
+{
+    return m_service->transcript();
+}
+std::optional<QString> LiveSpeechAdapter::failureMessage() const
+{
+    return m_service->failureMessage();
+}
+SpeechPipelinePhase LiveSpeechAdapter::pipelinePhase() const
+{
+    return m_service->pipelinePhase();
+}
+SpeechAudioActivity LiveSpeechAdapter::audioActivity() const
+{
+    return m_service->audioActivity();
+}
+void LiveSpeechAdapter::stop()
+{
+    m_service->stop();
+}
 
 platform::Task<platform::Expected<void>> LiveSpeechAdapter::start(
     QString localeID, QStringList contextualPhrases, platform::CancelToken token)
@@ -100,7 +159,10 @@ platform::Task<platform::Expected<void>> LiveSpeechAdapter::start(
     return m_service->start(std::move(localeID), std::move(contextualPhrases), std::move(token));
 }
 
-void LiveSpeechAdapter::restartRecognition() { m_service->restartRecognition(); }
+void LiveSpeechAdapter::restartRecognition()
+{
+    m_service->restartRecognition();
+}
 
 RecordingSpeechAdapter::RecordingSpeechAdapter(std::unique_ptr<RecordingSpeechFollower> follower, QObject* parent)
     : SessionRecordingSpeech(parent), m_follower(std::move(follower))
@@ -110,23 +172,54 @@ RecordingSpeechAdapter::RecordingSpeechAdapter(std::unique_ptr<RecordingSpeechFo
 
 RecordingSpeechAdapter::~RecordingSpeechAdapter() = default;
 
-QString RecordingSpeechAdapter::transcript() const { return m_follower->transcript(); }
-std::optional<QString> RecordingSpeechAdapter::failureMessage() const { return m_follower->failureMessage(); }
-SpeechPipelinePhase RecordingSpeechAdapter::pipelinePhase() const { return m_follower->pipelinePhase(); }
-SpeechAudioActivity RecordingSpeechAdapter::audioActivity() const { return m_follower->audioActivity(); }
-void RecordingSpeechAdapter::stop() { m_follower->stop(); }
-bool RecordingSpeechAdapter::isListening() const { return m_follower->isListening(); }
+QString RecordingSpeechAdapter::transcript() const
+{
+    return m_follower->transcript();
+}
+std::optional<QString> RecordingSpeechAdapter::failureMessage() const
+{
+    return m_follower->failureMessage();
+}
+SpeechPipelinePhase RecordingSpeechAdapter::pipelinePhase() const
+{
+    return m_follower->pipelinePhase();
+}
+SpeechAudioActivity RecordingSpeechAdapter::audioActivity() const
+{
+    return m_follower->audioActivity();
+}
+void RecordingSpeechAdapter::stop()
+{
+    m_follower->stop();
+}
+bool RecordingSpeechAdapter::isListening() const
+{
+    return m_follower->isListening();
+}
 
 platform::Task<platform::Expected<void>> RecordingSpeechAdapter::start(QString localeID,
-    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+    platform::CancelToken token)
 {
     return m_follower->start(std::move(localeID), std::move(relay), std::move(contextualPhrases), std::move(token));
 }
 
-void RecordingSpeechAdapter::pause() { m_follower->pause(); }
-void RecordingSpeechAdapter::resume() { m_follower->resume(); }
-void RecordingSpeechAdapter::restart() { m_follower->restart(); }
-void RecordingSpeechAdapter::setFeedEnabled(bool on) { m_follower->setFeedEnabled(on); }
+void RecordingSpeechAdapter::pause()
+{
+    m_follower->pause();
+}
+void RecordingSpeechAdapter::resume()
+{
+    m_follower->resume();
+}
+void RecordingSpeechAdapter::restart()
+{
+    m_follower->restart();
+}
+void RecordingSpeechAdapter::setFeedEnabled(bool on)
+{
+    m_follower->setFeedEnabled(on);
+}
 
 PrompterSessionServices makePrompterSessionServices(const SessionServiceParts& parts)
 {

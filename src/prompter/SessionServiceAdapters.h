@@ -87,8 +87,9 @@ public:
     SpeechAudioActivity audioActivity() const override;
     void stop() override;
     bool isListening() const override;
-    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
-        QStringList contextualPhrases, platform::CancelToken token) override;
+    platform::Task<platform::Expected<void>> start(QString localeID,
+        std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+        platform::CancelToken token) override;
     void pause() override;
     void resume() override;
     void restart() override;

@@ -20,7 +20,7 @@ namespace lunavek {
 namespace platform {
 class CaptureAudioSampleRelay;
 class CaptureSession;
-}
+} // namespace platform
 
 // The three services a prompter session drives, as the session sees them:
 // the camera recorder, the microphone recogniser and the camera-audio
@@ -114,7 +114,8 @@ public:
     // when token is cancelled or a stop or newer start overtook it; any
     // other failure carries the user-facing text.
     virtual platform::Task<platform::Expected<void>> start(
-        QString localeID, QStringList contextualPhrases, platform::CancelToken token) = 0;
+        QString localeID, QStringList contextualPhrases, platform::CancelToken token)
+        = 0;
     // While listening: empties the transcript and restarts recognition.
     virtual void restartRecognition() = 0;
 };
@@ -129,7 +130,8 @@ public:
     // Starts with the feed off; fails as SessionLiveSpeech::start does, and
     // with cancellation when the relay is gone.
     virtual platform::Task<platform::Expected<void>> start(QString localeID,
-        std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
+        std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+        platform::CancelToken token)
         = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;

@@ -20,7 +20,7 @@ QString rgba(const QColor& c)
 
 QSize buttonSymbolSize(int size)
 {
-    return {size + kGap, size};
+    return { size + kGap, size };
 }
 
 QIcon buttonSymbol(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio)

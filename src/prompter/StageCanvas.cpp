@@ -22,7 +22,7 @@ class StageRowAccessible;
 // until the lines change.
 class StageCanvasAccessible : public QAccessibleWidget {
 public:
-    explicit StageCanvasAccessible(StageCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::List) {}
+    explicit StageCanvasAccessible(StageCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::List) { }
     ~StageCanvasAccessible() override { dropRows(); }
 
     StageCanvas* canvas() const { return static_cast<StageCanvas*>(widget()); }
@@ -47,7 +47,7 @@ private:
 
 class StageRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    StageRowAccessible(StageCanvas* canvas, int index) : m_canvas(canvas), m_index(index) {}
+    StageRowAccessible(StageCanvas* canvas, int index) : m_canvas(canvas), m_index(index) { }
 
     bool isValid() const override
     {
@@ -75,7 +75,7 @@ public:
             return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         if (!isValid() || !m_canvas->stage().textColumn().hasWidth())
@@ -99,7 +99,7 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid())
@@ -196,7 +196,7 @@ void StageCanvas::currentLineChanged(int previous, int current)
         return;
     QAccessible::State changed;
     changed.selected = true;
-    for (int row : {previous, current}) {
+    for (int row : { previous, current }) {
         if (QAccessibleInterface* item = iface->child(row)) {
             QAccessibleStateChangeEvent event(item, changed);
             QAccessible::updateAccessibility(&event);

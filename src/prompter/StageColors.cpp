@@ -31,7 +31,7 @@ QPalette palette()
 {
     // The kit's dark palette over the stage's own backdrop.
     QPalette p = velmoraDarkPalette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         p.setColor(group, QPalette::Window, backdrop());
     return p;
 }

@@ -37,9 +37,9 @@ StageGesture::Release StageGesture::release(QPointF location)
     if (const auto translation = move(location); translation) {
         if (reported != translation)
             result.change = translation;
-        result.dragEnd = DragEnd{*translation};
+        result.dragEnd = DragEnd { *translation };
     } else {
-        result.tap = Tap{m_start};
+        result.tap = Tap { m_start };
     }
     m_pressed = false;
     m_dragging = false;
@@ -50,7 +50,7 @@ std::optional<StageGesture::DragEnd> StageGesture::cancel()
 {
     std::optional<DragEnd> end;
     if (m_pressed && m_dragging)
-        end = DragEnd{m_last - m_start};
+        end = DragEnd { m_last - m_start };
     m_pressed = false;
     m_dragging = false;
     return end;

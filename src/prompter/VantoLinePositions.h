@@ -12,7 +12,7 @@ namespace lunavek {
 class VantoLinePositions {
 public:
     VantoLinePositions() = default;
-    VantoLinePositions(std::initializer_list<std::pair<const int, double>> entries) : m_tops(entries) {}
+    VantoLinePositions(std::initializer_list<std::pair<const int, double>> entries) : m_tops(entries) { }
 
     void set(int line, double top) { m_tops[line] = top; }
     std::optional<double> top(int line) const;

@@ -21,8 +21,8 @@
 
 namespace lunavek {
 
-CompactRecordingCard::CompactRecordingCard(std::shared_ptr<RecordingItem> recording,
-                                           RecordingFileMonitor* recordingFiles, QWidget* parent)
+CompactRecordingCard::CompactRecordingCard(
+    std::shared_ptr<RecordingItem> recording, RecordingFileMonitor* recordingFiles, QWidget* parent)
     : QWidget(parent), m_recording(std::move(recording)), m_recordingFiles(recordingFiles)
 {
     auto* content = new QWidget;
@@ -40,8 +40,8 @@ CompactRecordingCard::CompactRecordingCard(std::shared_ptr<RecordingItem> record
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
     column->addWidget(new VelmoraBadge(QStringLiteral(LUNAVEK_KEY("已保存")), QStringLiteral("checkmark.circle.fill"),
-                                       VelmoraPalette::accent(), content),
-                      0, Qt::AlignLeft);
+                          VelmoraPalette::accent(), content),
+        0, Qt::AlignLeft);
     m_title = new QLabel(content);
     m_title->setFont(velmoraFont(VelmoraTextStyle::headline, QFont::DemiBold));
     m_title->setWordWrap(true);
@@ -67,24 +67,25 @@ CompactRecordingCard::CompactRecordingCard(std::shared_ptr<RecordingItem> record
     connect(m_recording.get(), &RecordingItem::titleChanged, this, &CompactRecordingCard::refresh);
     if (m_recordingFiles) {
         connect(m_recordingFiles, &RecordingFileMonitor::revisionChanged, this,
-                [this](int revision) { m_thumbnail->setRevision(revision); });
+            [this](int revision) { m_thumbnail->setRevision(revision); });
     }
     // Light and dark follow the desktop; stylesheets are set again then.
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &CompactRecordingCard::refresh);
+        &CompactRecordingCard::refresh);
     refresh();
 }
 
 void CompactRecordingCard::refresh()
 {
     const QLocale locale = interfaceLocale();
-    m_title->setText(wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kRowTitleCharacters)));
+    m_title->setText(
+        wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kRowTitleCharacters)));
     const QFontMetrics metrics(m_title->font());
     m_title->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
     m_detail->setText(appLocalizedString("%@ · %@",
-                                         {relativeText(m_recording->createdAt().toLocalTime(), locale),
-                                          formatRecordingDuration(m_recording->duration())},
-                                         locale));
+        { relativeText(m_recording->createdAt().toLocalTime(), locale),
+            formatRecordingDuration(m_recording->duration()) },
+        locale));
     const QColor tertiary = palette().color(QPalette::PlaceholderText);
     m_chevron->setPixmap(recordingSymbolPixmap(QStringLiteral("chevron.right"), 11, tertiary, devicePixelRatioF()));
 }

@@ -21,10 +21,10 @@ class VideoThumbnailView;
 class CompactRecordingCard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize kThumbnailSize{96, 72};
+    static constexpr QSize kThumbnailSize { 96, 72 };
 
-    CompactRecordingCard(std::shared_ptr<RecordingItem> recording, RecordingFileMonitor* recordingFiles,
-                         QWidget* parent = nullptr);
+    CompactRecordingCard(
+        std::shared_ptr<RecordingItem> recording, RecordingFileMonitor* recordingFiles, QWidget* parent = nullptr);
 
     const std::shared_ptr<RecordingItem>& recording() const { return m_recording; }
     QString titleText() const;

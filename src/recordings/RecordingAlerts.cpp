@@ -3,7 +3,6 @@
 #include "platform/i18n/Localization.h"
 #include "ui/VelmoraAlert.h"
 
-
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -34,10 +33,11 @@ QMessageBox* openSaveFailedAlert(QWidget* parent, const QString& message, std::f
 VelmoraAlert* openMoveToRecentlyDeletedConfirmation(QWidget* parent, std::function<void()> onConfirm)
 {
     auto* alert = new VelmoraAlert(QStringLiteral(LUNAVEK_KEY("将视频移到最近删除？")),
-                                   QStringLiteral(LUNAVEK_KEY("视频文件暂时保留，可在设置的“最近删除”中恢复。")), parent);
+        QStringLiteral(LUNAVEK_KEY("视频文件暂时保留，可在设置的“最近删除”中恢复。")), parent);
     alert->setSymbol(QStringLiteral("trash"), QColor(255, 59, 48));
     alert->addButton(QStringLiteral(LUNAVEK_KEY("取消")), VelmoraAlert::Role::cancel);
-    alert->addButton(QStringLiteral(LUNAVEK_KEY("移到最近删除")), VelmoraAlert::Role::destructive, std::move(onConfirm));
+    alert->addButton(
+        QStringLiteral(LUNAVEK_KEY("移到最近删除")), VelmoraAlert::Role::destructive, std::move(onConfirm));
     alert->open();
     return alert;
 }

@@ -17,9 +17,8 @@
 namespace lunavek {
 
 RecordingDetailSheet::RecordingDetailSheet(std::shared_ptr<RecordingItem> recording,
-                                           RecordingDetailView::Services services,
-                                           std::function<void(const std::shared_ptr<RecordingItem>&)> onMoved,
-                                           QWidget* parent)
+    RecordingDetailView::Services services, std::function<void(const std::shared_ptr<RecordingItem>&)> onMoved,
+    QWidget* parent)
     : QDialog(parent)
 {
     setDialogOfWindow(this);
@@ -48,7 +47,8 @@ RecordingDetailSheet::RecordingDetailSheet(std::shared_ptr<RecordingItem> record
     bar->setColumnStretch(0, 1);
     bar->setColumnStretch(2, 1);
 
-    m_detail = new RecordingDetailView(std::move(recording), services, std::move(onMoved), [this] { accept(); }, this);
+    m_detail = new RecordingDetailView(
+        std::move(recording), services, std::move(onMoved), [this] { accept(); }, this);
     connect(m_rename, &QPushButton::clicked, m_detail, &RecordingDetailView::showRename);
 
     auto* column = new QVBoxLayout(this);
@@ -60,7 +60,7 @@ RecordingDetailSheet::RecordingDetailSheet(std::shared_ptr<RecordingItem> record
     retranslate();
     // Light and dark follow the desktop; stylesheets are set again then.
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &RecordingDetailSheet::applyColors);
+        &RecordingDetailSheet::applyColors);
     applyColors();
 }
 
@@ -81,8 +81,9 @@ void RecordingDetailSheet::applyColors()
                        "#sheetBar QPushButton { color: %3; background: transparent; border: none;"
                        " padding: 6px 10px; border-radius: 6px; font-weight: 600; }"
                        "#sheetBar QPushButton:hover { background: %4; }")
-            .arg(VelmoraPalette::surface().resolved().name(), VelmoraPalette::hairline().resolved().name(QColor::HexArgb),
-                 accent.name(), QStringLiteral("rgba(%1,%2,%3,0.10)").arg(accent.red()).arg(accent.green()).arg(accent.blue())));
+            .arg(VelmoraPalette::surface().resolved().name(),
+                VelmoraPalette::hairline().resolved().name(QColor::HexArgb), accent.name(),
+                QStringLiteral("rgba(%1,%2,%3,0.10)").arg(accent.red()).arg(accent.green()).arg(accent.blue())));
     m_rename->setIcon(recordingSymbolIcon(QStringLiteral("pencil"), accent));
 }
 

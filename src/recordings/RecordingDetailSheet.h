@@ -18,12 +18,12 @@ namespace lunavek {
 class RecordingDetailSheet : public QDialog {
     Q_OBJECT
 public:
-    static constexpr QSize kMinimumSize{720, 540};
-    static constexpr QSize kIdealSize{980, 680};
+    static constexpr QSize kMinimumSize { 720, 540 };
+    static constexpr QSize kIdealSize { 980, 680 };
 
     RecordingDetailSheet(std::shared_ptr<RecordingItem> recording, RecordingDetailView::Services services,
-                         std::function<void(const std::shared_ptr<RecordingItem>&)> onMovedToRecentlyDeleted = {},
-                         QWidget* parent = nullptr);
+        std::function<void(const std::shared_ptr<RecordingItem>&)> onMovedToRecentlyDeleted = {},
+        QWidget* parent = nullptr);
 
     RecordingDetailView* detailView() const { return m_detail; }
     QPushButton* closeButton() const { return m_close; }

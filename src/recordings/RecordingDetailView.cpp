@@ -58,8 +58,8 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return std::clamp(width * 9 / 16, 240, 420); }
-    QSize sizeHint() const override { return {kPlayerMaxWidth, heightForWidth(kPlayerMaxWidth)}; }
-    QSize minimumSizeHint() const override { return {320, 240}; }
+    QSize sizeHint() const override { return { kPlayerMaxWidth, heightForWidth(kPlayerMaxWidth) }; }
+    QSize minimumSizeHint() const override { return { 320, 240 }; }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -80,7 +80,7 @@ private:
 int heightAt(QWidget* child, int width)
 {
     const int wanted = child->hasHeightForWidth() ? child->heightForWidth(width) : child->sizeHint().height();
-    return std::max({wanted, child->minimumSizeHint().height(), child->minimumHeight()});
+    return std::max({ wanted, child->minimumSizeHint().height(), child->minimumHeight() });
 }
 
 QString tintedButtonStyle(const QColor& tint)
@@ -122,7 +122,7 @@ public:
     {
         m_first = first;
         m_second = second;
-        for (QWidget* child : {first, second})
+        for (QWidget* child : { first, second })
             child->installEventFilter(this);
     }
     void setSideBySide(bool sideBySide)
@@ -133,8 +133,8 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return placements(width).height; }
-    QSize sizeHint() const override { return {kContentMaxWidth, heightForWidth(kContentMaxWidth)}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return { kContentMaxWidth, heightForWidth(kContentMaxWidth) }; }
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { relayout(); }
@@ -165,7 +165,8 @@ private:
         if (m_sideBySide) {
             const int spacing = 24;
             const int shared = std::max(0, inner - spacing);
-            const int firstWidth = std::min(kPlayerMaxWidth, shared * kPlayerMaxWidth / (kPlayerMaxWidth + kInfoMaxWidth));
+            const int firstWidth
+                = std::min(kPlayerMaxWidth, shared * kPlayerMaxWidth / (kPlayerMaxWidth + kInfoMaxWidth));
             const int secondWidth = std::min(kInfoMaxWidth, shared - firstWidth);
             out.first = QRect(kPadding, kPadding, firstWidth, heightAt(m_first, firstWidth));
             out.second = QRect(kPadding + firstWidth + spacing, kPadding, secondWidth, heightAt(m_second, secondWidth));
@@ -194,13 +195,9 @@ private:
 };
 
 RecordingDetailView::RecordingDetailView(std::shared_ptr<RecordingItem> recording, Services services,
-                                         std::function<void(const std::shared_ptr<RecordingItem>&)> onMoved,
-                                         std::function<void()> dismiss, QWidget* parent)
-    : QWidget(parent)
-    , m_recording(std::move(recording))
-    , m_services(services)
-    , m_onMoved(std::move(onMoved))
-    , m_dismiss(std::move(dismiss))
+    std::function<void(const std::shared_ptr<RecordingItem>&)> onMoved, std::function<void()> dismiss, QWidget* parent)
+    : QWidget(parent), m_recording(std::move(recording)), m_services(services), m_onMoved(std::move(onMoved)),
+      m_dismiss(std::move(dismiss))
 {
     if (!m_services.clock)
         m_services.clock = &SystemDateClock::shared();
@@ -246,7 +243,7 @@ RecordingDetailView::RecordingDetailView(std::shared_ptr<RecordingItem> recordin
     retranslate();
     // Light and dark follow the desktop; stylesheets are set again then.
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &RecordingDetailView::applyColors);
+        &RecordingDetailView::applyColors);
     applyColors();
     layoutForWidth(width());
 }
@@ -265,12 +262,12 @@ QWidget* RecordingDetailView::buildPlayerPanel()
         m_playback->setRevision(m_services.recordingFiles->revision());
     column->addWidget(new PlayerFrame(m_playback, panel));
 
-    m_share = new VelmoraPrimaryButton(QStringLiteral(LUNAVEK_KEY("分享或导出视频")),
-                                       QStringLiteral("square.and.arrow.up"), panel);
+    m_share = new VelmoraPrimaryButton(
+        QStringLiteral(LUNAVEK_KEY("分享或导出视频")), QStringLiteral("square.and.arrow.up"), panel);
     m_share->setColor(VelmoraPalette::accentSolid());
     m_share->setMinimumBodyHeight(44);
     connect(m_share, &QPushButton::clicked, this,
-            [this] { popUpRecordingShareMenu(m_share, *m_services.fileReveal, m_recording->fileURL()); });
+        [this] { popUpRecordingShareMenu(m_share, *m_services.fileReveal, m_recording->fileURL()); });
     column->addWidget(m_share);
 
     m_reveal = new QPushButton(panel);
@@ -321,8 +318,8 @@ QWidget* RecordingDetailView::buildInformationColumn()
     m_title->setTextFormat(Qt::PlainText);
     header->addWidget(m_title, 1, Qt::AlignTop);
     header->addWidget(new VelmoraBadge(QStringLiteral(LUNAVEK_KEY("本机保存")), QStringLiteral("laptopcomputer"),
-                                       VelmoraPalette::accent(), info),
-                      0, Qt::AlignTop);
+                          VelmoraPalette::accent(), info),
+        0, Qt::AlignTop);
     infoColumn->addLayout(header);
     auto* divider = new QFrame(info);
     divider->setObjectName(QStringLiteral("detailDivider"));
@@ -337,8 +334,8 @@ QWidget* RecordingDetailView::buildInformationColumn()
     m_durationValue = secondaryLabel(info);
     m_sizeLabel = new QLabel(info);
     m_sizeValue = secondaryLabel(info);
-    const std::pair<QLabel*, QLabel*> rows[] = {
-        {m_recordedLabel, m_recordedValue}, {m_durationLabel, m_durationValue}, {m_sizeLabel, m_sizeValue}};
+    const std::pair<QLabel*, QLabel*> rows[]
+        = { { m_recordedLabel, m_recordedValue }, { m_durationLabel, m_durationValue }, { m_sizeLabel, m_sizeValue } };
     int line = 0;
     for (auto [label, value] : rows) {
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -370,8 +367,7 @@ QWidget* RecordingDetailView::buildInformationColumn()
 bool RecordingDetailView::movieIsAvailable() const
 {
     static const std::optional<QSet<QString>> unknown;
-    return isMovieAvailable(*m_recording,
-                            m_services.recordingFiles ? m_services.recordingFiles->fileNames() : unknown);
+    return isMovieAvailable(*m_recording, m_services.recordingFiles ? m_services.recordingFiles->fileNames() : unknown);
 }
 
 QString RecordingDetailView::fileSizeText() const
@@ -381,7 +377,7 @@ QString RecordingDetailView::fileSizeText() const
 
 QList<QLabel*> RecordingDetailView::informationRows() const
 {
-    return {m_recordedLabel, m_recordedValue, m_durationLabel, m_durationValue, m_sizeLabel, m_sizeValue};
+    return { m_recordedLabel, m_recordedValue, m_durationLabel, m_durationValue, m_sizeLabel, m_sizeValue };
 }
 
 bool RecordingDetailView::isShowingPlayer() const
@@ -410,7 +406,8 @@ void RecordingDetailView::refresh()
     const bool available = movieIsAvailable();
     m_playerPanel->setVisible(available);
     m_missingPanel->setVisible(!available);
-    m_title->setText(wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kDetailTitleCharacters)));
+    m_title->setText(
+        wrappableTitle(shownRecordingTitle(recordingDisplayTitle(*m_recording, locale), kDetailTitleCharacters)));
     m_recordedValue->setText(dateTimeText(m_recording->createdAt().toLocalTime(), locale));
     m_durationValue->setText(formatRecordingDuration(m_recording->duration()));
     m_sizeValue->setText(fileSizeText());
@@ -450,7 +447,7 @@ void RecordingDetailView::showDeleteConfirmation()
 
 void RecordingDetailView::confirmMoveToRecentlyDeleted()
 {
-    if (auto moved = moveRecordingsToRecentlyDeleted({m_recording}, *m_services.context, *m_services.clock); !moved) {
+    if (auto moved = moveRecordingsToRecentlyDeleted({ m_recording }, *m_services.context, *m_services.clock); !moved) {
         setOperationError(moved.error().message);
         return;
     }

@@ -51,8 +51,8 @@ public:
     static constexpr int kSideBySideWidth = 900;
 
     RecordingDetailView(std::shared_ptr<RecordingItem> recording, Services services,
-                        std::function<void(const std::shared_ptr<RecordingItem>&)> onMovedToRecentlyDeleted,
-                        std::function<void()> dismiss, QWidget* parent = nullptr);
+        std::function<void(const std::shared_ptr<RecordingItem>&)> onMovedToRecentlyDeleted,
+        std::function<void()> dismiss, QWidget* parent = nullptr);
     ~RecordingDetailView() override;
 
     const std::shared_ptr<RecordingItem>& recording() const { return m_recording; }

@@ -12,9 +12,7 @@ QString formatRecordingDuration(double seconds)
         value = 0;
     value = std::min(value, std::ldexp(1.0, 62));
     const auto whole = static_cast<std::int64_t>(value);
-    return QStringLiteral("%1:%2")
-        .arg(whole / 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace lunavek

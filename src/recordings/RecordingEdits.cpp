@@ -74,8 +74,8 @@ bool canSaveRecordingTitle(const QString& draft)
     return !trimmedRecordingTitle(draft).isEmpty();
 }
 
-platform::Expected<void> renameRecording(RecordingItem& recording, const QString& draft,
-                                         platform::ModelContext& context)
+platform::Expected<void> renameRecording(
+    RecordingItem& recording, const QString& draft, platform::ModelContext& context)
 {
     const QString previous = recording.title();
     recording.setTitle(trimmedRecordingTitle(draft));
@@ -86,7 +86,7 @@ platform::Expected<void> renameRecording(RecordingItem& recording, const QString
 }
 
 platform::Expected<void> moveRecordingsToRecentlyDeleted(const std::vector<std::shared_ptr<RecordingItem>>& recordings,
-                                                         platform::ModelContext& context, const DateClock& clock)
+    platform::ModelContext& context, const DateClock& clock)
 {
     for (const auto& recording : recordings)
         recording->setDeletedAt(clock.now());
@@ -99,7 +99,7 @@ platform::Expected<void> moveRecordingsToRecentlyDeleted(const std::vector<std::
 }
 
 platform::Expected<void> restoreRecordings(const std::vector<std::shared_ptr<RecordingItem>>& recordings,
-                                           platform::ModelContext& context, const DateClock& clock)
+    platform::ModelContext& context, const DateClock& clock)
 {
     for (const auto& recording : recordings)
         recording->setDeletedAt(std::nullopt);

@@ -45,18 +45,18 @@ bool canSaveRecordingTitle(const QString& draft);
 
 // Writes the trimmed draft as the take's title and saves, also when nothing
 // changed. A failed save puts the old title back and returns the error.
-platform::Expected<void> renameRecording(RecordingItem& recording, const QString& draft,
-                                         platform::ModelContext& context);
+platform::Expected<void> renameRecording(
+    RecordingItem& recording, const QString& draft, platform::ModelContext& context);
 
 // Moves takes to the recently deleted area, each stamped with the time read
 // for it, and saves. A failed save makes them live again and returns the error.
 platform::Expected<void> moveRecordingsToRecentlyDeleted(const std::vector<std::shared_ptr<RecordingItem>>& recordings,
-                                                         platform::ModelContext& context, const DateClock& clock);
+    platform::ModelContext& context, const DateClock& clock);
 
 // Brings takes back from the recently deleted area and saves. A failed save
 // marks them deleted again, as of now, and returns the error.
 platform::Expected<void> restoreRecordings(const std::vector<std::shared_ptr<RecordingItem>>& recordings,
-                                           platform::ModelContext& context, const DateClock& clock);
+    platform::ModelContext& context, const DateClock& clock);
 
 // Whether a take's movie can be shown: not when the listed folder lacks its
 // name, otherwise when a file stands at its path (asked each time).

@@ -15,8 +15,8 @@ QString formatFileSize(qint64 bytes, const QLocale& locale)
     if (bytes < 0)
         bytes = 0;
     if (bytes < 1000)
-        return appLocalizedString("%lld 字节", {QString::number(bytes)}, locale);
-    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+        return appLocalizedString("%lld 字节", { QString::number(bytes) }, locale);
+    static const char* const units[] = { "KB", "MB", "GB", "TB", "PB", "EB" };
     double value = double(bytes);
     int unit = -1;
     do {

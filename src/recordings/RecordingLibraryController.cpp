@@ -14,9 +14,7 @@
 namespace lunavek {
 
 RecordingLibraryController::RecordingLibraryController(platform::ModelContext& context,
-                                                       RecordingFileMonitor* recordingFiles,
-                                                       platform::Scheduler& scheduler, const DateClock& clock,
-                                                       QObject* parent)
+    RecordingFileMonitor* recordingFiles, platform::Scheduler& scheduler, const DateClock& clock, QObject* parent)
     : QObject(parent), m_context(context), m_recordingFiles(recordingFiles), m_scheduler(scheduler), m_clock(clock)
 {
     m_undo = new SoftDeleteUndoController<RecordingItem>(m_context, m_scheduler, m_clock, this);
@@ -25,8 +23,8 @@ RecordingLibraryController::RecordingLibraryController(platform::ModelContext& c
     m_query = std::make_unique<RecordingQuery>(m_context, liveRecordings());
     connect(m_query.get(), &platform::LiveQuery::changed, this, &RecordingLibraryController::invalidate);
     if (m_recordingFiles)
-        connect(m_recordingFiles, &RecordingFileMonitor::revisionChanged, this,
-                &RecordingLibraryController::invalidate);
+        connect(
+            m_recordingFiles, &RecordingFileMonitor::revisionChanged, this, &RecordingLibraryController::invalidate);
 }
 
 RecordingLibraryController::~RecordingLibraryController() = default;
@@ -109,7 +107,7 @@ void RecordingLibraryController::setSearch(const QString& search)
 void RecordingLibraryController::moveToRecentlyDeleted(const std::shared_ptr<RecordingItem>& recording)
 {
     if (recording)
-        move({recording});
+        move({ recording });
 }
 
 void RecordingLibraryController::moveToRecentlyDeleted(std::vector<int> offsets)

@@ -39,7 +39,7 @@ public:
     static constexpr double kUndoSeconds = SoftDeleteUndo::kUndoSeconds;
 
     RecordingLibraryController(platform::ModelContext& context, RecordingFileMonitor* recordingFiles,
-                               platform::Scheduler& scheduler, const DateClock& clock, QObject* parent = nullptr);
+        platform::Scheduler& scheduler, const DateClock& clock, QObject* parent = nullptr);
     ~RecordingLibraryController() override;
 
     // Every live take, newest first.

@@ -60,8 +60,8 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
         m_services.clock = &SystemDateClock::shared();
     if (!m_services.fileReveal)
         m_services.fileReveal = &platform::FileReveal::shared();
-    m_controller = new RecordingLibraryController(*m_services.context, m_services.recordingFiles,
-                                                  *m_services.scheduler, *m_services.clock, this);
+    m_controller = new RecordingLibraryController(
+        *m_services.context, m_services.recordingFiles, *m_services.scheduler, *m_services.clock, this);
 
     setObjectName(QStringLiteral("recordingLibrary"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -106,7 +106,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     m_list->setModel(m_model);
     keepCurrentRowNextToRemovedRows(m_list);
     listLayout->addWidget(m_list);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
         connect(m_model, signal, m_list, [this] { m_list->updateGeometry(); });
     connect(m_model, &QAbstractItemModel::modelReset, m_list, [this] { m_list->updateGeometry(); });
     connect(m_list, &RecordingListView::openRequested, this, [this](int row) {
@@ -119,7 +119,7 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     });
     // The list's delete action: the offset of the row in the filtered list.
     connect(m_list, &RecordingListView::deleteRequested, this,
-            [this](int row) { m_controller->moveToRecentlyDeleted(std::vector<int>{row}); });
+        [this](int row) { m_controller->moveToRecentlyDeleted(std::vector<int> { row }); });
     connect(m_list, &RecordingListView::contextMenuRequested, this, [this](int row, const QPoint& at) {
         QMenu* menu = buildContextMenu(row, this);
         if (!menu)
@@ -185,8 +185,8 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
     connect(m_removeStale, &QPushButton::clicked, m_controller, &RecordingLibraryController::removeStaleRecords);
     bar->addWidget(m_removeStale);
     bottom->addWidget(m_missingBar);
-    m_undoBanner = new VelmoraUndoBanner(QStringLiteral(LUNAVEK_KEY("视频已移到最近删除")),
-                                         [this] { m_controller->undoMove(); }, m_bottom);
+    m_undoBanner = new VelmoraUndoBanner(
+        QStringLiteral(LUNAVEK_KEY("视频已移到最近删除")), [this] { m_controller->undoMove(); }, m_bottom);
     bottom->addWidget(m_undoBanner);
     // The inset follows what it holds as it changes (the banner leaving at the
     // end of its exit), not only when the lists change.
@@ -198,18 +198,18 @@ RecordingLibraryView::RecordingLibraryView(Services services, std::function<void
 
     m_operationError = new VelmoraOperationError(this);
     connect(m_controller, &RecordingLibraryController::operationErrorChanged, this,
-            [this] { m_operationError->setMessage(m_controller->operationError()); });
+        [this] { m_operationError->setMessage(m_controller->operationError()); });
     connect(m_operationError, &VelmoraOperationError::messageChanged, this,
-            [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
+        [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
 
     connect(m_controller, &RecordingLibraryController::listChanged, this, &RecordingLibraryView::updateList);
-    connect(m_controller, &RecordingLibraryController::pendingUndoChanged, this,
-            &RecordingLibraryView::updateUndoBanner);
+    connect(
+        m_controller, &RecordingLibraryController::pendingUndoChanged, this, &RecordingLibraryView::updateUndoBanner);
 
     retranslate();
     // Light and dark follow the desktop; stylesheets are set again then.
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &RecordingLibraryView::applyColors);
+        &RecordingLibraryView::applyColors);
     applyColors();
     updateList();
 }
@@ -218,7 +218,7 @@ RecordingLibraryView::~RecordingLibraryView() = default;
 
 RecordingDetailView::Services RecordingLibraryView::detailServices() const
 {
-    return {m_services.context, m_services.recordingFiles, m_services.clock, m_services.fileReveal};
+    return { m_services.context, m_services.recordingFiles, m_services.clock, m_services.fileReveal };
 }
 
 void RecordingLibraryView::updateList()
@@ -244,16 +244,16 @@ QMenu* RecordingLibraryView::buildContextMenu(int row, QWidget* parent)
     auto* menu = new QMenu(parent);
     const QColor text = palette().color(QPalette::WindowText);
     menu->addAction(recordingSymbolIcon(QStringLiteral("pencil"), text), appLocalizedString("重命名"), this,
-                    [this, recording] { renameRecording(recording); });
+        [this, recording] { renameRecording(recording); });
     // Offered only while the movie is there, as checked now.
     const QString path = recording->filePath();
     if (!path.isEmpty() && QFileInfo::exists(path))
         menu->addAction(recordingSymbolIcon(QStringLiteral("folder"), text), appLocalizedString("在文件管理器中显示"),
-                        this, [this, recording] { revealInFileManager(recording); });
+            this, [this, recording] { revealInFileManager(recording); });
     menu->addSeparator();
     QAction* move = menu->addAction(recordingSymbolIcon(QStringLiteral("trash"), QColor(255, 59, 48)),
-                                    appLocalizedString("移到最近删除"), this,
-                                    [this, recording] { m_controller->moveToRecentlyDeleted(recording); });
+        appLocalizedString("移到最近删除"), this,
+        [this, recording] { m_controller->moveToRecentlyDeleted(recording); });
     move->setObjectName(QStringLiteral("destructive"));
     return menu;
 }
@@ -290,29 +290,30 @@ void RecordingLibraryView::updateOverlays()
     if (empty && (!m_emptyState || m_emptyForMissing != missingOnly)) {
         delete m_emptyState;
         m_emptyForMissing = missingOnly;
-        m_emptyState = missingOnly
-                           ? new VelmoraEmptyState(QStringLiteral(LUNAVEK_KEY("视频文件已移除")),
-                                                   QStringLiteral(LUNAVEK_KEY("视频文件已在文件管理器中移除，恢复文件后会自动重新显示。")),
-                                                   QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
-                                                   [this] { showScripts(); }, m_emptyHolder)
-                           : new VelmoraEmptyState(QStringLiteral(LUNAVEK_KEY("还没有录制")),
-                                                   QStringLiteral(LUNAVEK_KEY("从一篇文稿开始，录制完成的视频会安全保存在这里。")),
-                                                   QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
-                                                   [this] { showScripts(); }, m_emptyHolder);
+        m_emptyState = missingOnly ? new VelmoraEmptyState(
+                           QStringLiteral(LUNAVEK_KEY("视频文件已移除")),
+                           QStringLiteral(LUNAVEK_KEY("视频文件已在文件管理器中移除，恢复文件后会自动重新显示。")),
+                           QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
+                           [this] { showScripts(); }, m_emptyHolder)
+                                   : new VelmoraEmptyState(
+                                       QStringLiteral(LUNAVEK_KEY("还没有录制")),
+                                       QStringLiteral(LUNAVEK_KEY("从一篇文稿开始，录制完成的视频会安全保存在这里。")),
+                                       QStringLiteral("video.badge.plus"), QStringLiteral(LUNAVEK_KEY("去创建文稿")),
+                                       [this] { showScripts(); }, m_emptyHolder);
         static_cast<QVBoxLayout*>(m_emptyHolder->layout())->insertWidget(1, m_emptyState);
     }
     m_emptyHolder->setVisible(empty);
     const bool noMatch = !empty && m_controller->visibleRecordings().empty();
     m_searchUnavailable->setVisible(noMatch);
     if (noMatch) {
-        m_searchUnavailableTitle->setText(appLocalizedString("没有“%@”的结果", {m_controller->search().trimmed()}));
+        m_searchUnavailableTitle->setText(appLocalizedString("没有“%@”的结果", { m_controller->search().trimmed() }));
         m_searchUnavailableMessage->setText(appLocalizedString("请检查拼写或尝试新的搜索。"));
     }
 
     m_missingBar->setVisible(!missing.empty());
     if (!missing.empty())
         m_missingText->setText(
-            appLocalizedString("%lld 个视频文件已在文件管理器中移除", {QString::number(missing.size())}));
+            appLocalizedString("%lld 个视频文件已在文件管理器中移除", { QString::number(missing.size()) }));
     placeOverlays();
 }
 
@@ -353,7 +354,7 @@ void RecordingLibraryView::openRecording(const std::shared_ptr<RecordingItem>& r
         return;
     m_detailSheet = new RecordingDetailSheet(
         recording, detailServices(),
-        [this](const std::shared_ptr<RecordingItem>& moved) { m_controller->showUndo({moved}); }, window());
+        [this](const std::shared_ptr<RecordingItem>& moved) { m_controller->showUndo({ moved }); }, window());
     m_detailSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_detailSheet->open();
 }
@@ -410,7 +411,7 @@ QString RecordingLibraryView::missingBarText() const
     return m_missingText->text();
 }
 
-void RecordingLibraryView::pageShown() {}
+void RecordingLibraryView::pageShown() { }
 
 void RecordingLibraryView::pageAboutToHide()
 {
@@ -464,12 +465,11 @@ void RecordingLibraryView::applyColors()
                                  "QLineEdit { border: 1px solid %3; border-radius: 8px; padding: 5px 8px;"
                                  " background: %2; }"
                                  "QLineEdit:focus { border: 1px solid %5; }")
-                      .arg(background.name(), surface.name(), rgba(hairline, hairline.alphaF()),
-                           rgba(surface, 0.92), accent.name(), rgba(accent, 0.08), rgba(accent, 0.35),
-                           rgba(accent, 0.14)));
+                      .arg(background.name(), surface.name(), rgba(hairline, hairline.alphaF()), rgba(surface, 0.92),
+                          accent.name(), rgba(accent, 0.08), rgba(accent, 0.35), rgba(accent, 0.14)));
     const QColor secondary = palette().color(QPalette::PlaceholderText);
-    m_missingIcon->setPixmap(recordingSymbolPixmap(QStringLiteral("folder.badge.questionmark"), 16, secondary,
-                                                   devicePixelRatioF()));
+    m_missingIcon->setPixmap(
+        recordingSymbolPixmap(QStringLiteral("folder.badge.questionmark"), 16, secondary, devicePixelRatioF()));
     m_searchUnavailableIcon->setPixmap(
         recordingSymbolPixmap(QStringLiteral("magnifyingglass"), 40, secondary, devicePixelRatioF()));
     if (!m_searchIcon)

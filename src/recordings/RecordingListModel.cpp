@@ -8,13 +8,13 @@
 
 namespace lunavek {
 
-RecordingListModel::RecordingListModel(QObject* parent) : QAbstractListModel(parent) {}
+RecordingListModel::RecordingListModel(QObject* parent) : QAbstractListModel(parent) { }
 
 RecordingListModel::~RecordingListModel() = default;
 
 RecordingListModel::Shown RecordingListModel::shownOf(const RecordingItem& recording)
 {
-    return {recording.title(), recording.duration()};
+    return { recording.title(), recording.duration() };
 }
 
 void RecordingListModel::setRecordings(const Recordings& recordings)

@@ -23,9 +23,9 @@ class RecordingListModel : public QAbstractListModel {
 public:
     enum Role {
         RecordingRole = Qt::UserRole + 1, // the record, as a RecordingItem*
-        DurationRole,                     // seconds, double
-        CreatedAtRole,                    // QDateTime
-        FileUrlRole,                      // QUrl of the movie
+        DurationRole, // seconds, double
+        CreatedAtRole, // QDateTime
+        FileUrlRole, // QUrl of the movie
     };
     using Recordings = std::vector<std::shared_ptr<RecordingItem>>;
 

@@ -94,7 +94,7 @@ QStringList layTitle(const QString& title, const QFont& font, int width)
 
 // Delegate
 
-RecordingRowDelegate::RecordingRowDelegate(RecordingListView* view) : QStyledItemDelegate(view), m_view(view) {}
+RecordingRowDelegate::RecordingRowDelegate(RecordingListView* view) : QStyledItemDelegate(view), m_view(view) { }
 
 RecordingRowDelegate::~RecordingRowDelegate()
 {
@@ -116,16 +116,16 @@ QSize RecordingRowDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 {
     if (m_rowHeight == 0)
         m_rowHeight = rowHeight();
-    return {option.rect.width() > 0 ? option.rect.width() : 400, m_rowHeight};
+    return { option.rect.width() > 0 ? option.rect.width() : 400, m_rowHeight };
 }
 
 QPixmap RecordingRowDelegate::missingBadge(qreal devicePixelRatio) const
 {
     const QString key = appLocalizedString("文件缺失") + QString::number(devicePixelRatio)
-                        + VelmoraPalette::surface().resolved().name();
+        + VelmoraPalette::surface().resolved().name();
     if (key != m_badgeKey) {
-        VelmoraBadge badge(QStringLiteral(LUNAVEK_KEY("文件缺失")), QStringLiteral("exclamationmark.triangle"),
-                           systemOrange());
+        VelmoraBadge badge(
+            QStringLiteral(LUNAVEK_KEY("文件缺失")), QStringLiteral("exclamationmark.triangle"), systemOrange());
         badge.setAttribute(Qt::WA_TranslucentBackground);
         badge.resize(badge.sizeHint());
         QPixmap pixmap(badge.size() * devicePixelRatio);
@@ -138,12 +138,12 @@ QPixmap RecordingRowDelegate::missingBadge(qreal devicePixelRatio) const
     return m_badge;
 }
 
-RecordingRowContent RecordingRowDelegate::contentOf(const RecordingItem& recording, const QLocale& locale,
-                                                     int textWidth)
+RecordingRowContent RecordingRowDelegate::contentOf(
+    const RecordingItem& recording, const QLocale& locale, int textWidth)
 {
     RecordingRowContent content;
-    content.titleLines = layTitle(shownRecordingTitle(recordingDisplayTitle(recording, locale), kRowTitleCharacters),
-                                  titleFont(), textWidth);
+    content.titleLines = layTitle(
+        shownRecordingTitle(recordingDisplayTitle(recording, locale), kRowTitleCharacters), titleFont(), textWidth);
     content.date = relativeText(recording.createdAt().toLocalTime(), locale);
     content.duration = formatRecordingDuration(recording.duration());
     const QString path = recording.filePath();
@@ -211,7 +211,8 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     if (index.row() + 1 < index.model()->rowCount()) {
         p->setPen(QPen(VelmoraPalette::hairline().resolved(), 1));
         const qreal y = row.bottom() + 0.5;
-        p->drawLine(QPointF(row.left() + kInsetH + kThumbnailSize.width() + kGap, y), QPointF(row.right() - kInsetH, y));
+        p->drawLine(
+            QPointF(row.left() + kInsetH + kThumbnailSize.width() + kGap, y), QPointF(row.right() - kInsetH, y));
     }
 
     const QLocale locale = interfaceLocale();
@@ -223,7 +224,7 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const QFileInfo info(recording->filePath());
     const bool exists = !content.fileMissing;
     const QRect thumb(row.left() + kInsetH, row.top() + (row.height() - kThumbnailSize.height()) / 2,
-                      kThumbnailSize.width(), kThumbnailSize.height());
+        kThumbnailSize.width(), kThumbnailSize.height());
     {
         p->save();
         QPainterPath clip;
@@ -264,7 +265,7 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         const QFontMetrics metrics(font);
         const QSize badge(metrics.horizontalAdvance(duration) + 12, metrics.height() + 6);
         const QRectF capsule(thumb.right() + 1 - 5 - badge.width(), thumb.bottom() + 1 - 5 - badge.height(),
-                             badge.width(), badge.height());
+            badge.width(), badge.height());
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(0, 0, 0, int(0.68 * 255)));
         p->drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
@@ -298,8 +299,9 @@ void RecordingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const QString when = dateMetrics.elidedText(content.date, Qt::ElideRight, std::max(0, textWidth - badgeRoom));
     p->drawText(QRect(textLeft, y, textWidth, dateLine), Qt::AlignLeft | Qt::AlignVCenter, when);
     if (!badge.isNull())
-        p->drawPixmap(QPoint(textLeft + dateMetrics.horizontalAdvance(when) + 10, y + (dateLine - badgeSize.height()) / 2),
-                      badge);
+        p->drawPixmap(
+            QPoint(textLeft + dateMetrics.horizontalAdvance(when) + 10, y + (dateLine - badgeSize.height()) / 2),
+            badge);
     p->restore();
 }
 
@@ -337,12 +339,12 @@ QSize RecordingListView::sizeHint() const
     const int rows = model() ? model()->rowCount() : 0;
     QStyleOptionViewItem option;
     const_cast<RecordingListView*>(this)->initViewItemOption(&option);
-    return {QListView::sizeHint().width(), rows * m_delegate->sizeHint(option, {}).height() + 2 * frameWidth()};
+    return { QListView::sizeHint().width(), rows * m_delegate->sizeHint(option, {}).height() + 2 * frameWidth() };
 }
 
 QSize RecordingListView::minimumSizeHint() const
 {
-    return {0, 0};
+    return { 0, 0 };
 }
 
 void RecordingListView::setKeyboardFocus(bool shown)
@@ -445,12 +447,11 @@ void RecordingListView::focusInEvent(QFocusEvent* event)
 
 void RecordingListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QModelIndex index
-        = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
     if (!index.isValid())
         return;
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                                   : viewport()->mapToGlobal(visualRect(index).center());
+                                                                  : viewport()->mapToGlobal(visualRect(index).center());
     emit contextMenuRequested(index.row(), at);
 }
 

@@ -38,7 +38,7 @@ struct RecordingRowContent {
 class RecordingRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr QSize kThumbnailSize{88, 64};
+    static constexpr QSize kThumbnailSize { 88, 64 };
 
     explicit RecordingRowDelegate(RecordingListView* view);
     ~RecordingRowDelegate() override;

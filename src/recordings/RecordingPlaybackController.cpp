@@ -101,7 +101,8 @@ void RecordingPlaybackController::reset()
         emit currentItemChanged();
 }
 
-void RecordingPlaybackController::fail(RecordingPlaybackFailure failure, quint64 generation, std::optional<QString> error)
+void RecordingPlaybackController::fail(
+    RecordingPlaybackFailure failure, quint64 generation, std::optional<QString> error)
 {
     if (generation != m_generation)
         return;

@@ -19,8 +19,8 @@ QString rawValue(RecordingPlaybackFailure failure)
 
 std::optional<RecordingPlaybackFailure> recordingPlaybackFailureFromRawValue(const QString& raw)
 {
-    for (auto failure : {RecordingPlaybackFailure::missingFile, RecordingPlaybackFailure::invalidMedia,
-                         RecordingPlaybackFailure::playback}) {
+    for (auto failure : { RecordingPlaybackFailure::missingFile, RecordingPlaybackFailure::invalidMedia,
+             RecordingPlaybackFailure::playback }) {
         if (rawValue(failure) == raw)
             return failure;
     }

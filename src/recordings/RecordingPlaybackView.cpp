@@ -99,13 +99,13 @@ RecordingPlaybackView::RecordingPlaybackView(QUrl url, QWidget* parent) : QWidge
     m_failurePanel = new QWidget(this);
     m_failurePanel->setObjectName(QStringLiteral("playbackFailure"));
     m_failurePanel->setAttribute(Qt::WA_StyledBackground, true);
-    m_failurePanel->setStyleSheet(QStringLiteral(
-        "#playbackFailure { background: rgba(0,0,0,0.9); }"
-        "#playbackFailure QLabel { color: white; }"
-        "#playbackFailure QPushButton { color: white; background: rgba(255,255,255,0.14);"
-        " border: 1px solid rgba(255,255,255,0.35); border-radius: 6px; padding: 5px 14px; }"
-        "#playbackFailure QPushButton:hover { background: rgba(255,255,255,0.22); }"
-        "#playbackFailure QPushButton:pressed { background: rgba(255,255,255,0.30); }"));
+    m_failurePanel->setStyleSheet(
+        QStringLiteral("#playbackFailure { background: rgba(0,0,0,0.9); }"
+                       "#playbackFailure QLabel { color: white; }"
+                       "#playbackFailure QPushButton { color: white; background: rgba(255,255,255,0.14);"
+                       " border: 1px solid rgba(255,255,255,0.35); border-radius: 6px; padding: 5px 14px; }"
+                       "#playbackFailure QPushButton:hover { background: rgba(255,255,255,0.22); }"
+                       "#playbackFailure QPushButton:pressed { background: rgba(255,255,255,0.30); }"));
     auto* column = new QVBoxLayout(m_failurePanel);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
@@ -143,8 +143,8 @@ RecordingPlaybackView::RecordingPlaybackView(QUrl url, QWidget* parent) : QWidge
 
     connect(m_controller, &RecordingPlaybackController::isLoadingChanged, this, &RecordingPlaybackView::updateContent);
     connect(m_controller, &RecordingPlaybackController::failureChanged, this, &RecordingPlaybackView::updateContent);
-    connect(m_controller, &RecordingPlaybackController::currentItemChanged, this,
-            &RecordingPlaybackView::updateContent);
+    connect(
+        m_controller, &RecordingPlaybackController::currentItemChanged, this, &RecordingPlaybackView::updateContent);
 
     retranslate();
     updateContent();
@@ -157,12 +157,12 @@ RecordingPlaybackView::~RecordingPlaybackView()
 
 void RecordingPlaybackView::setUrl(const QUrl& url)
 {
-    setRequest({url, m_request.revision});
+    setRequest({ url, m_request.revision });
 }
 
 void RecordingPlaybackView::setRevision(int revision)
 {
-    setRequest({m_request.url, revision});
+    setRequest({ m_request.url, revision });
 }
 
 void RecordingPlaybackView::setRequest(PlaybackRequest request)

@@ -8,8 +8,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVideoWidget>
 
@@ -41,7 +41,7 @@ QToolButton* makeBarButton(QWidget* parent)
 // The first frame, fitted on black.
 class PosterView : public QWidget {
 public:
-    explicit PosterView(const QImage& image, QWidget* parent) : QWidget(parent), m_image(image) {}
+    explicit PosterView(const QImage& image, QWidget* parent) : QWidget(parent), m_image(image) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -115,7 +115,7 @@ RecordingPlayerView::RecordingPlayerView(QWidget* parent) : QWidget(parent)
     m_time = new QLabel(m_bar);
     QFont mono = m_time->font();
     mono.setStyleHint(QFont::Monospace);
-    mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    mono.setFamilies({ QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace") });
     mono.setPointSizeF(mono.pointSizeF() * 0.85);
     m_time->setFont(mono);
     m_fullScreen = makeBarButton(m_bar);
@@ -250,7 +250,8 @@ void RecordingPlayerView::updateControls()
     const bool playing = m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
     if (playing)
         leavePoster();
-    m_play->setIcon(recordingSymbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white));
+    m_play->setIcon(
+        recordingSymbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white));
     m_play->setToolTip(playing ? appLocalizedString("暂停") : appLocalizedString("播放"));
     const bool hasMovie = m_player && !m_player->source().isEmpty();
     m_play->setEnabled(hasMovie);
@@ -267,8 +268,8 @@ void RecordingPlayerView::updateTime()
         const QSignalBlocker block(m_position);
         m_position->setValue(int(std::min<qint64>(position, INT_MAX)));
     }
-    m_time->setText(formatRecordingDuration(position / 1000.0) + QStringLiteral(" / ") +
-                    formatRecordingDuration(duration / 1000.0));
+    m_time->setText(formatRecordingDuration(position / 1000.0) + QStringLiteral(" / ")
+        + formatRecordingDuration(duration / 1000.0));
 }
 
 void RecordingPlayerView::retranslate()

@@ -75,7 +75,7 @@ private:
 class RecordingPlayerContainer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize kMinimumPlayerSize{320, 180};
+    static constexpr QSize kMinimumPlayerSize { 320, 180 };
 
     explicit RecordingPlayerContainer(QWidget* parent = nullptr);
 

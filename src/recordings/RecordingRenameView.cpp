@@ -21,8 +21,8 @@
 
 namespace lunavek {
 
-RecordingRenameView::RecordingRenameView(std::shared_ptr<RecordingItem> recording, platform::ModelContext& context,
-                                         QWidget* parent)
+RecordingRenameView::RecordingRenameView(
+    std::shared_ptr<RecordingItem> recording, platform::ModelContext& context, QWidget* parent)
     : QDialog(parent), m_recording(std::move(recording)), m_context(context)
 {
     setDialogOfWindow(this);
@@ -73,12 +73,12 @@ RecordingRenameView::RecordingRenameView(std::shared_ptr<RecordingItem> recordin
 
     const QColor background = VelmoraPalette::background().resolved();
     const QColor hairline = VelmoraPalette::hairline().resolved();
-    setStyleSheet(QStringLiteral("#renameSheet { background: %1; }"
-                                 "#renameSheet QLineEdit { background: transparent; padding: 4px 0; }"
-                                 "#renameSheet QPushButton:!default { background: %2; border: 1px solid %3;"
-                                 " border-radius: 8px; padding: 0 16px; font-weight: 600; }")
-                      .arg(background.name(), VelmoraPalette::surface().resolved().name(),
-                           hairline.name(QColor::HexArgb)));
+    setStyleSheet(
+        QStringLiteral("#renameSheet { background: %1; }"
+                       "#renameSheet QLineEdit { background: transparent; padding: 4px 0; }"
+                       "#renameSheet QPushButton:!default { background: %2; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 0 16px; font-weight: 600; }")
+            .arg(background.name(), VelmoraPalette::surface().resolved().name(), hairline.name(QColor::HexArgb)));
 
     connect(m_field, &QLineEdit::textChanged, this, &RecordingRenameView::updateDone);
     retranslate();

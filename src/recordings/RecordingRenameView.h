@@ -26,8 +26,8 @@ class ModelContext;
 class RecordingRenameView : public QDialog {
     Q_OBJECT
 public:
-    RecordingRenameView(std::shared_ptr<RecordingItem> recording, platform::ModelContext& context,
-                        QWidget* parent = nullptr);
+    RecordingRenameView(
+        std::shared_ptr<RecordingItem> recording, platform::ModelContext& context, QWidget* parent = nullptr);
 
     QLineEdit* titleField() const { return m_field; }
     QPushButton* doneButton() const { return m_done; }

@@ -17,7 +17,7 @@ QPixmap recordingSymbolPixmap(const QString& symbol, int size, const QColor& col
 QIcon recordingSymbolIcon(const QString& symbol, const QColor& color, int size)
 {
     QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
+    for (qreal ratio : { 1.0, 2.0 })
         icon.addPixmap(recordingSymbolPixmap(symbol, size, color, ratio));
     return icon;
 }

@@ -1,7 +1,7 @@
 #include "recordings/ThumbnailCache.h"
 
-#include "platform/media/FrameGrabber.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/FrameGrabber.h"
 
 namespace lunavek {
 
@@ -23,7 +23,7 @@ ThumbnailCache& ThumbnailCache::shared()
 
 std::optional<QImage> ThumbnailCache::cached(const QUrl& url, qint64 version)
 {
-    const auto it = m_entries.constFind(Key{url, version});
+    const auto it = m_entries.constFind(Key { url, version });
     if (it == m_entries.constEnd() || !(*it)->done)
         return std::nullopt;
     (*it)->lastUse = ++m_uses;
@@ -65,7 +65,7 @@ void ThumbnailCache::keepWithinBudget()
 platform::Task<QImage> ThumbnailCache::thumbnail(QUrl url, qint64 version, platform::CancelToken token)
 {
     forgetOtherVersions(url, version);
-    const Key key{url, version};
+    const Key key { url, version };
     std::shared_ptr<Entry> entry = m_entries.value(key);
     if (entry) {
         entry->lastUse = ++m_uses;

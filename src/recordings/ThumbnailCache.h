@@ -23,7 +23,7 @@ namespace lunavek {
 class ThumbnailCache {
 public:
     // Pictures are scaled down to fit this box.
-    static constexpr QSize kMaximumSize{360, 360};
+    static constexpr QSize kMaximumSize { 360, 360 };
     // About 110 pictures of a 16:9 movie; a screenful of rows needs a dozen.
     static constexpr qint64 kDefaultBudgetBytes = 32ll * 1024 * 1024;
 
@@ -37,7 +37,8 @@ public:
     // shared with every other caller of the same request. A cancelled token
     // stops a decoding that has not finished (its picture is not kept) and
     // yields a null image.
-    platform::Task<QImage> thumbnail(QUrl url, qint64 version, platform::CancelToken token = platform::CancelToken::none());
+    platform::Task<QImage> thumbnail(
+        QUrl url, qint64 version, platform::CancelToken token = platform::CancelToken::none());
 
     // How many decodings were started; lets tests see that requests share.
     int generationCount() const { return m_generations; }

@@ -31,12 +31,12 @@ VideoThumbnailView::~VideoThumbnailView()
 
 void VideoThumbnailView::setUrl(const QUrl& url)
 {
-    setRequest({url, m_request.revision});
+    setRequest({ url, m_request.revision });
 }
 
 void VideoThumbnailView::setRevision(int revision)
 {
-    setRequest({m_request.url, revision});
+    setRequest({ m_request.url, revision });
 }
 
 void VideoThumbnailView::setRequest(VideoThumbnailRequest request)

@@ -8,9 +8,9 @@
 #include "platform/store/LiveQuery.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "recordings/RecordingFileMonitor.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/SessionServices.h"
+#include "recordings/RecordingFileMonitor.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/FocusedValues.h"
 #include "shell/RootSidebar.h"
@@ -339,7 +339,8 @@ void ContentView::presentPrompterSession(const std::shared_ptr<ScriptItem>& scri
         delete m_sessionPage.data();
     }
     m_activeSessionScript = script;
-    PrompterSessionView* page = makePrompterSessionPage(script, [this] { dismissPrompterSession(); },
+    PrompterSessionView* page = makePrompterSessionPage(
+        script, [this] { dismissPrompterSession(); },
         m_sessionServices ? m_sessionServices() : makeMachineSessionServices(m_services), pageContext());
     page->setParent(m_layers);
     m_sessionPage = page;

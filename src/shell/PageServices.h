@@ -24,7 +24,7 @@ struct PageServices {
     std::shared_ptr<platform::CaptureSystem> captureSystem;
     platform::Scheduler* scheduler = nullptr;
     const platform::Clock* clock = nullptr; // uptime, for sessions
-    const DateClock* dateClock = nullptr;   // the date, for the libraries
+    const DateClock* dateClock = nullptr; // the date, for the libraries
     platform::DevicePermissions* permissions = nullptr;
     platform::FileReveal* fileReveal = nullptr;
 

@@ -106,7 +106,8 @@ QWidget* makeHomePage(ContentView& window)
     return new HomeView(services, std::move(actions));
 }
 
-QWidget* makeScriptEditorPage(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page)
+QWidget* makeScriptEditorPage(
+    const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit, const PageContext& page)
 {
     ScriptEditorView::Services services;
     services.context = page.context;
@@ -130,16 +131,16 @@ QWidget* makePreparationPage(const std::shared_ptr<ScriptItem>& script, ContentV
     PreparationView::Services services;
     services.context = page.context;
     services.permissions = page.services.permissions;
-    services.presentPrompterSession = [window = QPointer<ContentView>(&window)](
-                                          const std::shared_ptr<ScriptItem>& shown) {
-        if (window)
-            window->presentPrompterSession(shown);
-    };
+    services.presentPrompterSession
+        = [window = QPointer<ContentView>(&window)](const std::shared_ptr<ScriptItem>& shown) {
+              if (window)
+                  window->presentPrompterSession(shown);
+          };
     return new PreparationView(script, std::move(services));
 }
 
-PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script,
-    std::function<void()> onDismiss, PrompterSessionServices services, const PageContext& page)
+PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& script, std::function<void()> onDismiss,
+    PrompterSessionServices services, const PageContext& page)
 {
     PrompterSessionModel::Environment environment;
     environment.context = page.context;
@@ -148,7 +149,7 @@ PrompterSessionView* makePrompterSessionPage(const std::shared_ptr<ScriptItem>& 
     auto* view = new PrompterSessionView(std::move(model));
     installSessionChrome(*view);
     installDisplaySettingsSheet(*view);
-    installCompletionScreen(*view, {page.services.fileReveal, page.recordingFiles});
+    installCompletionScreen(*view, { page.services.fileReveal, page.recordingFiles });
     return view;
 }
 

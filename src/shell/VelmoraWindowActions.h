@@ -14,7 +14,6 @@ struct VelmoraWindowActions {
     static constexpr const char* newScriptCommandName = "newScriptCommand";
     static constexpr const char* saveCommandName = "saveCommand";
 
-
     std::function<void()> createScript;
     std::function<void(RootTab)> navigate;
 };

@@ -12,7 +12,7 @@ using platform::AudioFormat;
 using platform::PcmBuffer;
 
 AnalyzerAudioSink::AnalyzerAudioSink(AudioFormat analyzerFormat, std::shared_ptr<platform::AnalyzerInputStream> stream,
-                                     FailureHandler failureHandler, const platform::Clock& clock)
+    FailureHandler failureHandler, const platform::Clock& clock)
     : m_analyzerFormat(std::move(analyzerFormat)), m_stream(std::move(stream)),
       m_failureHandler(std::move(failureHandler)), m_clock(clock)
 {
@@ -139,29 +139,29 @@ AnalyzerAudioSink::Conversion AnalyzerAudioSink::convert(const PcmBuffer& buffer
         // The stream only ever holds buffers the sink made itself.
         auto copy = PcmBuffer::copyOf(buffer);
         if (!copy)
-            return {Outcome::failed, nullptr};
-        return {Outcome::converted, std::move(copy)};
+            return { Outcome::failed, nullptr };
+        return { Outcome::converted, std::move(copy) };
     }
     if (!(m_converter && m_converterInputFormat && *m_converterInputFormat == buffer.format())) {
         m_converter = AudioConverter::make(buffer.format(), m_analyzerFormat);
         m_converterInputFormat = buffer.format();
     }
     if (!m_converter)
-        return {Outcome::failed, nullptr};
-    const std::uint32_t capacity = AudioConverter::outputCapacity(buffer.frameLength(), buffer.format().sampleRate(),
-                                                                  m_analyzerFormat.sampleRate());
+        return { Outcome::failed, nullptr };
+    const std::uint32_t capacity = AudioConverter::outputCapacity(
+        buffer.frameLength(), buffer.format().sampleRate(), m_analyzerFormat.sampleRate());
     auto output = PcmBuffer::make(m_analyzerFormat, capacity);
     if (!output)
-        return {Outcome::failed, nullptr};
+        return { Outcome::failed, nullptr };
     const auto produced = m_converter->convert(buffer, *output);
     if (!produced) {
         m_converter.reset();
         m_converterInputFormat.reset();
-        return {Outcome::failed, nullptr};
+        return { Outcome::failed, nullptr };
     }
     if (*produced == 0)
         return {};
-    return {Outcome::converted, std::move(output)};
+    return { Outcome::converted, std::move(output) };
 }
 
 std::uint32_t AnalyzerAudioSink::measuredSampleCount(std::uint32_t frames)
@@ -228,10 +228,10 @@ void AnalyzerAudioSink::submit(std::shared_ptr<PcmBuffer> buffer)
         = std::isfinite(rate) && rate >= 1 && rate <= double(std::numeric_limits<std::int32_t>::max())
         ? std::int32_t(rate)
         : 0;
-    const platform::MediaTime start{m_submittedFrames, timescale};
+    const platform::MediaTime start { m_submittedFrames, timescale };
     m_submittedFrames += buffer->frameLength();
     if (m_stream)
-        m_stream->yield({std::move(buffer), start});
+        m_stream->yield({ std::move(buffer), start });
 }
 
 } // namespace lunavek

@@ -40,7 +40,7 @@ public:
 
     // The handler is called on the feeding thread, at most once per sink.
     AnalyzerAudioSink(platform::AudioFormat analyzerFormat, std::shared_ptr<platform::AnalyzerInputStream> stream,
-                      FailureHandler failureHandler, const platform::Clock& clock = platform::SystemClock::shared());
+        FailureHandler failureHandler, const platform::Clock& clock = platform::SystemClock::shared());
 
     // Switches intake on or off. A finished sink stays off. Switching on
     // again while on keeps the first switch-on time.

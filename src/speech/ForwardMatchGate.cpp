@@ -113,15 +113,16 @@ qsizetype runIntoNextLine(QStringView transcript, const QStringList& lines, qsiz
     const std::vector<char32_t> next = codes.encode(normalizeForMatch(lines[from + 1]));
     joined.insert(joined.end(), next.begin(), next.end());
     const auto T = static_cast<qsizetype>(t.size());
-    const qsizetype inside = std::min<qsizetype>(static_cast<qsizetype>(next.size()),
-                                                 isLatinDominant(lines[from + 1]) ? 5 : 3);
+    const qsizetype inside
+        = std::min<qsizetype>(static_cast<qsizetype>(next.size()), isLatinDominant(lines[from + 1]) ? 5 : 3);
     if (boundary == 0 || inside == 0 || T <= inside)
         return 0;
     qsizetype best = 0;
     for (qsizetype drop = 0; drop <= std::min(T - inside, kMostDropped); ++drop) {
         const qsizetype d = T - drop;
         for (qsizetype w = std::min(d, kLongestRun); w > std::max(best, inside); --w) {
-            if (straddles(joined, boundary, std::span<const char32_t>(t.data() + (d - w), static_cast<size_t>(w)), inside)) {
+            if (straddles(
+                    joined, boundary, std::span<const char32_t>(t.data() + (d - w), static_cast<size_t>(w)), inside)) {
                 best = w;
                 break;
             }

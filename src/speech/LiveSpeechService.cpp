@@ -1,7 +1,7 @@
 #include "speech/LiveSpeechService.h"
 
-#include "platform/media/MicrophonePipeline.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/MicrophonePipeline.h"
 #include "speech/LongFormSpeechEngine.h"
 #include "speech/SpeechAudioBufferRelay.h"
 #include "speech/VoiceFollowError.h"

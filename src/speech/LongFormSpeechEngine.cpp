@@ -53,11 +53,10 @@ bool isUsableAnalyzerFormat(const AudioFormat& format)
 
 } // namespace
 
-LongFormSpeechEngine::LongFormSpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer, const Clock& clock,
-                                           Scheduler& scheduler, QObject* parent)
+LongFormSpeechEngine::LongFormSpeechEngine(
+    std::shared_ptr<SpeechRecognizer> recognizer, const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_recognizer(std::move(recognizer)), m_clock(clock), m_scheduler(scheduler),
-      m_cleanup(std::make_shared<CleanupChain>()), m_generation(QUuid::createUuid()),
-      m_lastResultUptime(clock.uptime())
+      m_cleanup(std::make_shared<CleanupChain>()), m_generation(QUuid::createUuid()), m_lastResultUptime(clock.uptime())
 {
 }
 
@@ -83,7 +82,7 @@ void LongFormSpeechEngine::teardown()
     m_generation = QUuid::createUuid();
     if (SinkPointer sink = std::exchange(m_sink, nullptr))
         sink->finish();
-    for (auto* task : {&m_analysisTask, &m_resultsTask, &m_healthTask}) {
+    for (auto* task : { &m_analysisTask, &m_resultsTask, &m_healthTask }) {
         if (*task)
             (*task)->cancel();
         task->reset();
@@ -103,16 +102,16 @@ void LongFormSpeechEngine::stop()
         onAudioActivity(SpeechAudioActivity::zero());
 }
 
-Task<> LongFormSpeechEngine::finishAnalyzer(SharedCompletion previous, std::shared_ptr<SpeechAnalyzer> analyzer,
-                                            SharedCompletion done)
+Task<> LongFormSpeechEngine::finishAnalyzer(
+    SharedCompletion previous, std::shared_ptr<SpeechAnalyzer> analyzer, SharedCompletion done)
 {
     co_await previous;
     co_await analyzer->cancelAndFinishNow();
     done.complete();
 }
 
-Task<Expected<void>> LongFormSpeechEngine::reserveLocale(std::shared_ptr<SpeechRecognizer> recognizer,
-                                                         SpeechLocale locale)
+Task<Expected<void>> LongFormSpeechEngine::reserveLocale(
+    std::shared_ptr<SpeechRecognizer> recognizer, SpeechLocale locale)
 {
     const QString identifier = locale.bcp47();
     const QList<SpeechLocale> reserved = co_await recognizer->reservedLocales();
@@ -125,14 +124,14 @@ Task<Expected<void>> LongFormSpeechEngine::reserveLocale(std::shared_ptr<SpeechR
     co_return Expected<void>();
 }
 
-Task<Expected<std::shared_ptr<SpeechTranscriber>>>
-LongFormSpeechEngine::makeTranscriber(std::shared_ptr<SpeechRecognizer> recognizer, QString localeID)
+Task<Expected<std::shared_ptr<SpeechTranscriber>>> LongFormSpeechEngine::makeTranscriber(
+    std::shared_ptr<SpeechRecognizer> recognizer, QString localeID)
 {
     const SpeechLocale locale = SpeechLocale::fromIdentifier(localeID);
     const std::optional<QString> requested = locale.languageCode();
     // The full transcriber first, dictation when it cannot serve the
     // language; a failed reservation fails the start (no fallback).
-    for (TranscriberKind kind : {TranscriberKind::speech, TranscriberKind::dictation}) {
+    for (TranscriberKind kind : { TranscriberKind::speech, TranscriberKind::dictation }) {
         if (kind == TranscriberKind::speech && !recognizer->isTranscriberAvailable(kind))
             continue;
         const std::optional<SpeechLocale> candidate = co_await recognizer->supportedLocale(kind, locale);
@@ -148,9 +147,8 @@ LongFormSpeechEngine::makeTranscriber(std::shared_ptr<SpeechRecognizer> recogniz
     co_return speechFailure(LongFormSpeechError::unsupportedLocale);
 }
 
-Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QString localeID,
-                                                                              QStringList contextualPhrases,
-                                                                              CancelToken token)
+Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(
+    QString localeID, QStringList contextualPhrases, CancelToken token)
 {
     // Everything the start needs after a wait is held here, so it never
     // touches the engine without first checking that it still lives.
@@ -182,7 +180,7 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
         co_return std::unexpected(transcriber.error());
     if (!current())
         co_return platform::cancellation();
-    const SpeechModules modules{*transcriber};
+    const SpeechModules modules { *transcriber };
 
     // 4. The language's speech model.
     AssetStatus status = co_await recognizer->assetStatus(modules);
@@ -218,12 +216,12 @@ Task<Expected<LongFormSpeechEngine::SinkPointer>> LongFormSpeechEngine::start(QS
         failureReport = self->makeSinkFailureReport(generation);
     auto sink = std::make_shared<AnalyzerAudioSink>(*format, stream, std::move(failureReport), clock);
     const std::shared_ptr<SpeechAnalyzer> analyzer
-        = recognizer->makeAnalyzer(modules, {AnalyzerPriority::userInitiated, ModelRetention::lingering});
+        = recognizer->makeAnalyzer(modules, { AnalyzerPriority::userInitiated, ModelRetention::lingering });
     if (!analyzer)
         co_return speechFailure(LongFormSpeechError::modelUnavailable);
 
     // 9. Vocabulary hints and preparation.
-    const AnalysisContext context{contextualPhrases.mid(0, maxContextualStrings)};
+    const AnalysisContext context { contextualPhrases.mid(0, maxContextualStrings) };
     auto contextSet = co_await analyzer->setContext(context);
     if (!contextSet)
         co_return std::unexpected(contextSet.error());
@@ -297,13 +295,13 @@ void LongFormSpeechEngine::handleResult(const TranscriptionResult& result, QUuid
         return;
     m_lastResultUptime = m_clock.uptime();
     m_waitingForResultSince.reset();
-    const QString window = m_transcriptAccumulator.apply(result.text, result.start.seconds(), result.duration.seconds());
+    const QString window
+        = m_transcriptAccumulator.apply(result.text, result.start.seconds(), result.duration.seconds());
     if (!window.isEmpty() && onTranscript)
         onTranscript(window);
 }
 
-Task<> LongFormSpeechEngine::runResults(std::shared_ptr<TranscriptionResults> results, QUuid token,
-                                        CancelToken cancel)
+Task<> LongFormSpeechEngine::runResults(std::shared_ptr<TranscriptionResults> results, QUuid token, CancelToken cancel)
 {
     QPointer<LongFormSpeechEngine> self(this);
     for (;;) {
@@ -322,8 +320,7 @@ Task<> LongFormSpeechEngine::runResults(std::shared_ptr<TranscriptionResults> re
 }
 
 Task<> LongFormSpeechEngine::runAnalysis(std::shared_ptr<SpeechAnalyzer> analyzer,
-                                         std::shared_ptr<AnalyzerInputStream> stream, QUuid token,
-                                         CancelToken cancel)
+    std::shared_ptr<AnalyzerInputStream> stream, QUuid token, CancelToken cancel)
 {
     QPointer<LongFormSpeechEngine> self(this);
     const Expected<void> outcome = co_await analyzer->analyzeSequence(stream);
@@ -358,8 +355,8 @@ Task<> LongFormSpeechEngine::monitorHealth(SinkPointer sink, QUuid token, Cancel
         std::optional<LongFormSpeechError> failure;
         if (RecognitionHealth::isAudioMissing(sink->snapshot()))
             failure = LongFormSpeechError::audioInputMissing;
-        else if (RecognitionHealth::isStalled(sink->snapshot(), engine->m_lastResultUptime,
-                                              engine->m_waitingForResultSince))
+        else if (RecognitionHealth::isStalled(
+                     sink->snapshot(), engine->m_lastResultUptime, engine->m_waitingForResultSince))
             failure = LongFormSpeechError::recognitionStalled;
         if (failure) {
             engine->failRunning(makeSpeechError(*failure), token);

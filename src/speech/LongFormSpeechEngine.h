@@ -3,9 +3,9 @@
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Coro.h"
-#include "platform/async/TaskResultCompat.h"
 #include "platform/async/Error.h"
 #include "platform/async/Scheduler.h"
+#include "platform/async/TaskResultCompat.h"
 #include "platform/recognizer/SpeechRecognizer.h"
 #include "speech/AnalyzerAudioSink.h"
 #include "speech/SpeechStatus.h"
@@ -50,16 +50,15 @@ public:
     static constexpr int inputStreamCapacity = 24;
 
     explicit LongFormSpeechEngine(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-                                  const platform::Clock& clock = platform::SystemClock::shared(),
-                                  platform::Scheduler& scheduler = platform::QtScheduler::shared(),
-                                  QObject* parent = nullptr);
+        const platform::Clock& clock = platform::SystemClock::shared(),
+        platform::Scheduler& scheduler = platform::QtScheduler::shared(), QObject* parent = nullptr);
     ~LongFormSpeechEngine() override;
 
     // Set once by the owner right after creation; they should hold the
     // owner weakly.
-    std::function<void(const QString&)> onTranscript;            // each non-empty window
-    std::function<void(const platform::Error&)> onFailure;       // after the engine stopped itself
-    std::function<void(SpeechPipelinePhase)> onPhase;            // preparing, downloadingModel, ready, idle
+    std::function<void(const QString&)> onTranscript; // each non-empty window
+    std::function<void(const platform::Error&)> onFailure; // after the engine stopped itself
+    std::function<void(SpeechPipelinePhase)> onPhase; // preparing, downloadingModel, ready, idle
     std::function<void(const SpeechAudioActivity&)> onAudioActivity; // every 0.25 s while running, zero on stop
 
     // Starts a run for the locale identifier, with the first 100 phrases as
@@ -68,8 +67,8 @@ public:
     // passed on unchanged, or Error::cancelled() when a stop or another start
     // overtook it or token was cancelled. Reports preparing, perhaps
     // downloadingModel, then ready.
-    platform::Task<platform::Expected<SinkPointer>> start(QString localeID, QStringList contextualPhrases,
-                                                          platform::CancelToken token = platform::CancelToken::none());
+    platform::Task<platform::Expected<SinkPointer>> start(
+        QString localeID, QStringList contextualPhrases, platform::CancelToken token = platform::CancelToken::none());
     // Ends the run, if any: finishes the sink, ends the run's tasks and
     // finishes the analyzer behind the previous clean-ups; reports idle and
     // then the zero activity. Safe at any time, any number of times.
@@ -89,20 +88,18 @@ public:
 private:
     struct CleanupChain;
 
-    static platform::Task<platform::Expected<std::shared_ptr<platform::SpeechTranscriber>>>
-    makeTranscriber(std::shared_ptr<platform::SpeechRecognizer> recognizer, QString localeID);
-    static platform::Task<platform::Expected<void>> reserveLocale(std::shared_ptr<platform::SpeechRecognizer> recognizer,
-                                                                  platform::SpeechLocale locale);
+    static platform::Task<platform::Expected<std::shared_ptr<platform::SpeechTranscriber>>> makeTranscriber(
+        std::shared_ptr<platform::SpeechRecognizer> recognizer, QString localeID);
+    static platform::Task<platform::Expected<void>> reserveLocale(
+        std::shared_ptr<platform::SpeechRecognizer> recognizer, platform::SpeechLocale locale);
     static platform::Task<> finishAnalyzer(platform::SharedCompletion previous,
-                                           std::shared_ptr<platform::SpeechAnalyzer> analyzer,
-                                           platform::SharedCompletion done);
+        std::shared_ptr<platform::SpeechAnalyzer> analyzer, platform::SharedCompletion done);
     static platform::Task<bool> healthPause(platform::Scheduler& scheduler, platform::CancelToken cancel);
 
-    platform::Task<> runResults(std::shared_ptr<platform::TranscriptionResults> results, QUuid token,
-                                platform::CancelToken cancel);
+    platform::Task<> runResults(
+        std::shared_ptr<platform::TranscriptionResults> results, QUuid token, platform::CancelToken cancel);
     platform::Task<> runAnalysis(std::shared_ptr<platform::SpeechAnalyzer> analyzer,
-                                 std::shared_ptr<platform::AnalyzerInputStream> stream, QUuid token,
-                                 platform::CancelToken cancel);
+        std::shared_ptr<platform::AnalyzerInputStream> stream, QUuid token, platform::CancelToken cancel);
     platform::Task<> monitorHealth(SinkPointer sink, QUuid token, platform::CancelToken cancel);
 
     void handleResult(const platform::TranscriptionResult& result, QUuid token);

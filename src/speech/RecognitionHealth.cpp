@@ -9,7 +9,7 @@ SpeechAudioActivity activity(const AnalyzerAudioSink::Snapshot& sink)
     if (!sink.enabled || !sink.lastAudioInputUptime || sink.now - *sink.lastAudioInputUptime >= receivingAudioWindow)
         return SpeechAudioActivity::zero();
     const bool voice = sink.lastVoiceInputUptime && sink.now - *sink.lastVoiceInputUptime < voiceActivityWindow;
-    return {sink.audioLevel, true, voice};
+    return { sink.audioLevel, true, voice };
 }
 
 bool isAudioMissing(const AnalyzerAudioSink::Snapshot& sink)
@@ -21,8 +21,8 @@ bool isAudioMissing(const AnalyzerAudioSink::Snapshot& sink)
     return sink.now - reference >= missingAudioLimit;
 }
 
-bool isStalled(const AnalyzerAudioSink::Snapshot& sink, double lastResultUptime,
-               std::optional<double>& waitingForResultSince)
+bool isStalled(
+    const AnalyzerAudioSink::Snapshot& sink, double lastResultUptime, std::optional<double>& waitingForResultSince)
 {
     const auto voice = sink.lastVoiceInputUptime;
     if (!voice || *voice <= lastResultUptime || sink.now - *voice >= voiceRecencyWindow) {

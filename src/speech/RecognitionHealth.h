@@ -34,8 +34,8 @@ bool isAudioMissing(const AnalyzerAudioSink::Snapshot& sink);
 // the last result) and no result for 12 s since the wait began. Starts the
 // wait (waitingForResultSince = that voice time) when none runs, and clears
 // it when the reader paused or a result came.
-bool isStalled(const AnalyzerAudioSink::Snapshot& sink, double lastResultUptime,
-               std::optional<double>& waitingForResultSince);
+bool isStalled(
+    const AnalyzerAudioSink::Snapshot& sink, double lastResultUptime, std::optional<double>& waitingForResultSince);
 
 } // namespace RecognitionHealth
 

@@ -27,8 +27,9 @@ RecordingSpeechFollower::~RecordingSpeechFollower()
         relay->detach();
 }
 
-Task<Expected<void>> RecordingSpeechFollower::start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
-    QStringList contextualPhrases, platform::CancelToken cancel)
+Task<Expected<void>> RecordingSpeechFollower::start(QString localeID,
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+    platform::CancelToken cancel)
 {
     QPointer<RecordingSpeechFollower> self(this);
     stop();

@@ -34,8 +34,9 @@ public:
     // engine's start, or Error::cancelled() when the relay is gone or a
     // stop or another start overtook it or token was cancelled; a failed
     // start stops the follower.
-    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
-        QStringList contextualPhrases, platform::CancelToken token = platform::CancelToken::none());
+    platform::Task<platform::Expected<void>> start(QString localeID,
+        std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+        platform::CancelToken token = platform::CancelToken::none());
     // Stops listening and lets go of the relay.
     void stop() override;
     // Stops listening but keeps the relay for resume().

@@ -24,7 +24,7 @@ platform::Error makeSpeechError(LongFormSpeechError error)
         kind = ErrorKind::other;
         break;
     }
-    return platform::Error{kind, errorDescription(error)};
+    return platform::Error { kind, errorDescription(error) };
 }
 
 } // namespace lunavek

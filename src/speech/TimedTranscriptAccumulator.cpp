@@ -36,7 +36,7 @@ QString TimedTranscriptAccumulator::apply(const QString& text, double startSecon
     if (trimmed.isEmpty())
         return joinedText();
     if (!std::isfinite(startSeconds) || !std::isfinite(durationSeconds) || durationSeconds < 0) {
-        m_pieces = {Piece{0, 0, trimmed}};
+        m_pieces = { Piece { 0, 0, trimmed } };
         return trimmed;
     }
     const double start = startSeconds;
@@ -45,8 +45,9 @@ QString TimedTranscriptAccumulator::apply(const QString& text, double startSecon
         return std::fabs(p.start - start) <= timeTolerance
             || (p.start < end - timeTolerance && start < p.end - timeTolerance);
     });
-    m_pieces.append(Piece{start, end, trimmed});
-    std::stable_sort(m_pieces.begin(), m_pieces.end(), [](const Piece& a, const Piece& b) { return a.start < b.start; });
+    m_pieces.append(Piece { start, end, trimmed });
+    std::stable_sort(
+        m_pieces.begin(), m_pieces.end(), [](const Piece& a, const Piece& b) { return a.start < b.start; });
     if (m_pieces.size() > maxPieces)
         m_pieces.remove(0, m_pieces.size() - maxPieces);
     return joinedText();

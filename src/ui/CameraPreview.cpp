@@ -33,7 +33,8 @@ void CameraPreview::configure(platform::CaptureSession* session, platform::Captu
         QObject::disconnect(m_frameConnection);
         m_output = output;
         if (output)
-            m_frameConnection = connect(output, &CapturePreviewOutput::frameChanged, this, qOverload<>(&QWidget::update));
+            m_frameConnection
+                = connect(output, &CapturePreviewOutput::frameChanged, this, qOverload<>(&QWidget::update));
         setWatching(isVisible());
         update();
     }
@@ -83,7 +84,8 @@ void CameraPreview::paintEvent(QPaintEvent* event)
         // Already the covering size: copy the middle, unscaled.
         QImage shown = frame;
         shown.setDevicePixelRatio(ratio);
-        const QPointF origin((view.width() - picture.width()) / 2 / ratio, (view.height() - picture.height()) / 2 / ratio);
+        const QPointF origin(
+            (view.width() - picture.width()) / 2 / ratio, (view.height() - picture.height()) / 2 / ratio);
         painter.drawImage(origin, shown);
         return;
     }

@@ -275,8 +275,8 @@ const ParagraphView::Layout& ParagraphView::layoutFor(int width) const
                 const auto fits = [&](const QString& candidate) {
                     QTextLayout probe;
                     qreal ignored = 0;
-                    const int needed
-                        = layOut(probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored);
+                    const int needed = layOut(
+                        probe, candidate, font, m_alignment, layoutDirection(), width, m_lineSpacing, 0, ignored);
                     return needed <= m_lineLimit;
                 };
                 lines = layOutText(withoutBeginning(all, qMin(m_keptLead, int(all.size())), fits), m_lineLimit);

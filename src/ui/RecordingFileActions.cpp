@@ -16,8 +16,7 @@ namespace {
 void reportUnhandledFile(QWidget* parent, const QString& titleKey, const QUrl& file)
 {
     auto* alert = new VelmoraAlert(titleKey, {}, parent);
-    alert->setLiteralMessage(
-        appLocalizedString("桌面上没有应用响应。视频文件位于：%@", {file.toLocalFile()}));
+    alert->setLiteralMessage(appLocalizedString("桌面上没有应用响应。视频文件位于：%@", { file.toLocalFile() }));
     alert->addButton(QStringLiteral(LUNAVEK_KEY("好")), VelmoraAlert::Role::normal);
     alert->open();
 }

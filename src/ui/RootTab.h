@@ -17,8 +17,8 @@ enum class RootTab : int {
     settings = 3,
 };
 
-inline constexpr std::array<RootTab, 4> allRootTabs{RootTab::home, RootTab::scripts, RootTab::recordings,
-                                                    RootTab::settings};
+inline constexpr std::array<RootTab, 4> allRootTabs { RootTab::home, RootTab::scripts, RootTab::recordings,
+    RootTab::settings };
 
 std::optional<RootTab> rootTabFromRawValue(int raw);
 // The tab for a stored value, home for anything that is no tab.

@@ -62,7 +62,7 @@ VelmoraAlert::VelmoraAlert(QString titleKey, QString messageKey, QWidget* parent
     column->addLayout(m_buttons);
 
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &VelmoraAlert::applyColors);
+        &VelmoraAlert::applyColors);
     retranslate();
 }
 
@@ -102,7 +102,7 @@ QPushButton* VelmoraAlert::addButton(QString titleKey, Role role, std::function<
     });
     m_buttons->addWidget(button);
     button->setPalette(palette());
-    m_buttonList.push_back({button, std::move(titleKey), role});
+    m_buttonList.push_back({ button, std::move(titleKey), role });
     retranslate();
     applyColors();
     return button;
@@ -187,8 +187,8 @@ void VelmoraAlert::applyColors()
                                  "#velmoraAlert QPushButton:default:focus { border-color: %7; }"
                                  "#velmoraAlert QPushButton#destructive:focus { border-color: %7; }")
                       .arg(VelmoraPalette::surface().resolve(appearance).name(), rgba(hairline, hairline.alphaF()),
-                           VelmoraPalette::raisedSurface().resolve(appearance).name(), accent.name(), kSystemRed.name(),
-                           kSystemRed.darker(110).name(), ringOnFill.name()));
+                          VelmoraPalette::raisedSurface().resolve(appearance).name(), accent.name(), kSystemRed.name(),
+                          kSystemRed.darker(110).name(), ringOnFill.name()));
 }
 
 void VelmoraAlert::showEvent(QShowEvent* event)

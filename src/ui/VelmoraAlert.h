@@ -70,7 +70,7 @@ private:
     QString m_messageKey;
     QString m_literalMessage;
     QString m_symbol = QStringLiteral("exclamationmark.triangle");
-    QColor m_symbolColor{255, 149, 0};
+    QColor m_symbolColor { 255, 149, 0 };
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;

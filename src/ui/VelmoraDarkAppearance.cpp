@@ -21,8 +21,8 @@ public:
     {
         if (event->type() == QEvent::ChildPolished) {
             auto* child = static_cast<QChildEvent*>(event)->child();
-            if (auto* window = qobject_cast<QWidget*>(child); window && window->isWindow()
-                && !window->property(kForcedDark).toBool())
+            if (auto* window = qobject_cast<QWidget*>(child);
+                window && window->isWindow() && !window->property(kForcedDark).toBool())
                 forceDarkAppearance(window);
         }
         return QObject::eventFilter(watched, event);

@@ -6,7 +6,7 @@ namespace lunavek {
 
 QMargins velmoraPageMargins()
 {
-    return {32, 28, 32, 28};
+    return { 32, 28, 32, 28 };
 }
 
 QFont velmoraPageTitleFont()

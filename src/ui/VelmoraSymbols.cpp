@@ -76,7 +76,7 @@ class WaveformIconEngine final : public QIconEngine {
 public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
-        static constexpr std::array<qreal, 7> heights{0.30, 0.62, 0.92, 0.50, 1.0, 0.70, 0.36};
+        static constexpr std::array<qreal, 7> heights { 0.30, 0.62, 0.92, 0.50, 1.0, 0.70, 0.36 };
         const qreal side = qMin(rect.width(), rect.height());
         const QRectF box(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side, side);
         const qreal inset = side / 16.0;

@@ -26,7 +26,7 @@ VelmoraTextButton::VelmoraTextButton(QWidget* parent) : QPushButton(parent)
 QSize VelmoraTextButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text()) + 2 * kPadding, fm.height() + 8};
+    return { fm.horizontalAdvance(text()) + 2 * kPadding, fm.height() + 8 };
 }
 
 QSize VelmoraTextButton::minimumSizeHint() const
@@ -55,7 +55,7 @@ void VelmoraTextButton::paintEvent(QPaintEvent*)
     const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (isEnabled() && (isDown() || underMouse()))
         paintShape(painter, roundedRectPath(body, kRadius),
-                   VelmoraPalette::accent().resolve(appearance, isDown() ? 0.18 : 0.10));
+            VelmoraPalette::accent().resolve(appearance, isDown() ? 0.18 : 0.10));
     if (hasFocus() && m_keyboardFocus) {
         QColor ring = accent;
         ring.setAlphaF(0.55f);

@@ -44,7 +44,7 @@ namespace {
 
 VelmoraShadow::ShadowStyle shadowStyle(const VelmoraBannerLook& look)
 {
-    return {look.shadowOpacity, 12, 0, 5, 1000};
+    return { look.shadowOpacity, 12, 0, 5, 1000 };
 }
 
 } // namespace
@@ -55,8 +55,8 @@ VelmoraBannerLook VelmoraUndoBanner::look(VelmoraAppearance appearance)
     // screen ink is barely darker than the ground and the cards, so there
     // the capsule gets a light edge and a deeper shadow to lift it off them.
     if (appearance == VelmoraAppearance::dark)
-        return {VelmoraPalette::ink().resolved(), QColor(255, 255, 255, 46), 0.5};
-    return {VelmoraPalette::ink().resolved(), Qt::transparent, 0.18};
+        return { VelmoraPalette::ink().resolved(), QColor(255, 255, 255, 46), 0.5 };
+    return { VelmoraPalette::ink().resolved(), Qt::transparent, 0.18 };
 }
 
 VelmoraUndoBanner::VelmoraUndoBanner(QString messageKey, std::function<void()> undo, QWidget* parent)

@@ -6,8 +6,8 @@
 
 namespace lunavek {
 
-VisibleTicker::VisibleTicker(QWidget* widget, platform::Scheduler& scheduler, double intervalSeconds,
-                             std::function<void()> tick)
+VisibleTicker::VisibleTicker(
+    QWidget* widget, platform::Scheduler& scheduler, double intervalSeconds, std::function<void()> tick)
     : QObject(widget), m_widget(widget), m_scheduler(scheduler), m_interval(intervalSeconds), m_tick(std::move(tick))
 {
     widget->installEventFilter(this);

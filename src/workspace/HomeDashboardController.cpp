@@ -11,8 +11,7 @@
 namespace lunavek {
 
 HomeDashboardController::HomeDashboardController(platform::ModelContext& context, RecordingFileMonitor* recordingFiles,
-                                                 platform::Scheduler& scheduler, const DateClock& clock,
-                                                 QObject* parent)
+    platform::Scheduler& scheduler, const DateClock& clock, QObject* parent)
     : QObject(parent), m_context(context)
 {
     m_scripts = std::make_unique<ScriptQuery>(m_context, liveScripts());
@@ -20,9 +19,9 @@ HomeDashboardController::HomeDashboardController(platform::ModelContext& context
     m_recordings = new RecordingLibraryController(m_context, recordingFiles, scheduler, clock, this);
     connect(m_recordings, &RecordingLibraryController::listChanged, this, &HomeDashboardController::recordingsChanged);
     connect(m_recordings, &RecordingLibraryController::pendingUndoChanged, this,
-            &HomeDashboardController::pendingUndoChanged);
+        &HomeDashboardController::pendingUndoChanged);
     connect(m_recordings, &RecordingLibraryController::operationErrorChanged, this,
-            &HomeDashboardController::operationErrorChanged);
+        &HomeDashboardController::operationErrorChanged);
 }
 
 HomeDashboardController::~HomeDashboardController() = default;
@@ -71,7 +70,7 @@ std::shared_ptr<RecordingItem> HomeDashboardController::newestRecording()
 void HomeDashboardController::showRecordingUndo(const std::shared_ptr<RecordingItem>& recording)
 {
     if (recording)
-        m_recordings->showUndo({recording});
+        m_recordings->showUndo({ recording });
 }
 
 void HomeDashboardController::undoRecordingDelete()

@@ -41,7 +41,7 @@ public:
     static constexpr int recentScriptLimit = 4;
 
     HomeDashboardController(platform::ModelContext& context, RecordingFileMonitor* recordingFiles,
-                            platform::Scheduler& scheduler, const DateClock& clock, QObject* parent = nullptr);
+        platform::Scheduler& scheduler, const DateClock& clock, QObject* parent = nullptr);
     ~HomeDashboardController() override;
 
     // The live scripts that are not blank, most recently edited first.

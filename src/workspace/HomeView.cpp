@@ -190,8 +190,8 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
         m_services.clock = &SystemDateClock::shared();
     if (!m_services.fileReveal)
         m_services.fileReveal = &platform::FileReveal::shared();
-    m_controller = new HomeDashboardController(*m_services.context, m_services.recordingFiles, *m_services.scheduler,
-                                               *m_services.clock, this);
+    m_controller = new HomeDashboardController(
+        *m_services.context, m_services.recordingFiles, *m_services.scheduler, *m_services.clock, this);
     setObjectName(QStringLiteral("homeView"));
 
     m_column = new QWidget;
@@ -226,9 +226,9 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
     m_columnLayout->addWidget(buildRecentScripts());
 
     // The newest video: its header and its card, spaced like the sections.
-    m_videoHeader = new VelmoraSectionHeader(QStringLiteral(LUNAVEK_KEY("最近视频")),
-                                             QStringLiteral(LUNAVEK_KEY("查看全部")),
-                                             [this] { selectTab(RootTab::recordings); }, m_column);
+    m_videoHeader = new VelmoraSectionHeader(
+        QStringLiteral(LUNAVEK_KEY("最近视频")), QStringLiteral(LUNAVEK_KEY("查看全部")),
+        [this] { selectTab(RootTab::recordings); }, m_column);
     m_columnLayout->addWidget(m_videoHeader);
     auto* videoButton = new RecordingCardButton(m_column);
     m_videoButton = videoButton;
@@ -255,22 +255,22 @@ HomeView::HomeView(Services services, Actions actions, QWidget* parent)
     outer->addWidget(m_scroll);
     m_scroll->viewport()->installEventFilter(this);
 
-    m_undoBanner = new VelmoraUndoBanner(QStringLiteral(LUNAVEK_KEY("视频已移到最近删除")),
-                                         [this] { m_controller->undoRecordingDelete(); }, this);
+    m_undoBanner = new VelmoraUndoBanner(
+        QStringLiteral(LUNAVEK_KEY("视频已移到最近删除")), [this] { m_controller->undoRecordingDelete(); }, this);
     m_undoBanner->hide();
     m_undoBanner->installEventFilter(this);
 
     m_operationError = new VelmoraOperationError(this);
     connect(m_controller, &HomeDashboardController::operationErrorChanged, this,
-            [this] { m_operationError->setMessage(m_controller->operationError()); });
+        [this] { m_operationError->setMessage(m_controller->operationError()); });
     connect(m_operationError, &VelmoraOperationError::messageChanged, this,
-            [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
+        [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
 
     connect(m_controller, &HomeDashboardController::scriptsChanged, this, &HomeView::updateScripts);
     connect(m_controller, &HomeDashboardController::recordingsChanged, this, &HomeView::updateRecordings);
     connect(m_controller, &HomeDashboardController::pendingUndoChanged, this, &HomeView::updateUndoBanner);
-    connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &HomeView::applyColors);
+    connect(
+        &VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this, &HomeView::applyColors);
 
     // The rows' and the video's "3 minutes ago" age while the screen stays open.
     m_ageTicker = new VisibleTicker(this, *m_services.scheduler, ScriptRowDelegate::relativeTimeRefreshSeconds, [this] {
@@ -320,8 +320,8 @@ QWidget* HomeView::buildContinueCard()
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
-    m_continueBadge = new VelmoraBadge(QStringLiteral(LUNAVEK_KEY("上次编辑")), QStringLiteral("clock"),
-                                       VelmoraPalette::accent(), content);
+    m_continueBadge = new VelmoraBadge(
+        QStringLiteral(LUNAVEK_KEY("上次编辑")), QStringLiteral("clock"), VelmoraPalette::accent(), content);
     stack->addWidget(m_continueBadge, 0, Qt::AlignLeft);
     m_continueTitle = makeParagraph(VelmoraTextStyle::title2, QFont::Bold, content);
     m_continueTitle->setLineLimit(2);
@@ -371,7 +371,7 @@ QWidget* HomeView::buildWelcomeCard()
     QPalette white = card->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     m_welcomeTitle->setPalette(white);
-    VelmoraShadow::attach(card, {0.14, 18, 0, 8, kWelcomeCornerRadius});
+    VelmoraShadow::attach(card, { 0.14, 18, 0, 8, kWelcomeCornerRadius });
     m_welcomeCard = card;
     return card;
 }
@@ -464,8 +464,8 @@ QWidget* HomeView::buildRecentScripts()
 void HomeView::updateScripts()
 {
     const auto visible = m_controller->visibleScripts();
-    m_heading->setText(appLocalizedString(visible.empty() ? QStringLiteral("每一句，都从容。")
-                                                          : QStringLiteral("准备好，继续表达。")));
+    m_heading->setText(appLocalizedString(
+        visible.empty() ? QStringLiteral("每一句，都从容。") : QStringLiteral("准备好，继续表达。")));
     m_scriptsMetric->setValue(qint64(visible.size()));
 
     m_continueScript = m_controller->continueScript();
@@ -513,7 +513,7 @@ void HomeView::updateContinueRow()
     // Decided on the width the screen offers, not on the column's, which
     // the side panel itself widens.
     const int width = std::min(m_scroll->viewport()->width(), readable_width::dashboard)
-                      - m_columnLayout->contentsMargins().left() - m_columnLayout->contentsMargins().right();
+        - m_columnLayout->contentsMargins().left() - m_columnLayout->contentsMargins().right();
     const bool wide = width >= wideColumnWidth;
     m_wide = wide;
     m_sidePanel->setVisible(wide);
@@ -524,8 +524,8 @@ void HomeView::updateContinueRow()
 
 void HomeView::updateShortcuts()
 {
-    const QStringList keys{keyText(m_actions.newScriptKeys), keyText(m_actions.saveKeys),
-                           QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)};
+    const QStringList keys { keyText(m_actions.newScriptKeys), keyText(m_actions.saveKeys),
+        QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText) };
     for (int i = 0; i < m_shortcutKeys.size(); ++i) {
         m_shortcutKeys[i]->setText(keys.value(i));
         m_shortcutKeys[i]->setVisible(!keys.value(i).isEmpty());
@@ -546,8 +546,8 @@ void HomeView::placeBanner()
     m_undoBanner->raise();
     // The column's end stays reachable above the banner.
     const QMargins margins = velmoraPageMargins();
-    m_columnLayout->setContentsMargins(margins.left(), margins.top(), margins.right(),
-                                       margins.bottom() + (shown ? height + kBannerBottomPadding : 0));
+    m_columnLayout->setContentsMargins(
+        margins.left(), margins.top(), margins.right(), margins.bottom() + (shown ? height + kBannerBottomPadding : 0));
 }
 
 void HomeView::selectTab(RootTab tab)
@@ -561,7 +561,7 @@ void HomeView::openRecording(const std::shared_ptr<RecordingItem>& recording)
     if (!recording || (m_sheet && m_sheet->isVisible()))
         return;
     m_sheet = new RecordingDetailSheet(
-        recording, {m_services.context, m_services.recordingFiles, m_services.clock, m_services.fileReveal},
+        recording, { m_services.context, m_services.recordingFiles, m_services.clock, m_services.fileReveal },
         [controller = QPointer<HomeDashboardController>(m_controller)](const std::shared_ptr<RecordingItem>& moved) {
             if (controller)
                 controller->showRecordingUndo(moved);
@@ -682,7 +682,8 @@ bool HomeView::eventFilter(QObject* watched, QEvent* event)
             // After the click is done with the list, which the editor replaces.
             const auto script = m_recentModel->scriptAt(index.row());
             QMetaObject::invokeMethod(
-                this, [this, script] {
+                this,
+                [this, script] {
                     if (script && m_actions.openScript)
                         m_actions.openScript(script);
                 },
@@ -702,8 +703,8 @@ void HomeView::retranslate()
     m_welcomeMessage->setText(invitation);
     m_panelMessage->setText(invitation);
     m_focusTitle->setText(appLocalizedString("专注每一次表达"));
-    const QStringList names{appLocalizedString("新建文稿"), appLocalizedString("保存文稿"),
-                            appLocalizedString("暂停 / 继续")};
+    const QStringList names { appLocalizedString("新建文稿"), appLocalizedString("保存文稿"),
+        appLocalizedString("暂停 / 继续") };
     for (int i = 0; i < m_shortcutNames.size(); ++i)
         m_shortcutNames[i]->setText(names.value(i));
     m_privacyText->setText(appLocalizedString("文稿和视频仅保存在设备上"));
@@ -721,18 +722,16 @@ void HomeView::applyColors()
     QPalette eyebrow = m_eyebrow->palette();
     eyebrow.setColor(QPalette::WindowText, accent);
     m_eyebrow->setPalette(eyebrow);
-    for (ParagraphView* text : {m_continuePreview, m_panelMessage, m_privacyText, m_recentHintText})
+    for (ParagraphView* text : { m_continuePreview, m_panelMessage, m_privacyText, m_recentHintText })
         text->setTextColor(secondary);
     m_continueTitle->setTextColor(palette().color(QPalette::WindowText));
     const int symbolSize = QFontMetrics(velmoraFont(VelmoraTextStyle::title)).height();
     m_welcomeSymbol->setPixmap(
         symbolPixmap(QStringLiteral("waveform"), symbolSize, VelmoraPalette::accentBright().resolved(), ratio));
     m_focusSymbol->setPixmap(symbolPixmap(QStringLiteral("sparkles"),
-                                          QFontMetrics(velmoraFont(VelmoraTextStyle::headline)).height(),
-                                          palette().color(QPalette::WindowText), ratio));
+        QFontMetrics(velmoraFont(VelmoraTextStyle::headline)).height(), palette().color(QPalette::WindowText), ratio));
     m_privacySymbol->setPixmap(symbolPixmap(QStringLiteral("lock.shield"),
-                                            QFontMetrics(velmoraFont(VelmoraTextStyle::caption)).height(), secondary,
-                                            ratio));
+        QFontMetrics(velmoraFont(VelmoraTextStyle::caption)).height(), secondary, ratio));
     m_recentHintSymbol->setPixmap(symbolPixmap(QStringLiteral("doc.badge.plus"), 22, accent, ratio));
     const QColor hairline = VelmoraPalette::hairline().resolved();
     m_panelDivider->setStyleSheet(QStringLiteral("#panelDivider { background: rgba(%1,%2,%3,%4); }")

@@ -57,8 +57,8 @@ public:
     struct Services {
         platform::ModelContext* context = nullptr;
         RecordingFileMonitor* recordingFiles = nullptr;
-        platform::Scheduler* scheduler = nullptr;  // the Qt event loop's when null
-        const DateClock* clock = nullptr;          // the system's when null
+        platform::Scheduler* scheduler = nullptr; // the Qt event loop's when null
+        const DateClock* clock = nullptr; // the system's when null
         platform::FileReveal* fileReveal = nullptr; // the desktop's when null
     };
     struct Actions {

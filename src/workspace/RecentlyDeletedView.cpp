@@ -126,7 +126,7 @@ void RecentlyDeletedRowDelegate::paint(
     painter->drawPath(shape);
     if (!last)
         painter->drawLine(QPointF(row.left() + kCardInset, row.bottom() + 0.5),
-                          QPointF(row.right() - kCardInset, row.bottom() + 0.5));
+            QPointF(row.right() - kCardInset, row.bottom() + 0.5));
     painter->setClipping(false);
     if ((option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus()) {
         painter->setPen(QPen(VelmoraPalette::accent().resolved(), 2));

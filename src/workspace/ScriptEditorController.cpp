@@ -12,8 +12,7 @@ namespace lunavek {
 using State = platform::PersistentObject::State;
 
 ScriptEditorController::ScriptEditorController(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit,
-                                               platform::ModelContext& context, platform::Scheduler& scheduler,
-                                               const DateClock& clock, QObject* parent)
+    platform::ModelContext& context, platform::Scheduler& scheduler, const DateClock& clock, QObject* parent)
     : QObject(parent), m_script(std::move(script)), m_deleteIfEmptyOnExit(deleteIfEmptyOnExit), m_context(&context),
       m_scheduler(scheduler), m_clock(clock), m_savedContent(*m_script)
 {

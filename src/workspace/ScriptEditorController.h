@@ -50,8 +50,8 @@ public:
     // deleteIfEmptyOnExit: the script is a new draft, removed when it is
     // still blank as the editor is left.
     ScriptEditorController(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit,
-                           platform::ModelContext& context, platform::Scheduler& scheduler, const DateClock& clock,
-                           QObject* parent = nullptr);
+        platform::ModelContext& context, platform::Scheduler& scheduler, const DateClock& clock,
+        QObject* parent = nullptr);
     ~ScriptEditorController() override;
 
     const std::shared_ptr<ScriptItem>& script() const { return m_script; }

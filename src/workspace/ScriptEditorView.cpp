@@ -4,6 +4,7 @@
 #include "model/ScriptItem.h"
 #include "platform/async/Scheduler.h"
 #include "platform/i18n/Localization.h"
+#include "ui/ReadableWidth.h"
 #include "ui/VelmoraDrawing.h"
 #include "ui/VelmoraFonts.h"
 #include "ui/VelmoraOperationError.h"
@@ -11,7 +12,6 @@
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "ui/VelmoraSymbols.h"
 #include "ui/VelmoraTextButton.h"
-#include "ui/ReadableWidth.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ protected:
     {
         QPainter painter(this);
         paintShape(painter, roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12),
-                   VelmoraPalette::surface().resolved(), VelmoraPalette::hairline().resolved());
+            VelmoraPalette::surface().resolved(), VelmoraPalette::hairline().resolved());
     }
 };
 
@@ -77,14 +77,14 @@ protected:
 
 } // namespace
 
-ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services,
-                                   QWidget* parent)
+ScriptEditorView::ScriptEditorView(
+    std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services, QWidget* parent)
     : VelmoraWidget(parent)
 {
     platform::Scheduler& scheduler = services.scheduler ? *services.scheduler : platform::QtScheduler::shared();
     const DateClock& clock = services.clock ? *services.clock : SystemDateClock::shared();
-    m_controller = new ScriptEditorController(std::move(script), deleteIfEmptyOnExit, *services.context, scheduler,
-                                              clock, this);
+    m_controller
+        = new ScriptEditorController(std::move(script), deleteIfEmptyOnExit, *services.context, scheduler, clock, this);
     setObjectName(QStringLiteral("scriptEditor"));
 
     auto* cardArea = new QWidget;
@@ -187,9 +187,9 @@ ScriptEditorView::ScriptEditorView(std::shared_ptr<ScriptItem> script, bool dele
     connect(m_controller, &ScriptEditorController::canPreviewChanged, this, &ScriptEditorView::updatePreview);
     connect(m_controller, &ScriptEditorController::dismissRequested, this, &ScriptEditorView::dismiss);
     connect(m_controller, &ScriptEditorController::saveErrorChanged, this,
-            [this] { m_operationError->setMessage(m_controller->saveError()); });
+        [this] { m_operationError->setMessage(m_controller->saveError()); });
     connect(m_operationError, &VelmoraOperationError::messageChanged, this,
-            [this](const std::optional<QString>& message) { m_controller->setSaveError(message); });
+        [this](const std::optional<QString>& message) { m_controller->setSaveError(message); });
     connect(m_retry, &QPushButton::clicked, m_controller, &ScriptEditorController::saveNow);
     connect(m_preview, &QPushButton::clicked, this, &ScriptEditorView::openPreparation);
 
@@ -346,7 +346,7 @@ void ScriptEditorView::applyColors()
 {
     const QColor text = primaryForeground();
     const QColor secondary = secondaryForeground();
-    for (QWidget* field : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_body)}) {
+    for (QWidget* field : { static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_body) }) {
         QPalette p = field->palette();
         p.setColor(QPalette::Base, Qt::transparent);
         p.setColor(QPalette::Text, text);
@@ -356,7 +356,7 @@ void ScriptEditorView::applyColors()
         field->setPalette(p);
     }
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    for (QLabel* l : {m_count, m_localText})
+    for (QLabel* l : { m_count, m_localText })
         setTextColor(l, secondary);
     m_localIcon->setPixmap(symbolPixmap(QStringLiteral("internaldrive"), 13, secondary, devicePixelRatioF()));
     updateStatus();

@@ -45,15 +45,15 @@ public:
     struct Services {
         platform::ModelContext* context = nullptr;
         platform::Scheduler* scheduler = nullptr; // the Qt event loop's when null
-        const DateClock* clock = nullptr;         // the system's when null
+        const DateClock* clock = nullptr; // the system's when null
     };
     // Opens the preparation screen of a script (pushes it over the editor).
     using OpenPreparation = std::function<void(const std::shared_ptr<ScriptItem>&)>;
     // The room between the body's lines, in pixels.
     static constexpr int bodyLineSpacing = 7;
 
-    ScriptEditorView(std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services,
-                     QWidget* parent = nullptr);
+    ScriptEditorView(
+        std::shared_ptr<ScriptItem> script, bool deleteIfEmptyOnExit, Services services, QWidget* parent = nullptr);
     ~ScriptEditorView() override;
 
     ScriptEditorController& controller() const { return *m_controller; }

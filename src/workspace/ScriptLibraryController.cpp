@@ -21,8 +21,7 @@ bool sameText(const QString& a, const QString& b)
 } // namespace
 
 ScriptLibraryController::ScriptLibraryController(platform::ModelContext& context, platform::Scheduler& scheduler,
-                                                 const DateClock& clock, platform::Preferences& preferences,
-                                                 const QLocale& locale, QObject* parent)
+    const DateClock& clock, platform::Preferences& preferences, const QLocale& locale, QObject* parent)
     : QObject(parent), m_context(context), m_preferences(preferences), m_collator(locale),
       m_undo(context, scheduler, clock)
 {
@@ -183,8 +182,8 @@ const ScriptLibraryController::Scripts& ScriptLibraryController::displayedScript
         keyed.reserve(m_displayed.size());
         for (auto& script : m_displayed)
             keyed.emplace_back(&titleKey(*script), std::move(script));
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first->compare(*b.first) < 0; });
+        std::stable_sort(
+            keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first->compare(*b.first) < 0; });
         for (size_t i = 0; i < keyed.size(); ++i)
             m_displayed[i] = std::move(keyed[i].second);
     }

@@ -53,7 +53,7 @@ public:
     };
 
     ScriptLibraryController(platform::ModelContext& context, platform::Scheduler& scheduler, const DateClock& clock,
-                            platform::Preferences& preferences, const QLocale& locale, QObject* parent = nullptr);
+        platform::Preferences& preferences, const QLocale& locale, QObject* parent = nullptr);
     ~ScriptLibraryController() override;
 
     // The live scripts that are not blank, in the store's order.

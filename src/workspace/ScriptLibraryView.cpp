@@ -48,7 +48,7 @@ QString rgba(const QColor& c)
 QIcon tintedIcon(const QString& symbol, const QColor& color)
 {
     QIcon icon;
-    for (int size : {16, 20})
+    for (int size : { 16, 20 })
         icon.addPixmap(symbolPixmap(symbol, size, color, 2.0));
     return icon;
 }
@@ -64,7 +64,7 @@ ScriptRowDelegate::ScriptRowDelegate(const DateClock* clock, QObject* parent)
 
 QSize ScriptRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return {option.rect.width(), ScriptRow::height() + 2 * verticalInset};
+    return { option.rect.width(), ScriptRow::height() + 2 * verticalInset };
 }
 
 void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -86,12 +86,13 @@ void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const qsizetype count = index.data(ScriptListModel::CharacterCountRole).value<qsizetype>();
     const QLocale locale = option.locale;
     ScriptRow(*script, locale, count)
-        .paint(*painter, rect.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
-               m_clock->now());
+        .paint(
+            *painter, rect.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset), m_clock->now());
     if (index.row() + 1 < index.model()->rowCount()) {
         const qreal left = rect.left() + horizontalInset + ScriptRow::iconTileSize.width() + ScriptRow::spacing;
         painter->setPen(QPen(VelmoraPalette::hairline().resolved(), 1));
-        painter->drawLine(QPointF(left, rect.bottom() + 0.5), QPointF(rect.right() - horizontalInset, rect.bottom() + 0.5));
+        painter->drawLine(
+            QPointF(left, rect.bottom() + 0.5), QPointF(rect.right() - horizontalInset, rect.bottom() + 0.5));
     }
     painter->restore();
 }
@@ -108,7 +109,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     if (!m_services.preferences)
         m_services.preferences = &platform::Preferences::shared();
     m_controller = new ScriptLibraryController(*m_services.context, *m_services.scheduler, *m_services.clock,
-                                               *m_services.preferences, interfaceLocale(), this);
+        *m_services.preferences, interfaceLocale(), this);
     m_model = new ScriptListModel(this);
     setObjectName(QStringLiteral("scriptLibrary"));
 
@@ -133,7 +134,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     m_sortGroup->setExclusive(true);
     m_byDate = m_sortMenu->addAction(QString());
     m_byTitle = m_sortMenu->addAction(QString());
-    for (QAction* option : {m_byDate, m_byTitle}) {
+    for (QAction* option : { m_byDate, m_byTitle }) {
         option->setCheckable(true);
         m_sortGroup->addAction(option);
     }
@@ -162,7 +163,7 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     keepCurrentRowNextToRemovedRows(m_list);
     m_list->setItemDelegate(new ScriptRowDelegate(m_services.clock, m_list));
     new VisibleTicker(m_list, *m_services.scheduler, ScriptRowDelegate::relativeTimeRefreshSeconds,
-                      [list = m_list] { list->viewport()->update(); });
+        [list = m_list] { list->viewport()->update(); });
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -200,14 +201,14 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     auto* emptyColumn = new QVBoxLayout(m_emptyHolder);
     emptyColumn->setContentsMargins(20, 20, 20, 20);
     emptyColumn->addStretch(1);
-    m_emptyState = new VelmoraEmptyState(QStringLiteral(LUNAVEK_KEY("暂无文稿")),
-                                         QStringLiteral(LUNAVEK_KEY("创建一篇稿件后即可开始提词。")),
-                                         QStringLiteral("doc.text"), QStringLiteral(LUNAVEK_KEY("新建文稿")),
-                                         [this] {
-                                             if (m_actions.newScript)
-                                                 m_actions.newScript();
-                                         },
-                                         m_emptyHolder);
+    m_emptyState = new VelmoraEmptyState(
+        QStringLiteral(LUNAVEK_KEY("暂无文稿")), QStringLiteral(LUNAVEK_KEY("创建一篇稿件后即可开始提词。")),
+        QStringLiteral("doc.text"), QStringLiteral(LUNAVEK_KEY("新建文稿")),
+        [this] {
+            if (m_actions.newScript)
+                m_actions.newScript();
+        },
+        m_emptyHolder);
     emptyColumn->addWidget(m_emptyState);
     emptyColumn->addStretch(1);
     m_emptyHolder->hide();
@@ -234,20 +235,20 @@ ScriptLibraryView::ScriptLibraryView(Services services, Actions actions, QWidget
     unavailable->addStretch(1);
     m_searchUnavailable->hide();
 
-    m_undoBanner = new VelmoraUndoBanner(QStringLiteral(LUNAVEK_KEY("文稿已移到最近删除")),
-                                         [this] { m_controller->undoDelete(); }, this);
+    m_undoBanner = new VelmoraUndoBanner(
+        QStringLiteral(LUNAVEK_KEY("文稿已移到最近删除")), [this] { m_controller->undoDelete(); }, this);
     m_undoBanner->hide();
 
     m_operationError = new VelmoraOperationError(this);
     connect(m_controller, &ScriptLibraryController::operationErrorChanged, this,
-            [this] { m_operationError->setMessage(m_controller->operationError()); });
+        [this] { m_operationError->setMessage(m_controller->operationError()); });
     connect(m_operationError, &VelmoraOperationError::messageChanged, this,
-            [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
+        [this](const std::optional<QString>& message) { m_controller->setOperationError(message); });
 
     connect(m_controller, &ScriptLibraryController::listChanged, this, &ScriptLibraryView::listChanged);
     connect(m_controller, &ScriptLibraryController::pendingUndoChanged, this, &ScriptLibraryView::updateUndoBanner);
     connect(&VelmoraAppearanceWatcher::instance(), &VelmoraAppearanceWatcher::paletteChanged, this,
-            &ScriptLibraryView::applyColors);
+        &ScriptLibraryView::applyColors);
 
     retranslate();
     applyColors();
@@ -286,7 +287,8 @@ void ScriptLibraryView::updateOverlays()
     m_searchUnavailable->setVisible(state == ScriptLibraryController::EmptyState::noResults);
     m_list->setVisible(state == ScriptLibraryController::EmptyState::none);
     if (state == ScriptLibraryController::EmptyState::noResults) {
-        m_searchUnavailableTitle->setText(appLocalizedString(QStringLiteral("没有“%@”的结果"), {m_controller->search()}));
+        m_searchUnavailableTitle->setText(
+            appLocalizedString(QStringLiteral("没有“%@”的结果"), { m_controller->search() }));
         m_searchUnavailableMessage->setText(appLocalizedString(QStringLiteral("请检查拼写或尝试新的搜索。")));
     }
     placeOverlays();
@@ -331,8 +333,8 @@ void ScriptLibraryView::openScript(const std::shared_ptr<ScriptItem>& script)
 QMenu* ScriptLibraryView::buildContextMenu(const std::shared_ptr<ScriptItem>& script, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    QAction* move = menu->addAction(tintedIcon(QStringLiteral("trash"), QColor(255, 59, 48)),
-                                    appLocalizedString(QStringLiteral("移到最近删除")));
+    QAction* move = menu->addAction(
+        tintedIcon(QStringLiteral("trash"), QColor(255, 59, 48)), appLocalizedString(QStringLiteral("移到最近删除")));
     move->setObjectName(QStringLiteral("destructive"));
     connect(move, &QAction::triggered, this, [this, script] { m_controller->moveToRecentlyDeleted(script); });
     return menu;
@@ -368,8 +370,8 @@ bool ScriptLibraryView::eventFilter(QObject* watched, QEvent* event)
         placeOverlays();
         return false;
     }
-    if (watched == m_search && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
         // From the search field down into what it found.
         if (!m_list->currentIndex().isValid())
             m_list->setCurrentIndex(m_model->index(0));
@@ -398,7 +400,8 @@ bool ScriptLibraryView::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && plain && index.isValid()) {
             const auto script = m_model->scriptAt(index.row());
-            QMetaObject::invokeMethod(this, [this, script] { openScript(script); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, script] { openScript(script); }, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -440,7 +443,8 @@ void ScriptLibraryView::showEvent(QShowEvent* event)
         // Once the list is on screen, the search forms are worked out while
         // the user looks at it, so the first keystroke finds them ready.
         m_searchPrepared = true;
-        QMetaObject::invokeMethod(this, [this] { m_controller->prepareSearch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_controller->prepareSearch(); }, Qt::QueuedConnection);
     }
 }
 

@@ -65,8 +65,8 @@ class ScriptLibraryView : public QWidget, public NavigationPageEvents {
 public:
     struct Services {
         platform::ModelContext* context = nullptr;
-        platform::Scheduler* scheduler = nullptr;     // the Qt event loop's when null
-        const DateClock* clock = nullptr;             // the system's when null
+        platform::Scheduler* scheduler = nullptr; // the Qt event loop's when null
+        const DateClock* clock = nullptr; // the system's when null
         platform::Preferences* preferences = nullptr; // the shared one when null
     };
     struct Actions {

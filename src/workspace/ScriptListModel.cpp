@@ -7,7 +7,7 @@
 
 namespace lunavek {
 
-ScriptListModel::ScriptListModel(QObject* parent) : QAbstractListModel(parent) {}
+ScriptListModel::ScriptListModel(QObject* parent) : QAbstractListModel(parent) { }
 
 ScriptListModel::~ScriptListModel() = default;
 
@@ -33,8 +33,8 @@ qsizetype ScriptListModel::characterCount(const ScriptItem& script) const
 {
     const QString body = script.body();
     Count& cached = m_counts[&script];
-    const bool same = cached.valid && ((cached.body.constData() == body.constData() &&
-                                        cached.body.size() == body.size()) || cached.body == body);
+    const bool same = cached.valid
+        && ((cached.body.constData() == body.constData() && cached.body.size() == body.size()) || cached.body == body);
     if (!same) {
         cached.body = body;
         cached.count = lunavek::characterCount(body);
@@ -134,7 +134,8 @@ void ScriptListModel::setScripts(const Scripts& scripts)
         while (end < scripts.size() && !m_rowOf.count(scripts[end].get()))
             ++end;
         beginInsertRows({}, int(at), int(end) - 1);
-        m_rows.insert(m_rows.begin() + qsizetype(at), scripts.begin() + qsizetype(at), scripts.begin() + qsizetype(end));
+        m_rows.insert(
+            m_rows.begin() + qsizetype(at), scripts.begin() + qsizetype(at), scripts.begin() + qsizetype(end));
         endInsertRows();
         at = end;
     }

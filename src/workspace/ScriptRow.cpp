@@ -17,9 +17,18 @@ namespace lunavek {
 
 namespace {
 
-QFont titleFont() { return velmoraFont(VelmoraTextStyle::body, QFont::DemiBold); }
-QFont previewFont() { return velmoraFont(VelmoraTextStyle::subheadline); }
-QFont detailFont() { return velmoraFont(VelmoraTextStyle::caption); }
+QFont titleFont()
+{
+    return velmoraFont(VelmoraTextStyle::body, QFont::DemiBold);
+}
+QFont previewFont()
+{
+    return velmoraFont(VelmoraTextStyle::subheadline);
+}
+QFont detailFont()
+{
+    return velmoraFont(VelmoraTextStyle::caption);
+}
 
 } // namespace
 
@@ -46,13 +55,13 @@ QString ScriptRow::previewLine() const
 QString ScriptRow::detailText(const QDateTime& now) const
 {
     return appLocalizedPlural(QStringLiteral("%lld 字 · %@"), m_characterCount,
-                              {relativeText(m_script.updatedAt(), m_locale, now)}, m_locale);
+        { relativeText(m_script.updatedAt(), m_locale, now) }, m_locale);
 }
 
 int ScriptRow::height()
 {
-    const int texts = QFontMetrics(titleFont()).height() + lineSpacing + QFontMetrics(previewFont()).height() +
-                      lineSpacing + QFontMetrics(detailFont()).height();
+    const int texts = QFontMetrics(titleFont()).height() + lineSpacing + QFontMetrics(previewFont()).height()
+        + lineSpacing + QFontMetrics(detailFont()).height();
     return qMax(iconTileSize.height(), texts) + 2 * verticalPadding;
 }
 
@@ -71,8 +80,8 @@ void ScriptRow::paint(QPainter& painter, const QRect& rect, const QDateTime& now
     const QPixmap symbol = symbolPixmap(QStringLiteral("text.alignleft"), symbolSize, accent, ratio);
     if (!symbol.isNull())
         painter.drawPixmap(QRect(QPoint(tile.center().x() - symbolSize / 2 + 1, tile.center().y() - symbolSize / 2 + 1),
-                                 QSize(symbolSize, symbolSize)),
-                           symbol);
+                               QSize(symbolSize, symbolSize)),
+            symbol);
 
     // The three lines of text, centred as a block beside the tile.
     const QFont title = titleFont();
@@ -81,8 +90,8 @@ void ScriptRow::paint(QPainter& painter, const QRect& rect, const QDateTime& now
     const QFontMetrics titleMetrics(title);
     const QFontMetrics previewMetrics(preview);
     const QFontMetrics detailMetrics(detail);
-    const int block = titleMetrics.height() + lineSpacing + previewMetrics.height() + lineSpacing +
-                      detailMetrics.height();
+    const int block
+        = titleMetrics.height() + lineSpacing + previewMetrics.height() + lineSpacing + detailMetrics.height();
     const int left = tile.right() + 1 + spacing;
     const int width = qMax(0, content.right() - left + 1);
     int y = content.top() + (content.height() - block) / 2;
@@ -91,18 +100,20 @@ void ScriptRow::paint(QPainter& painter, const QRect& rect, const QDateTime& now
     const QColor secondary = secondaryForeground();
     painter.setFont(title);
     painter.setPen(primary);
-    painter.drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     titleMetrics.elidedText(displayTitle(), Qt::ElideRight, width));
+    painter.drawText(QRect(left, y, width, titleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        titleMetrics.elidedText(displayTitle(), Qt::ElideRight, width));
     y += titleMetrics.height() + lineSpacing;
     painter.setFont(preview);
     painter.setPen(secondary);
     painter.drawText(QRect(left, y, width, previewMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     previewMetrics.elidedText(previewLine(), Qt::ElideRight, width));
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        previewMetrics.elidedText(previewLine(), Qt::ElideRight, width));
     y += previewMetrics.height() + lineSpacing;
     painter.setFont(detail);
-    painter.drawText(QRect(left, y, width, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     detailMetrics.elidedText(detailText(now), Qt::ElideRight, width));
+    painter.drawText(QRect(left, y, width, detailMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        detailMetrics.elidedText(detailText(now), Qt::ElideRight, width));
     painter.restore();
 }
 

@@ -24,7 +24,7 @@ class ScriptRow {
 public:
     // The icon tile, the spacing between tile and texts, the spacing between
     // the text lines and the padding above and below the row.
-    static constexpr QSize iconTileSize{36, 40};
+    static constexpr QSize iconTileSize { 36, 40 };
     static constexpr int spacing = 12;
     static constexpr int lineSpacing = 5;
     static constexpr int verticalPadding = 5;

@@ -48,21 +48,21 @@ TEST(LibraryStartup, AnUnusableLibraryStopsTheProgramBeforeAnyWindow)
         const char* reason;
     };
     const Case cases[] = {
-        {"garbage",
-         [](const QString& file) {
-             QFile f(file);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("this is not a library, just some text that happens to sit where the library belongs\n");
-         },
-         "file is not a database"},
-        {"another program's database",
-         [](const QString& file) { ASSERT_TRUE(test::sqliteExecute(file, "CREATE TABLE Notes (text TEXT)")); },
-         "no such table: ScriptItem"},
-        {"another program's database without tables",
-         [](const QString& file) {
-             ASSERT_TRUE(test::sqliteExecute(file, "PRAGMA application_id = 1179472208; PRAGMA user_version = 12"));
-         },
-         "the file belongs to another program (application id 1179472208)"},
+        { "garbage",
+            [](const QString& file) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("this is not a library, just some text that happens to sit where the library belongs\n");
+            },
+            "file is not a database" },
+        { "another program's database",
+            [](const QString& file) { ASSERT_TRUE(test::sqliteExecute(file, "CREATE TABLE Notes (text TEXT)")); },
+            "no such table: ScriptItem" },
+        { "another program's database without tables",
+            [](const QString& file) {
+                ASSERT_TRUE(test::sqliteExecute(file, "PRAGMA application_id = 1179472208; PRAGMA user_version = 12"));
+            },
+            "the file belongs to another program (application id 1179472208)" },
     };
     for (const auto& c : cases) {
         const QString home = test::makeTempDir("startup");
@@ -76,7 +76,7 @@ TEST(LibraryStartup, AnUnusableLibraryStopsTheProgramBeforeAnyWindow)
         original.close();
         QProcess lunavek;
         lunavek.setProcessEnvironment(test::childProgramEnvironment(home));
-        lunavek.start(program, QStringList{});
+        lunavek.start(program, QStringList {});
         ASSERT_TRUE(lunavek.waitForStarted()) << c.name;
         if (!lunavek.waitForFinished(30000)) {
             lunavek.kill();
@@ -109,7 +109,7 @@ TEST(LibraryStartup, ALibraryWithoutAnApplicationIdOpensAndGetsIt)
     auto library = openLibrary(file);
     ASSERT_TRUE(library.has_value()) << library.error().message.toStdString();
     EXPECT_EQ(test::sqliteRows(file, "PRAGMA application_id"),
-              (QList<QStringList>{{QString::number(libraryApplicationID)}}));
+        (QList<QStringList> { { QString::number(libraryApplicationID) } }));
     auto scripts = (*library)->mainContext().fetch<ScriptItem>(liveScripts());
     ASSERT_TRUE(scripts.has_value());
     ASSERT_EQ(scripts->size(), 1u);
@@ -118,6 +118,6 @@ TEST(LibraryStartup, ALibraryWithoutAnApplicationIdOpensAndGetsIt)
 
 TEST(LibraryStartup, TheFailureMessage)
 {
-    EXPECT_EQ(libraryOpenFailureMessage({platform::ErrorKind::database, "disk I/O error"}),
-              "Unable to open the Lunavek library: disk I/O error");
+    EXPECT_EQ(libraryOpenFailureMessage({ platform::ErrorKind::database, "disk I/O error" }),
+        "Unable to open the Lunavek library: disk I/O error");
 }

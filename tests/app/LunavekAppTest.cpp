@@ -70,7 +70,7 @@ TEST(LunavekApp, MainWindowAndSettingsWindowFollowTheInterfaceLanguage)
 TEST(LunavekApp, EscapeAndCtrlWCloseTheSettingsWindow)
 {
     LunavekApp app(*qApp);
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_W)}) {
+    for (const QKeySequence& keys : { QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_W) }) {
         QPointer<SettingsWindow> settings = app.openSettings();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
         settings->activateWindow();

@@ -23,8 +23,12 @@ TEST(LunavekQuit, TheSignalsThatEndTheProgramKeepAnUnsavedScript)
     const QString program = QStringLiteral(LUNAVEK_BINARY_DIR "/tests/lunavek_quit_child");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build lunavek_quit_child first";
     const std::pair<const char*, int> cases[] = {
-        {"editor", SIGTERM},   {"editor", SIGHUP},   {"editor", SIGINT},
-        {"handover", SIGTERM}, {"handover", SIGHUP}, {"handover", SIGINT},
+        { "editor", SIGTERM },
+        { "editor", SIGHUP },
+        { "editor", SIGINT },
+        { "handover", SIGTERM },
+        { "handover", SIGHUP },
+        { "handover", SIGINT },
     };
     for (const auto& [mode, signal] : cases) {
         const std::string name = std::string(mode) + " " + sigabbrev_np(signal);
@@ -33,7 +37,7 @@ TEST(LunavekQuit, TheSignalsThatEndTheProgramKeepAnUnsavedScript)
         const QString body = "Good evening, and thank you for coming.";
         QProcess child;
         child.setProcessEnvironment(test::childProgramEnvironment(home));
-        child.start(program, {title, body, mode});
+        child.start(program, { title, body, mode });
         ASSERT_TRUE(child.waitForStarted()) << name;
         while (!child.readAllStandardOutput().contains("ready"))
             ASSERT_TRUE(child.waitForReadyRead(30000)) << name << ": " << child.readAllStandardError().toStdString();
@@ -47,8 +51,8 @@ TEST(LunavekQuit, TheSignalsThatEndTheProgramKeepAnUnsavedScript)
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(child.exitCode(), 0) << name << ": " << child.readAllStandardError().toStdString();
         QString error;
-        const auto rows = test::sqliteRows(home + "/data/Lunavek/Lunavek.sqlite",
-                                           "SELECT title, body, deletedAt FROM ScriptItem", &error);
-        EXPECT_EQ(rows, (QList<QStringList>{{title, body, "<null>"}})) << name << ": " << error.toStdString();
+        const auto rows = test::sqliteRows(
+            home + "/data/Lunavek/Lunavek.sqlite", "SELECT title, body, deletedAt FROM ScriptItem", &error);
+        EXPECT_EQ(rows, (QList<QStringList> { { title, body, "<null>" } })) << name << ": " << error.toStdString();
     }
 }

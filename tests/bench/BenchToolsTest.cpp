@@ -47,7 +47,7 @@ ToolRun runTool(const QString& program, const QStringList& arguments, const QStr
 
 mode_t fileType(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
 }
 

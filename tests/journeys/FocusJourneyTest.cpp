@@ -1,12 +1,12 @@
 // A person moves between screens with the mouse and goes on typing: the
 // keys land where they were working, or on the first control of a screen
 // they picked in the sidebar.
+#include "prompter/PreparationView.h"
 #include "shell/ContentView.h"
 #include "support/JourneyApp.h"
 #include "support/QtPrinters.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
-#include "prompter/PreparationView.h"
 
 #include <QImage>
 #include <QPointer>

@@ -77,7 +77,8 @@ OnScreen readScreens(JourneyApp& user, PreparationView* preparation)
     for (QAbstractButton* button : user.session()->findChildren<QAbstractButton*>()) {
         if (button->isVisible() && (button->text() == "完成" || button->text() == "Done"))
             seen.finishButton = button->text();
-        if (button->isVisible() && (button->accessibleName() == "结束提词" || button->accessibleName() == "End Session"))
+        if (button->isVisible()
+            && (button->accessibleName() == "结束提词" || button->accessibleName() == "End Session"))
             seen.closeSessionButton = button->accessibleName();
     }
     return seen;
@@ -92,7 +93,8 @@ TEST(LanguageJourney, EveryOpenScreenFollowsTheLanguageChosenInSettingsDuringASe
     // Chinese, chosen in the Settings window; Escape closes it.
     pickLanguage(openSettings(user), QStringLiteral("简体中文"));
     JourneyApp::press(QKeySequence(Qt::Key_Escape));
-    ASSERT_TRUE(user.waitFor([&] { return !user.app().settingsWindow() || !user.app().settingsWindow()->isVisible(); }));
+    ASSERT_TRUE(
+        user.waitFor([&] { return !user.app().settingsWindow() || !user.app().settingsWindow()->isVisible(); }));
     user.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(user.window()));
 

@@ -1,6 +1,7 @@
 // A person writes a new script and reads it on the prompter at a steady
 // speed, in the real window, with keys and clicks.
 #include "app/LunavekApp.h"
+#include "model/ScriptItem.h"
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
@@ -12,8 +13,6 @@
 #include "ui/SegmentedPicker.h"
 #include "ui/SwitchToggle.h"
 #include "ui/VelmoraPrimaryButtonStyle.h"
-#include "workspace/HomeView.h"
-#include "model/ScriptItem.h"
 #include "workspace/HomeView.h"
 #include "workspace/ScriptEditorView.h"
 #include "workspace/ScriptLibraryView.h"
@@ -66,7 +65,7 @@ TEST(PromptingJourney, ANewScriptIsWrittenSavedAndReadAtASteadySpeed)
 
     // The editor saves by itself a moment after the typing stops.
     EXPECT_TRUE(user.waitFor([&] {
-        return user.rows("SELECT title, body FROM ScriptItem") == QList<QStringList>{{kTitle, kBody}};
+        return user.rows("SELECT title, body FROM ScriptItem") == QList<QStringList> { { kTitle, kBody } };
     })) << ::testing::PrintToString(user.rows("SELECT title, body FROM ScriptItem"));
     EXPECT_TRUE(user.waitFor([&] { return editor->saveStateLabel()->text() == QStringLiteral("已保存"); }))
         << editor->saveStateLabel()->text().toStdString();
@@ -113,7 +112,7 @@ TEST(PromptingJourney, ANewScriptIsWrittenSavedAndReadAtASteadySpeed)
     user.clickTab(RootTab::scripts);
     auto* library = user.page<ScriptLibraryView>();
     ASSERT_TRUE(library) << "the scripts tab shows no library";
-    EXPECT_EQ(listedTitles(library), QStringList{kTitle});
+    EXPECT_EQ(listedTitles(library), QStringList { kTitle });
     EXPECT_EQ(user.window()->scriptsCount(), 1);
 
     // Home offers it to pick up again and lists it among the latest.

@@ -27,11 +27,11 @@ TEST(QuitJourney, TextTypedJustBeforeCtrlQIsThereOnTheNextStart)
     ASSERT_TRUE(editor);
     // Well within the editor's wait before it saves: nothing on disk yet.
     user.type(QStringLiteral("one. 谢谢大家"));
-    EXPECT_EQ(user.rows("SELECT title FROM ScriptItem"), QList<QStringList>{});
+    EXPECT_EQ(user.rows("SELECT title FROM ScriptItem"), QList<QStringList> {});
     user.quit();
 
     EXPECT_EQ(user.rows("SELECT title, body, deletedAt FROM ScriptItem"),
-        (QList<QStringList>{{"Keynote", "Good morning, everyone. 谢谢大家", "<null>"}}));
+        (QList<QStringList> { { "Keynote", "Good morning, everyone. 谢谢大家", "<null>" } }));
     user.start();
     user.clickTab(RootTab::scripts);
     auto* library = user.page<ScriptLibraryView>();
@@ -58,11 +58,11 @@ TEST(QuitJourney, ATakeCutShortByCtrlQLeavesNeitherRecordNorMovie)
     QTest::qWait(300);
     user.quit();
 
-    EXPECT_EQ(user.rows("SELECT title FROM ScriptItem"), QList<QStringList>{{"Take"}});
-    EXPECT_EQ(user.rows("SELECT fileName FROM RecordingItem"), QList<QStringList>{});
-    EXPECT_EQ(user.movieFiles(), QStringList{});
+    EXPECT_EQ(user.rows("SELECT title FROM ScriptItem"), QList<QStringList> { { "Take" } });
+    EXPECT_EQ(user.rows("SELECT fileName FROM RecordingItem"), QList<QStringList> {});
+    EXPECT_EQ(user.movieFiles(), QStringList {});
     user.start();
     EXPECT_EQ(user.window()->recordingsCount(), 0);
     user.clickTab(RootTab::recordings);
-    EXPECT_EQ(user.movieFiles(), QStringList{});
+    EXPECT_EQ(user.movieFiles(), QStringList {});
 }

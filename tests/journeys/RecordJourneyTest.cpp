@@ -5,19 +5,19 @@
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/SessionCompletionView.h"
-#include "recordings/CompactRecordingCard.h"
-#include "recordings/RecordingPlaybackController.h"
-#include "recordings/RecordingPlaybackView.h"
 #include "prompter/SessionServices.h"
+#include "recordings/CompactRecordingCard.h"
 #include "recordings/RecordingLibraryView.h"
 #include "recordings/RecordingListView.h"
+#include "recordings/RecordingPlaybackController.h"
+#include "recordings/RecordingPlaybackView.h"
 #include "shell/ContentView.h"
 #include "support/JourneyApp.h"
 #include "support/MovieProbe.h"
 #include "support/QtPrinters.h"
 #include "ui/VelmoraAlert.h"
-#include "ui/VelmoraUndoBanner.h"
 #include "ui/VelmoraBadge.h"
+#include "ui/VelmoraUndoBanner.h"
 #include "workspace/HomeView.h"
 #include "workspace/RecentlyDeletedView.h"
 #include "workspace/VelmoraSettingsView.h"
@@ -103,7 +103,7 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_EQ(records[0][0], title);
     EXPECT_EQ(records[0][3], "<null>");
     const QString fileName = records[0][1];
-    EXPECT_EQ(user.movieFiles(), QStringList{fileName});
+    EXPECT_EQ(user.movieFiles(), QStringList { fileName });
     EXPECT_NEAR(records[0][2].toDouble(), filmed, 0.5);
     const auto movie = test::probeMovie(user.recordingsFolder() + u'/' + fileName);
     ASSERT_TRUE(movie);
@@ -119,7 +119,7 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     user.clickTab(RootTab::recordings);
     auto* videos = user.page<RecordingLibraryView>();
     ASSERT_TRUE(videos);
-    EXPECT_TRUE(user.waitFor([&] { return videos->rowTitles() == QStringList{title}; }))
+    EXPECT_TRUE(user.waitFor([&] { return videos->rowTitles() == QStringList { title }; }))
         << ::testing::PrintToString(videos->rowTitles());
     EXPECT_TRUE(user.waitFor([&] { return user.window()->recordingsCount() == 1; }))
         << "the sidebar counts " << user.window()->recordingsCount() << " videos";
@@ -140,14 +140,15 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     EXPECT_TRUE(user.waitFor([&] { return videos->rowCount() == 0; }));
     ASSERT_TRUE(user.waitFor([&] { return videos->undoBanner()->undoButton()->isVisible(); }));
     JourneyApp::click(videos->undoBanner()->undoButton());
-    EXPECT_TRUE(user.waitFor([&] { return videos->rowTitles() == QStringList{title}; }));
-    EXPECT_EQ(user.rows("SELECT deletedAt FROM RecordingItem"), QList<QStringList>{{"<null>"}});
+    EXPECT_TRUE(user.waitFor([&] { return videos->rowTitles() == QStringList { title }; }));
+    EXPECT_EQ(user.rows("SELECT deletedAt FROM RecordingItem"), QList<QStringList> { { "<null>" } });
 
     // Moved again, it waits in recently deleted with its movie.
     JourneyApp::chooseFromContextMenu(videos->listView(), 0, QStringLiteral("移到最近删除"));
     EXPECT_TRUE(user.waitFor([&] { return videos->rowCount() == 0; }));
-    EXPECT_TRUE(user.waitFor([&] { return user.rows("SELECT deletedAt FROM RecordingItem").value(0).value(0) != "<null>"; }));
-    EXPECT_EQ(user.movieFiles(), QStringList{fileName});
+    EXPECT_TRUE(
+        user.waitFor([&] { return user.rows("SELECT deletedAt FROM RecordingItem").value(0).value(0) != "<null>"; }));
+    EXPECT_EQ(user.movieFiles(), QStringList { fileName });
     EXPECT_EQ(user.window()->recordingsCount(), 0);
 
     // In recently deleted (settings tab) the trash button asks, then deletes
@@ -161,7 +162,8 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     QListView* list = deleted->listView();
     QModelIndex row;
     ASSERT_TRUE(user.waitFor([&] {
-        const auto found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+        const auto found
+            = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
         row = found.value(0);
         return row.isValid();
     })) << "the take is not in recently deleted";
@@ -175,6 +177,7 @@ TEST(RecordJourney, ATakeIsFilmedPausedSavedFoundAndThrownAway)
     JourneyApp::click(deleted->confirmationAlert()->button(VelmoraAlert::Role::destructive));
     EXPECT_TRUE(user.waitFor([&] { return user.rows("SELECT fileName FROM RecordingItem").isEmpty(); }))
         << ::testing::PrintToString(user.rows("SELECT fileName FROM RecordingItem"));
-    EXPECT_TRUE(user.waitFor([&] { return user.movieFiles().isEmpty(); })) << ::testing::PrintToString(user.movieFiles());
+    EXPECT_TRUE(user.waitFor([&] { return user.movieFiles().isEmpty(); }))
+        << ::testing::PrintToString(user.movieFiles());
     EXPECT_TRUE(user.waitFor([&] { return deleted->isShowingEmptyState(); }));
 }

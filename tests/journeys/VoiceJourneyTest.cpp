@@ -43,7 +43,7 @@ TEST(VoiceJourney, TheStageFollowsTheReadingToTheLastLine)
     const PrompterTextColumn& column = session->stage()->textColumn();
     const int last = model.lineCount() - 1;
     ASSERT_GE(last, 7);
-    std::vector<int> rows{column.currentLine()};
+    std::vector<int> rows { column.currentLine() };
     const bool reached = test::waitWhileDecoding(
         [&] {
             if (column.currentLine() != rows.back())

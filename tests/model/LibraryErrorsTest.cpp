@@ -20,8 +20,8 @@ TEST_F(LibraryTest, AFullDiskIsToldInTheInterfaceLanguageAndLosesNothing)
         const char* sentence;
     };
     const Case cases[] = {
-        {"en", "The disk is full, so this couldn’t be saved. Nothing was lost: free up some space and try again."},
-        {"zh-Hans", "磁盘已满，未能存储。内容都还在：请腾出一些空间后再试。"},
+        { "en", "The disk is full, so this couldn’t be saved. Nothing was lost: free up some space and try again." },
+        { "zh-Hans", "磁盘已满，未能存储。内容都还在：请腾出一些空间后再试。" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -30,7 +30,7 @@ TEST_F(LibraryTest, AFullDiskIsToldInTheInterfaceLanguageAndLosesNothing)
         script->setTitle(QStringLiteral("Toast %1").arg(c.language));
         script->setBody("To the bride and groom.");
         ScriptSaveSnapshot snapshot;
-        container->failNextSave({platform::ErrorKind::diskFull, "database or disk is full"});
+        container->failNextSave({ platform::ErrorKind::diskFull, "database or disk is full" });
         const auto saved = snapshot.saveIfNeeded(script, context(), false, clock);
         ASSERT_FALSE(saved.has_value());
         EXPECT_EQ(saved.error().kind, platform::ErrorKind::diskFull);
@@ -49,7 +49,7 @@ TEST_F(LibraryTest, AFullDiskIsToldInTheInterfaceLanguageAndLosesNothing)
 
     // Other failures keep the store's own words.
     context().insert(ScriptItem::make("Notes", "Body"));
-    container->failNextSave({platform::ErrorKind::database, "disk I/O error"});
+    container->failNextSave({ platform::ErrorKind::database, "disk I/O error" });
     const auto failed = context().save();
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().message, wordedLibraryError({ platform::ErrorKind::database, "disk I/O error" }).message);

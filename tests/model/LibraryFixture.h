@@ -47,7 +47,7 @@ public:
     std::vector<std::shared_ptr<ScriptItem>> scriptsOnDisk()
     {
         reader = open();
-        return reader->mainContext().fetch<ScriptItem>().value_or(std::vector<std::shared_ptr<ScriptItem>>{});
+        return reader->mainContext().fetch<ScriptItem>().value_or(std::vector<std::shared_ptr<ScriptItem>> {});
     }
 
     platform::ManualScheduler scheduler;

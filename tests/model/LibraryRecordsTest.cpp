@@ -13,39 +13,42 @@ using namespace lunavek::test;
 TEST_F(LibraryTest, TheLibraryFileHoldsExactlyTheTwoRecordTables)
 {
     EXPECT_EQ(sqliteRows(path, "SELECT type, name FROM sqlite_schema ORDER BY rowid"),
-              (QList<QStringList>{{"table", "ScriptItem"}, {"table", "RecordingItem"}}));
-    EXPECT_EQ(sqliteRows(path, "PRAGMA journal_mode"), (QList<QStringList>{{"wal"}}));
+        (QList<QStringList> { { "table", "ScriptItem" }, { "table", "RecordingItem" } }));
+    EXPECT_EQ(sqliteRows(path, "PRAGMA journal_mode"), (QList<QStringList> { { "wal" } }));
     const QString columns = R"(SELECT name, type, "notnull", dflt_value, pk FROM pragma_table_info('%1'))";
-    EXPECT_EQ(sqliteRows(path, columns.arg("ScriptItem")), (QList<QStringList>{
-                                                                {"id", "TEXT", "1", "<null>", "0"},
-                                                                {"title", "TEXT", "1", "<null>", "0"},
-                                                                {"body", "TEXT", "1", "<null>", "0"},
-                                                                {"createdAt", "INTEGER", "1", "<null>", "0"},
-                                                                {"updatedAt", "INTEGER", "1", "<null>", "0"},
-                                                                {"fontSize", "REAL", "1", "<null>", "0"},
-                                                                {"scrollSpeed", "REAL", "1", "<null>", "0"},
-                                                                {"recordVideo", "INTEGER", "1", "<null>", "0"},
-                                                                {"voiceFollowing", "INTEGER", "1", "<null>", "0"},
-                                                                {"language", "TEXT", "1", "<null>", "0"},
-                                                                {"recognitionLanguage", "TEXT", "1", "'auto'", "0"},
-                                                                {"deletedAt", "INTEGER", "0", "<null>", "0"},
-                                                            }));
-    EXPECT_EQ(sqliteRows(path, columns.arg("RecordingItem")), (QList<QStringList>{
-                                                                   {"id", "TEXT", "1", "<null>", "0"},
-                                                                   {"scriptID", "TEXT", "1", "<null>", "0"},
-                                                                   {"title", "TEXT", "1", "<null>", "0"},
-                                                                   {"fileName", "TEXT", "1", "<null>", "0"},
-                                                                   {"createdAt", "INTEGER", "1", "<null>", "0"},
-                                                                   {"duration", "REAL", "1", "<null>", "0"},
-                                                                   {"deletedAt", "INTEGER", "0", "<null>", "0"},
-                                                               }));
+    EXPECT_EQ(sqliteRows(path, columns.arg("ScriptItem")),
+        (QList<QStringList> {
+            { "id", "TEXT", "1", "<null>", "0" },
+            { "title", "TEXT", "1", "<null>", "0" },
+            { "body", "TEXT", "1", "<null>", "0" },
+            { "createdAt", "INTEGER", "1", "<null>", "0" },
+            { "updatedAt", "INTEGER", "1", "<null>", "0" },
+            { "fontSize", "REAL", "1", "<null>", "0" },
+            { "scrollSpeed", "REAL", "1", "<null>", "0" },
+            { "recordVideo", "INTEGER", "1", "<null>", "0" },
+            { "voiceFollowing", "INTEGER", "1", "<null>", "0" },
+            { "language", "TEXT", "1", "<null>", "0" },
+            { "recognitionLanguage", "TEXT", "1", "'auto'", "0" },
+            { "deletedAt", "INTEGER", "0", "<null>", "0" },
+        }));
+    EXPECT_EQ(sqliteRows(path, columns.arg("RecordingItem")),
+        (QList<QStringList> {
+            { "id", "TEXT", "1", "<null>", "0" },
+            { "scriptID", "TEXT", "1", "<null>", "0" },
+            { "title", "TEXT", "1", "<null>", "0" },
+            { "fileName", "TEXT", "1", "<null>", "0" },
+            { "createdAt", "INTEGER", "1", "<null>", "0" },
+            { "duration", "REAL", "1", "<null>", "0" },
+            { "deletedAt", "INTEGER", "0", "<null>", "0" },
+        }));
     EXPECT_TRUE(sqliteRows(path, "SELECT name FROM sqlite_schema WHERE type = 'index'").isEmpty());
 }
 
 TEST_F(LibraryTest, EveryFieldOfBothRecordsSurvivesSaveAndReopen)
 {
     clock.set(QDateTime::fromMSecsSinceEpoch(1'765'432'109'876, Qt::UTC));
-    auto script = ScriptItem::make(QString::fromUtf8("发布会 Keynote"), QString::fromUtf8("第一句。\nSecond line."), clock);
+    auto script
+        = ScriptItem::make(QString::fromUtf8("发布会 Keynote"), QString::fromUtf8("第一句。\nSecond line."), clock);
     script->setUpdatedAt(QDateTime::fromMSecsSinceEpoch(1'765'432'999'001, Qt::UTC));
     script->setFontSize(48.5);
     script->setScrollSpeed(87.25);
@@ -59,8 +62,8 @@ TEST_F(LibraryTest, EveryFieldOfBothRecordsSurvivesSaveAndReopen)
     take->setDeletedAt(QDateTime::fromMSecsSinceEpoch(1'765'600'000'999, Qt::UTC));
     auto plain = ScriptItem::make("Plain", "", clock);
     auto liveTake = RecordingItem::make(*plain, "live.mov", 0.5, clock);
-    for (const auto& record : std::initializer_list<std::shared_ptr<platform::PersistentObject>>{script, take, plain,
-                                                                                                  liveTake})
+    for (const auto& record :
+        std::initializer_list<std::shared_ptr<platform::PersistentObject>> { script, take, plain, liveTake })
         ASSERT_TRUE(context().insert(record));
     ASSERT_TRUE(context().save());
     container = open();
@@ -100,18 +103,20 @@ TEST_F(LibraryTest, EveryFieldOfBothRecordsSurvivesSaveAndReopen)
             out << record->title();
         return out;
     };
-    EXPECT_EQ(titles(*context().fetch<ScriptItem>(liveScripts())), QStringList{"Plain"});
-    EXPECT_EQ(titles(*context().fetch<ScriptItem>(deletedScripts())), QStringList{script->title()});
-    EXPECT_EQ(titles(*context().fetch<RecordingItem>(liveRecordings())), QStringList{"Plain"});
-    EXPECT_EQ(titles(*context().fetch<RecordingItem>(deletedRecordings())), QStringList{QString::fromUtf8("第二条")});
+    EXPECT_EQ(titles(*context().fetch<ScriptItem>(liveScripts())), QStringList { "Plain" });
+    EXPECT_EQ(titles(*context().fetch<ScriptItem>(deletedScripts())), QStringList { script->title() });
+    EXPECT_EQ(titles(*context().fetch<RecordingItem>(liveRecordings())), QStringList { "Plain" });
+    EXPECT_EQ(
+        titles(*context().fetch<RecordingItem>(deletedRecordings())), QStringList { QString::fromUtf8("第二条") });
     EXPECT_FALSE(context().fetch<RecordingItem>(recordingsWithID(liveTake->id()))->front()->deletedAt());
 }
 
 TEST_F(LibraryTest, ARowWithoutARecognitionLanguageReadsAsAuto)
 {
-    ASSERT_TRUE(sqliteExecute(path, "INSERT INTO ScriptItem (id, title, body, createdAt, updatedAt, fontSize, "
-                                    "scrollSpeed, recordVideo, voiceFollowing, language) VALUES "
-                                    "('0b6c1e8e-2f3a-4e1d-9c55-1d2e3f4a5b6c', 'Old', '', 0, 0, 32, 44, 0, 0, 'auto')"));
+    ASSERT_TRUE(sqliteExecute(path,
+        "INSERT INTO ScriptItem (id, title, body, createdAt, updatedAt, fontSize, "
+        "scrollSpeed, recordVideo, voiceFollowing, language) VALUES "
+        "('0b6c1e8e-2f3a-4e1d-9c55-1d2e3f4a5b6c', 'Old', '', 0, 0, 32, 44, 0, 0, 'auto')"));
     container = open();
     auto scripts = context().fetch<ScriptItem>();
     ASSERT_EQ(scripts->size(), 1u);

@@ -1,6 +1,6 @@
+#include "model/ScriptItem.h"
 #include "model/RecognitionLanguage.h"
 #include "model/RecordingItem.h"
-#include "model/ScriptItem.h"
 #include "platform/async/ErrorKind.h"
 #include "platform/i18n/Localization.h"
 #include "platform/settings/Preferences.h"
@@ -21,11 +21,10 @@ using namespace lunavek;
 namespace {
 
 // Runs body once with the interface in each language.
-template <class F>
-void inBothLanguages(F body)
+template <class F> void inBothLanguages(F body)
 {
     test::ScopedAppLanguage languageGuard;
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         languageGuard.set(language);
         body(QString::fromLatin1(language));
     }
@@ -41,16 +40,9 @@ TEST(ScriptItem, BlankScripts)
         bool blank;
     };
     const Case cases[] = {
-        {"", "", true},
-        {"   ", " \n \t", true},
-        {"未命名文稿", "", true},
-        {"Untitled Script", "\n", true},
-        {" 未命名文稿", "", false},
-        {"untitled script", "", false},
-        {"Notes", "", false},
-        {"", "x", false},
-        {"未命名文稿", " 讲稿 ", false},
-        {"", "\u3000", true}, // the ideographic space is white space too
+        { "", "", true }, { "   ", " \n \t", true }, { "未命名文稿", "", true }, { "Untitled Script", "\n", true },
+        { " 未命名文稿", "", false }, { "untitled script", "", false }, { "Notes", "", false }, { "", "x", false },
+        { "未命名文稿", " 讲稿 ", false }, { "", "\u3000", true }, // the ideographic space is white space too
     };
     inBothLanguages([&](const QString& language) {
         for (const auto& c : cases)
@@ -70,17 +62,12 @@ TEST(ScriptItem, PreviewIsTheBodyAsWrittenOrThePlaceholder)
 TEST(RecognitionLanguage, DetectionCountsIdeographsAgainstLetters)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "zh-CN"},
-        {"123, 456!? ...", "zh-CN"},
-        {"abcdefghij中文", "zh-CN"}, // 2 >= 10 / 5
-        {"abcdefghij中", "en-US"},
-        {"abcde中", "zh-CN"},
-        {"abcde\U00020000", "zh-CN"}, // an ideograph beyond the BMP counts once
-        {"abcdef\U00020000", "en-US"},
-        {"こんにちは", "zh-CN"}, // kana count for neither
-        {"한국어 abc", "en-US"},
-        {"Hello, world", "en-US"},
-        {"\U0002EBF0abc", "en-US"}, // just past the last range
+        { "", "zh-CN" }, { "123, 456!? ...", "zh-CN" }, { "abcdefghij中文", "zh-CN" }, // 2 >= 10 / 5
+        { "abcdefghij中", "en-US" }, { "abcde中", "zh-CN" },
+        { "abcde\U00020000", "zh-CN" }, // an ideograph beyond the BMP counts once
+        { "abcdef\U00020000", "en-US" }, { "こんにちは", "zh-CN" }, // kana count for neither
+        { "한국어 abc", "en-US" }, { "Hello, world", "en-US" },
+        { "\U0002EBF0abc", "en-US" }, // just past the last range
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(detectRecognitionLocale(QString::fromUtf8(text)), expected) << text;
@@ -94,9 +81,14 @@ TEST(RecognitionLanguage, ExplicitLanguagesWinOverTheText)
         const char* expected;
     };
     const Case cases[] = {
-        {"ZH-TW", "hello world", "zh-CN"}, {"English", "中文内容", "en-US"}, {"en-GB", "", "en-US"},
-        {"auto", "hello world", "en-US"},  {"", "hello", "en-US"},          {"", "", "zh-CN"},
-        {"fr-FR", "中文", "zh-CN"},        {"fr-FR", "bonjour", "en-US"},
+        { "ZH-TW", "hello world", "zh-CN" },
+        { "English", "中文内容", "en-US" },
+        { "en-GB", "", "en-US" },
+        { "auto", "hello world", "en-US" },
+        { "", "hello", "en-US" },
+        { "", "", "zh-CN" },
+        { "fr-FR", "中文", "zh-CN" },
+        { "fr-FR", "bonjour", "en-US" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(recognitionLocaleIdentifier(c.language, QString::fromUtf8(c.text)), c.expected) << c.language;
@@ -144,11 +136,11 @@ TEST(ScriptItem, NewScriptsAndDraftsTakeTheirDefaults)
         bool voiceFollowing;
     };
     const Case cases[] = {
-        {"nothing stored", {}, 32, 44, false, true},
-        {"in range", {{"defaultFontSize", 40.5}, {"defaultScrollSpeed", 60}}, 40.5, 60, false, true},
-        {"too large", {{"defaultFontSize", 100}, {"defaultScrollSpeed", 200}}, 64, 120, false, true},
-        {"too small", {{"defaultFontSize", 5}, {"defaultScrollSpeed", 10}}, 20, 15, false, true},
-        {"switches", {{"defaultRecordVideo", true}, {"defaultVoiceFollowing", false}}, 32, 44, true, false},
+        { "nothing stored", {}, 32, 44, false, true },
+        { "in range", { { "defaultFontSize", 40.5 }, { "defaultScrollSpeed", 60 } }, 40.5, 60, false, true },
+        { "too large", { { "defaultFontSize", 100 }, { "defaultScrollSpeed", 200 } }, 64, 120, false, true },
+        { "too small", { { "defaultFontSize", 5 }, { "defaultScrollSpeed", 10 } }, 20, 15, false, true },
+        { "switches", { { "defaultRecordVideo", true }, { "defaultVoiceFollowing", false } }, 32, 44, true, false },
     };
     for (const auto& c : cases) {
         platform::Preferences prefs(test::makeTempDir("prefs") + "/Lunavek.conf");
@@ -187,17 +179,17 @@ TEST(RecordingItem, MoviesLieInTheRecordingsFolderUnderPlainNamesOnly)
     EXPECT_TRUE(folder.startsWith(test::testHome()));
     auto script = ScriptItem::make("t", "b");
     const std::pair<QString, bool> names[] = {
-        {"6F1C1A2E-0000-4000-8000-000000000000.mov", true},
-        {".hidden.mov", true},
-        {"..mov", true},
-        {"名字 with spaces.mov", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"../outside.mov", false},
-        {"sub/take.mov", false},
-        {"/etc/passwd", false},
-        {QString("take") + QChar(u'\0') + "/../../x", false},
+        { "6F1C1A2E-0000-4000-8000-000000000000.mov", true },
+        { ".hidden.mov", true },
+        { "..mov", true },
+        { "名字 with spaces.mov", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "../outside.mov", false },
+        { "sub/take.mov", false },
+        { "/etc/passwd", false },
+        { QString("take") + QChar(u'\0') + "/../../x", false },
     };
     for (const auto& [name, plain] : names) {
         auto take = RecordingItem::make(*script, name, 1);

@@ -12,9 +12,9 @@ using State = platform::PersistentObject::State;
 namespace {
 
 struct Outcome {
-    bool inserted;  // the script is in the context afterwards
-    bool saved;     // the context was saved
-    bool stamped;   // updatedAt moved to the clock's time
+    bool inserted; // the script is in the context afterwards
+    bool saved; // the context was saved
+    bool stamped; // updatedAt moved to the clock's time
 };
 
 } // namespace
@@ -50,22 +50,21 @@ TEST_F(LibraryTest, TheSaveRuleSavesOnlyRealChanges)
     };
     auto untouched = [](ScriptItem&) {};
     const Case cases[] = {
-        {"deleted script, even forced",
-         stored("T", "B",
+        { "deleted script, even forced",
+            stored("T", "B",
                 [](ScriptItem& s) {
                     s.setDeletedAt(QDateTime::currentDateTimeUtc());
                     s.setTitle("T2");
                 }),
-         true,
-         {true, false, false}},
-        {"blank draft, even forced", draft("  ", " \n", false), true, {false, false, false}},
-        {"untitled draft, even forced", draft("未命名文稿", "", false), true, {false, false, false}},
-        {"draft with text equal to its snapshot", draft("", "Hello", true), false, {true, true, false}},
-        {"draft with new text", draft("Talk", "Hello", false), false, {true, true, true}},
-        {"stored, unchanged", stored("T", "B", untouched), false, {true, false, false}},
-        {"stored, unchanged, forced", stored("T", "B", untouched), true, {true, true, false}},
-        {"stored, new title", stored("T", "B", [](ScriptItem& s) { s.setTitle("T2"); }), false, {true, true, true}},
-        {"stored, new body", stored("T", "B", [](ScriptItem& s) { s.setBody("B2"); }), false, {true, true, true}},
+            true, { true, false, false } },
+        { "blank draft, even forced", draft("  ", " \n", false), true, { false, false, false } },
+        { "untitled draft, even forced", draft("未命名文稿", "", false), true, { false, false, false } },
+        { "draft with text equal to its snapshot", draft("", "Hello", true), false, { true, true, false } },
+        { "draft with new text", draft("Talk", "Hello", false), false, { true, true, true } },
+        { "stored, unchanged", stored("T", "B", untouched), false, { true, false, false } },
+        { "stored, unchanged, forced", stored("T", "B", untouched), true, { true, true, false } },
+        { "stored, new title", stored("T", "B", [](ScriptItem& s) { s.setTitle("T2"); }), false, { true, true, true } },
+        { "stored, new body", stored("T", "B", [](ScriptItem& s) { s.setBody("B2"); }), false, { true, true, true } },
     };
     for (const auto& c : cases) {
         SetUp();
@@ -96,7 +95,7 @@ TEST_F(LibraryTest, TheSaveRuleSavesOnlyRealChanges)
 
 TEST_F(LibraryTest, AFailedSaveRestoresUpdatedAtAndKeepsTheSnapshot)
 {
-    for (const bool isDraft : {false, true}) {
+    for (const bool isDraft : { false, true }) {
         SetUp();
         auto script = isDraft ? ScriptItem::make("", "", clock) : storedScript("Title", "Body");
         ScriptSaveSnapshot snapshot(*script);
@@ -105,7 +104,7 @@ TEST_F(LibraryTest, AFailedSaveRestoresUpdatedAtAndKeepsTheSnapshot)
         script->setTitle("New title");
         script->setBody("New body");
         clock.advance(30);
-        container->failNextSave({platform::ErrorKind::database, "database or disk is full"});
+        container->failNextSave({ platform::ErrorKind::database, "database or disk is full" });
 
         auto failed = snapshot.saveIfNeeded(script, context(), false, clock);
         ASSERT_FALSE(failed.has_value());

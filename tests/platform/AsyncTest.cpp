@@ -24,9 +24,9 @@ TEST(ManualScheduler, RunsTimersInDueOrderAndTiesInScheduleOrder)
     scheduler.singleShot(1.0, [&] { log.push_back(QStringLiteral("a@%1").arg(clock.uptime())); });
     scheduler.singleShot(2.0, [&] { log.push_back(QStringLiteral("c@%1").arg(clock.uptime())); });
     scheduler.advance(1.5);
-    EXPECT_EQ(log, (std::vector<QString>{"a@101"}));
+    EXPECT_EQ(log, (std::vector<QString> { "a@101" }));
     scheduler.advance(0.5);
-    EXPECT_EQ(log, (std::vector<QString>{"a@101", "b@102", "c@102"}));
+    EXPECT_EQ(log, (std::vector<QString> { "a@101", "b@102", "c@102" }));
     EXPECT_DOUBLE_EQ(clock.uptime(), 102.0);
 }
 
@@ -94,9 +94,9 @@ TEST(CancellableSleep, CompletesInVirtualTimeOrResumesAtOnceWhenCancelled)
     scheduler.advance(1.0);
     second.cancel();
     drainEvents();
-    EXPECT_EQ(log, (std::vector<int>{-2}));
+    EXPECT_EQ(log, (std::vector<int> { -2 }));
     scheduler.advance(4.0);
-    EXPECT_EQ(log, (std::vector<int>{-2, 1}));
+    EXPECT_EQ(log, (std::vector<int> { -2, 1 }));
     // The cancelled sleep's timer is gone too.
     EXPECT_EQ(scheduler.pendingCount(), 0);
     EXPECT_TRUE(a.isReady());
@@ -110,7 +110,7 @@ TEST(CancellableSleep, AlreadyCancelledTokenDoesNotSuspend)
     CancelToken token;
     token.cancel();
     auto task = sleepAndRecord(scheduler, 5.0, token, log, 3);
-    EXPECT_EQ(log, (std::vector<int>{-3}));
+    EXPECT_EQ(log, (std::vector<int> { -3 }));
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
@@ -122,9 +122,9 @@ TEST(SharedCompletion, ResumesEveryWaiterAndLetsLateWaitersThrough)
     auto b = waitFor(completion, log, 2);
     EXPECT_TRUE(log.empty());
     completion.complete();
-    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log, (std::vector<int> { 1, 2 }));
     auto c = waitFor(completion, log, 3);
-    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(log, (std::vector<int> { 1, 2, 3 }));
     completion.complete(); // a second completion changes nothing
     EXPECT_EQ(log.size(), 3u);
 }
@@ -134,7 +134,7 @@ TEST(SerialQueue, RunsWorkInOrderOnItsOwnThreadAndPostsBack)
     std::vector<int> order;
     std::thread::id queueThread;
     QObject context;
-    std::atomic<int> posted{0};
+    std::atomic<int> posted { 0 };
     {
         SerialQueue queue(QStringLiteral("lunavek.test.queue"));
         for (int i = 0; i < 100; ++i)

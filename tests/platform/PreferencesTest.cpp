@@ -25,8 +25,8 @@ TEST(Preferences, DefaultsComeFromCodeAndNothingIsStored)
     EXPECT_DOUBLE_EQ(prefs.recordingFocusRatio(), 0);
     EXPECT_TRUE(prefs.prompterGuideEnabled());
     EXPECT_FALSE(prefs.scriptSortByTitle());
-    for (const char* key : {Preferences::appLanguageKey, Preferences::defaultFontSizeKey,
-                            Preferences::countdownEnabledKey, Preferences::scriptSortByTitleKey})
+    for (const char* key : { Preferences::appLanguageKey, Preferences::defaultFontSizeKey,
+             Preferences::countdownEnabledKey, Preferences::scriptSortByTitleKey })
         EXPECT_FALSE(prefs.contains(QString::fromLatin1(key))) << key;
 }
 

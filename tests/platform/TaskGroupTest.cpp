@@ -1,6 +1,6 @@
+#include "platform/async/TaskGroup.h"
 #include "platform/async/Coro.h"
 #include "platform/async/Scheduler.h"
-#include "platform/async/TaskGroup.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,7 +21,7 @@ void runLoop()
 // An owner whose coroutines touch it after every wait.
 class Owner : public QObject {
 public:
-    explicit Owner(Scheduler& scheduler) : m_scheduler(scheduler) {}
+    explicit Owner(Scheduler& scheduler) : m_scheduler(scheduler) { }
     ~Owner() override { alive = false; }
 
     Task<> nap(CancelToken token, double seconds)
@@ -29,8 +29,8 @@ public:
         steps.push_back(QStringLiteral("began"));
         const bool slept = co_await sleepFor(m_scheduler, seconds, token);
         // Would crash or misreport if the owner had gone.
-        steps.push_back(alive ? (slept ? QStringLiteral("woke") : QStringLiteral("cancelled"))
-                              : QStringLiteral("dead"));
+        steps.push_back(
+            alive ? (slept ? QStringLiteral("woke") : QStringLiteral("cancelled")) : QStringLiteral("dead"));
     }
 
     TaskGroup tasks;
@@ -52,10 +52,10 @@ TEST(TaskGroup, BodiesStartOnTheNextTurnAndACancelledOneNeverStarts)
     EXPECT_EQ(owner.tasks.runningCount(), 2);
     second.cancel();
     runLoop();
-    EXPECT_EQ(owner.steps, QStringList{QStringLiteral("began")});
+    EXPECT_EQ(owner.steps, QStringList { QStringLiteral("began") });
     EXPECT_FALSE(second.isRunning());
     scheduler.advance(1);
-    EXPECT_EQ(owner.steps, (QStringList{QStringLiteral("began"), QStringLiteral("woke")}));
+    EXPECT_EQ(owner.steps, (QStringList { QStringLiteral("began"), QStringLiteral("woke") }));
     EXPECT_FALSE(first.isRunning());
     EXPECT_TRUE(owner.tasks.isIdle());
 }
@@ -85,7 +85,7 @@ TEST(TaskGroup, TheOwnerGoesOnlyOnceNoTaskIsSuspended)
     runLoop();
     EXPECT_EQ(idleCalls, 1);
     EXPECT_FALSE(owner);
-    EXPECT_EQ(seen, (QStringList{"began", "began", "cancelled", "cancelled"}));
+    EXPECT_EQ(seen, (QStringList { "began", "began", "cancelled", "cancelled" }));
 }
 
 TEST(TaskGroup, WhenIdleRunsAtOnceWithNothingRunning)

@@ -22,7 +22,8 @@ void earlierHandler(int)
 // before are back once the watcher goes.
 TEST(TerminationSignals, HandsEachSignalToTheEventLoopAndPutsTheEarlierHandlersBack)
 {
-    struct sigaction earlier {}, original {};
+    struct sigaction earlier {
+    }, original {};
     earlier.sa_handler = earlierHandler;
     sigemptyset(&earlier.sa_mask);
     ASSERT_EQ(::sigaction(SIGHUP, &earlier, &original), 0);

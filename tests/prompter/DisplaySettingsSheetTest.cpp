@@ -90,9 +90,9 @@ TEST(DisplaySettingsSheet, TheSectionsFollowTheModeAndTheFollowButtonClosesTheSh
         const char* followSymbol;
     };
     const Case cases[] = {
-        {"fixed speed", false, false, true, false, "", ""},
-        {"following the voice", true, false, false, true, "切换到匀速滚动", "speedometer"},
-        {"after a fallback", true, true, true, true, "重试语音跟读", "waveform"},
+        { "fixed speed", false, false, true, false, "", "" },
+        { "following the voice", true, false, false, true, "切换到匀速滚动", "speedometer" },
+        { "after a fallback", true, true, true, true, "重试语音跟读", "waveform" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +144,7 @@ TEST(DisplaySettingsSheet, InAFailedSessionTheFollowButtonLeavesTheFailurePanelA
 {
     // Grabbed to build/grabs/prompter/ after the press, in both languages.
     installIconThemeFallback();
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         InterfaceLanguageGuard guard(QString::fromLatin1(language));
         struct Case {
             const char* name;
@@ -153,8 +153,8 @@ TEST(DisplaySettingsSheet, InAFailedSessionTheFollowButtonLeavesTheFailurePanelA
             const char* label;
         };
         const Case cases[] = {
-            {"camera-refused", true, true, "切换到匀速滚动"},
-            {"preview-timeout", false, false, "重试语音跟读"},
+            { "camera-refused", true, true, "切换到匀速滚动" },
+            { "preview-timeout", false, false, "重试语音跟读" },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + language);
@@ -162,13 +162,13 @@ TEST(DisplaySettingsSheet, InAFailedSessionTheFollowButtonLeavesTheFailurePanelA
             test::FakeDevicePermissions permissions;
             test::FakeFileReveal reveal;
             if (c.cameraRefused)
-                s.f.fakes.camera->prepareStep.failNext
-                    = platform::Error{platform::ErrorKind::permission, errorDescription(CaptureError::cameraPermission)};
+                s.f.fakes.camera->prepareStep.failNext = platform::Error { platform::ErrorKind::permission,
+                    errorDescription(CaptureError::cameraPermission) };
             else
                 s.f.fakes.camera->previewStarts = false;
             s.f.fakes.camera->sharesSpeech = c.sharesSpeech;
-            s.open(kScript, true, true, {820, 580});
-            installSessionChrome(*s.view, {&permissions, &reveal, [] {}});
+            s.open(kScript, true, true, { 820, 580 });
+            installSessionChrome(*s.view, { &permissions, &reveal, [] {} });
             installDisplaySettingsSheet(*s.view);
             s.view->appear();
             s.f.advance(4.1);
@@ -177,8 +177,9 @@ TEST(DisplaySettingsSheet, InAFailedSessionTheFollowButtonLeavesTheFailurePanelA
             auto* panel = s.view->findChild<SessionFailurePanel*>();
             ASSERT_TRUE(panel);
             const QString reason = panel->message()->text();
-            ASSERT_EQ(reason, c.cameraRefused ? errorDescription(CaptureError::cameraPermission)
-                                              : appLocalizedString(QStringLiteral("摄像头启动超时，请重试。")));
+            ASSERT_EQ(reason,
+                c.cameraRefused ? errorDescription(CaptureError::cameraPermission)
+                                : appLocalizedString(QStringLiteral("摄像头启动超时，请重试。")));
             const bool noteShown = panel->notStartedNote()->isVisibleTo(panel);
             for (int press = 1; press <= 2; ++press) {
                 DisplaySettingsSheet* sheet = openSheet(s);
@@ -200,12 +201,13 @@ TEST(DisplaySettingsSheet, InAFailedSessionTheFollowButtonLeavesTheFailurePanelA
 
 TEST(DisplaySettingsSheet, ValueTextsDropFractionsAndRoundPercentHalvesAwayFromZero)
 {
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         InterfaceLanguageGuard guard(QString::fromLatin1(language));
         const bool english = QLatin1String(language) == QLatin1String("en");
-        for (const auto& [ratio, percent] : {std::pair{0.02, 2}, {0.025, 3}, {0.46, 46}, {0.0, 0}, {0.135, 14}}) {
-            const QString expected = english ? QStringLiteral("%1% from Top").arg(percent)
-                                             : QStringLiteral("距顶部 %1%").arg(percent);
+        for (const auto& [ratio, percent] :
+            { std::pair { 0.02, 2 }, { 0.025, 3 }, { 0.46, 46 }, { 0.0, 0 }, { 0.135, 14 } }) {
+            const QString expected
+                = english ? QStringLiteral("%1% from Top").arg(percent) : QStringLiteral("距顶部 %1%").arg(percent);
             EXPECT_EQ(DisplaySettingsSheet::readingPositionText(ratio), expected) << ratio;
         }
         EXPECT_EQ(DisplaySettingsSheet::fontSizeText(33.9), QStringLiteral("33 pt"));
@@ -291,7 +293,7 @@ TEST(DisplaySettingsSheet, TogglesAndRestoreApplyAtOnceAndEveryWayOutActsLikeDon
     EXPECT_DOUBLE_EQ(s.f.preferences->prompterFocusRatio(), 0.02);
     ASSERT_EQ(animations.count(), 1);
     const auto request = animations.at(0).at(0).value<AnimationRequest>();
-    EXPECT_EQ(request, (AnimationRequest{AnimatedValue::focusRatio, 0.2, AnimationCurve::easeInOut}));
+    EXPECT_EQ(request, (AnimationRequest { AnimatedValue::focusRatio, 0.2, AnimationCurve::easeInOut }));
 
     // Done, Escape and the window's close: the same end, the phase kept,
     // the changes kept, the keys back with the session.

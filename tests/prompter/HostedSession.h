@@ -23,14 +23,14 @@ struct HostedSession {
     PrompterSessionView* view = nullptr;
     QPointer<PrompterSessionModel> watch;
 
-    PrompterSessionView& open(const QString& body, bool recordVideo = false, bool voiceFollowing = false,
-        QSize size = {1024, 700})
+    PrompterSessionView& open(
+        const QString& body, bool recordVideo = false, bool voiceFollowing = false, QSize size = { 1024, 700 })
     {
         f.setScript(body, recordVideo, voiceFollowing);
         f.build();
         watch = f.model.get();
         view = new PrompterSessionView(
-            std::move(f.model), PrompterSessionView::Environment{&f.scheduler, &f.clock}, &window);
+            std::move(f.model), PrompterSessionView::Environment { &f.scheduler, &f.clock }, &window);
         window.resize(size);
         view->setGeometry(window.rect());
         window.show();

@@ -31,9 +31,9 @@ TEST(PrompterSessionChrome, ATapShowsTheRecordModeTopBarUntilThreeSecondsAfterTh
     EXPECT_FALSE(model.topControlsVisible());
     ASSERT_EQ(animations.count(), 2);
     EXPECT_EQ(animations.at(0).at(0).value<AnimationRequest>(),
-        (AnimationRequest{AnimatedValue::topControls, 0.18, AnimationCurve::easeOut}));
+        (AnimationRequest { AnimatedValue::topControls, 0.18, AnimationCurve::easeOut }));
     EXPECT_EQ(animations.at(1).at(0).value<AnimationRequest>(),
-        (AnimationRequest{AnimatedValue::topControls, 0.18, AnimationCurve::easeIn}));
+        (AnimationRequest { AnimatedValue::topControls, 0.18, AnimationCurve::easeIn }));
 
     // Prompt-only, or paused in record mode, a tap changes nothing.
     PrompterSessionFixture prompt;
@@ -76,7 +76,7 @@ TEST(PrompterSessionChrome, SpeedAndSizeAreClampedAndWrittenToTheScript)
         double in;
         double out;
     };
-    for (const Case c : {Case{200, 120}, Case{10, 15}, Case{std::nan(""), 15}, Case{44, 44}}) {
+    for (const Case c : { Case { 200, 120 }, Case { 10, 15 }, Case { std::nan(""), 15 }, Case { 44, 44 } }) {
         model.setScrollSpeed(c.in);
         EXPECT_EQ(model.speed(), c.out);
         EXPECT_EQ(f.script->scrollSpeed(), c.out);
@@ -107,7 +107,7 @@ TEST(PrompterSessionChrome, TheReadingLineKeepsOnePositionPerMode)
 {
     PrompterSessionFixture f;
     PrompterSessionModel& model = f.read();
-    for (const auto& [in, out] : {std::pair{0.8, 0.46}, {-0.1, 0.0}, {std::nan(""), 0.0}, {0.025, 0.025}}) {
+    for (const auto& [in, out] : { std::pair { 0.8, 0.46 }, { -0.1, 0.0 }, { std::nan(""), 0.0 }, { 0.025, 0.025 } }) {
         model.setFocusRatio(in);
         EXPECT_EQ(f.preferences->prompterFocusRatio(), out);
         EXPECT_EQ(model.focusRatioBinding(), out);
@@ -162,19 +162,19 @@ TEST(PrompterSessionChrome, TheSpeechStatusFollowsTheActiveRecogniser)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
     using S = SpeechPipelinePhase;
-    const SpeechAudioActivity silence{}, audio{0.2, true, false}, voice{0.6, true, true};
+    const SpeechAudioActivity silence {}, audio { 0.2, true, false }, voice { 0.6, true, true };
     struct Case {
         S phase;
         SpeechAudioActivity activity;
         QString text;
     };
-    for (const Case& c : {Case{S::idle, voice, QStringLiteral("语音识别未启动")},
-             Case{S::preparing, silence, QStringLiteral("正在准备语音识别…")},
-             Case{S::downloadingModel, silence, QStringLiteral("正在下载设备端语音模型…")},
-             Case{S::ready, voice, QStringLiteral("正在识别朗读内容")},
-             Case{S::ready, audio, QStringLiteral("正在收音，等待朗读")},
-             Case{S::ready, silence, QStringLiteral("等待麦克风音频")},
-             Case{S::recovering, audio, QStringLiteral("正在恢复设备端识别…")}})
+    for (const Case& c : { Case { S::idle, voice, QStringLiteral("语音识别未启动") },
+             Case { S::preparing, silence, QStringLiteral("正在准备语音识别…") },
+             Case { S::downloadingModel, silence, QStringLiteral("正在下载设备端语音模型…") },
+             Case { S::ready, voice, QStringLiteral("正在识别朗读内容") },
+             Case { S::ready, audio, QStringLiteral("正在收音，等待朗读") },
+             Case { S::ready, silence, QStringLiteral("等待麦克风音频") },
+             Case { S::recovering, audio, QStringLiteral("正在恢复设备端识别…") } })
         EXPECT_EQ(PrompterSessionModel::speechStatusText(c.phase, c.activity), c.text);
 
     // The recogniser of the mode, whether it runs or not.

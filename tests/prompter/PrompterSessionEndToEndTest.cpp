@@ -155,7 +155,8 @@ TEST(PrompterSessionEndToEnd, APromptOnlySessionFollowsEachReadingToTheLastLine)
         double worstLag = 0;
         int lagged = 0;
         for (int line = 1; line <= last; ++line) {
-            const auto reached = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.first >= line; });
+            const auto reached
+                = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.first >= line; });
             const auto& start = reading.lineStarts[size_t(line)];
             if (reached == moves.end() || !start)
                 continue;
@@ -243,7 +244,7 @@ TEST(PrompterSessionEndToEnd, StoppingATakeAlwaysEndsInAMovieOrAMessage)
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
     // The session leaves saving only on the recorder's report; the recorder
     // reports every take, also one stopped before its first frame.
-    for (const bool waitForFrame : {false, true}) {
+    for (const bool waitForFrame : { false, true }) {
         SCOPED_TRACE(waitForFrame ? "after frames" : "before the first frame");
         CameraRecorder recorder(platform::CaptureSystem::synthetic());
         ASSERT_TRUE(QCoro::waitFor(recorder.prepare(false)));
@@ -254,8 +255,8 @@ TEST(PrompterSessionEndToEnd, StoppingATakeAlwaysEndsInAMovieOrAMessage)
             ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.isRecording(); }, kWaitMs));
         }
         recorder.stopRecording();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return recorder.finalizedRecording() || recorder.failureMessage(); }, kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return recorder.finalizedRecording() || recorder.failureMessage(); }, kWaitMs));
         if (waitForFrame) {
             EXPECT_TRUE(recorder.finalizedRecording());
         } else if (!recorder.finalizedRecording()) { // a frame may still have slipped in

@@ -19,10 +19,11 @@ struct InitCase {
 TEST(PrompterSessionModel, InitialiserSplitsTheBodyAndClampsSizeAndSpeedIntoTheRecordOnAppear)
 {
     const std::vector<InitCase> cases = {
-        {QString(), 12, 200, {QString()}, 20, 120},
-        {QStringLiteral("   "), 80, 5, {QStringLiteral("   ")}, 64, 15},
-        {QStringLiteral("第一句。第二句。"), 32, 44, {QStringLiteral("第一句。"), QStringLiteral("第二句。")}, 32, 44},
-        {QStringLiteral("Hello there."), std::nan(""), std::nan(""), {QStringLiteral("Hello there.")}, 20, 15},
+        { QString(), 12, 200, { QString() }, 20, 120 },
+        { QStringLiteral("   "), 80, 5, { QStringLiteral("   ") }, 64, 15 },
+        { QStringLiteral("第一句。第二句。"), 32, 44, { QStringLiteral("第一句。"), QStringLiteral("第二句。") }, 32,
+            44 },
+        { QStringLiteral("Hello there."), std::nan(""), std::nan(""), { QStringLiteral("Hello there.") }, 20, 15 },
     };
     for (const InitCase& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
@@ -52,7 +53,7 @@ TEST(PrompterSessionModel, StartsWithItsInitialState)
     EXPECT_FALSE(model.speechStartupTask().isRunning());
     EXPECT_FALSE(model.awakeOwner().isNull());
     EXPECT_FALSE(model.awaitingMovieStart());
-    EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+    EXPECT_EQ(model.matchGate(), ForwardMatchGate {});
     EXPECT_EQ(model.phase(), VantoPhase::preparing);
     EXPECT_EQ(model.countdown(), 3);
     EXPECT_EQ(model.scrollOffset(), 0);
@@ -107,8 +108,8 @@ TEST(PrompterSessionModel, UsesFixedSpeedFollowsTheScriptAndTheFallback)
         bool fallback;
         bool fixed;
     };
-    for (const Case c : {Case{false, false, true}, Case{false, true, true}, Case{true, false, false},
-             Case{true, true, true}}) {
+    for (const Case c : { Case { false, false, true }, Case { false, true, true }, Case { true, false, false },
+             Case { true, true, true } }) {
         PrompterSessionFixture f;
         f.setScript(QStringLiteral("一。二。"), false, c.voiceFollowing);
         PrompterSessionModel& model = f.build();
@@ -128,8 +129,8 @@ TEST(PrompterSessionModel, TopControlsHideOnlyInRecordModeWhileReading)
         bool shown;
         bool visible;
     };
-    for (const Case c : {Case{false, true, false, true}, Case{false, false, false, true},
-             Case{true, false, false, true}, Case{true, true, false, false}, Case{true, true, true, true}}) {
+    for (const Case c : { Case { false, true, false, true }, Case { false, false, false, true },
+             Case { true, false, false, true }, Case { true, true, false, false }, Case { true, true, true, true } }) {
         SCOPED_TRACE(testing::Message() << c.record << c.read << c.shown);
         PrompterSessionFixture f;
         f.setScript(QStringLiteral("一。二。"), c.record);
@@ -159,7 +160,7 @@ TEST(PrompterSessionModel, ChangeHandlersRunOnRealChangesOnly)
     const QStringList afterFirst = f.takeLog();
     f.fakes.speech->setFailureMessage(QStringLiteral("boom"));
     EXPECT_TRUE(f.takeLog().isEmpty());
-    EXPECT_EQ(afterFirst, QStringList{QStringLiteral("speech.stop")});
+    EXPECT_EQ(afterFirst, QStringList { QStringLiteral("speech.stop") });
 
     // A camera failure arriving after completion still fails the session.
     PrompterSessionFixture g;
@@ -173,8 +174,8 @@ TEST(PrompterSessionModel, ChangeHandlersRunOnRealChangesOnly)
 
 TEST(VantoLinePositions, LaterReportsWinAndHeightsCombineToTheLargest)
 {
-    const VantoLinePositions combined = VantoLinePositions::combine({{0, 0}, {1, 40}}, {{1, 55}, {2, 90}});
-    EXPECT_EQ(combined, (VantoLinePositions{{0, 0}, {1, 55}, {2, 90}}));
+    const VantoLinePositions combined = VantoLinePositions::combine({ { 0, 0 }, { 1, 40 } }, { { 1, 55 }, { 2, 90 } });
+    EXPECT_EQ(combined, (VantoLinePositions { { 0, 0 }, { 1, 55 }, { 2, 90 } }));
     EXPECT_EQ(BottomControlsHeight::combine(60, 150), 150);
     EXPECT_EQ(BottomControlsHeight::combine(150, 60), 150);
     EXPECT_EQ(BottomControlsHeight::defaultValue, 0);

@@ -56,19 +56,19 @@ TEST(PrompterSessionPhases, KeysActByPhaseAndAnswerHandledOrIgnored)
     using K = SessionKey;
     const KeyAnswer H = KeyAnswer::handled, I = KeyAnswer::ignored;
     const std::vector<Case> cases = {
-        {P::reading, K::space, H, P::paused, false, 0},
-        {P::paused, K::space, H, P::reading, false, 0},
-        {P::countdown, K::space, I, P::countdown, false, 0},
-        {P::completed, K::space, I, P::completed, false, 0},
-        {P::countdown, K::upArrow, I, P::countdown, false, 0},
-        {P::failed, K::downArrow, I, P::failed, false, 0},
-        {P::reading, K::upArrow, H, P::reading, false, 0},
-        {P::paused, K::downArrow, H, P::paused, false, 0},
-        {P::saving, K::escape, I, P::saving, false, 0},
-        {P::completed, K::escape, H, P::completed, false, 1},
-        {P::reading, K::escape, H, P::reading, true, 0},
-        {P::countdown, K::escape, H, P::countdown, true, 0},
-        {P::failed, K::escape, H, P::failed, true, 0},
+        { P::reading, K::space, H, P::paused, false, 0 },
+        { P::paused, K::space, H, P::reading, false, 0 },
+        { P::countdown, K::space, I, P::countdown, false, 0 },
+        { P::completed, K::space, I, P::completed, false, 0 },
+        { P::countdown, K::upArrow, I, P::countdown, false, 0 },
+        { P::failed, K::downArrow, I, P::failed, false, 0 },
+        { P::reading, K::upArrow, H, P::reading, false, 0 },
+        { P::paused, K::downArrow, H, P::paused, false, 0 },
+        { P::saving, K::escape, I, P::saving, false, 0 },
+        { P::completed, K::escape, H, P::completed, false, 1 },
+        { P::reading, K::escape, H, P::reading, true, 0 },
+        { P::countdown, K::escape, H, P::countdown, true, 0 },
+        { P::failed, K::escape, H, P::failed, true, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(phaseName(c.phase).toStdString() + " key " + std::to_string(int(c.key)));
@@ -94,7 +94,7 @@ TEST(PrompterSessionPhases, ArrowsStopAtTheEndsAndUpOnLineZeroResyncsTheRecognis
     EXPECT_EQ(model.handleUpArrow(), KeyAnswer::handled);
     EXPECT_EQ(model.currentLine(), 0);
     EXPECT_EQ(model.pendingAnchorLine(), 0);
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.restartRecognition")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
     const int last = model.lineCount() - 1;
     for (int i = 0; i <= last + 1; ++i)
         model.handleDownArrow();
@@ -111,12 +111,12 @@ TEST(PrompterSessionPhases, ExitAlertOffersEndOrCancelByPhaseAndMode)
     };
     using E = ExitAlertAction::Effect;
     const std::vector<Case> cases = {
-        {VantoPhase::reading, false, QStringLiteral("End Session"), E::confirmEndSession},
-        {VantoPhase::paused, true, QStringLiteral("End and Save"), E::confirmEndSession},
-        {VantoPhase::completed, false, QStringLiteral("End Session"), E::confirmEndSession},
-        {VantoPhase::preparing, true, QStringLiteral("Cancel and Return"), E::returnToScript},
-        {VantoPhase::countdown, false, QStringLiteral("Cancel and Return"), E::returnToScript},
-        {VantoPhase::failed, true, QStringLiteral("Cancel and Return"), E::returnToScript},
+        { VantoPhase::reading, false, QStringLiteral("End Session"), E::confirmEndSession },
+        { VantoPhase::paused, true, QStringLiteral("End and Save"), E::confirmEndSession },
+        { VantoPhase::completed, false, QStringLiteral("End Session"), E::confirmEndSession },
+        { VantoPhase::preparing, true, QStringLiteral("Cancel and Return"), E::returnToScript },
+        { VantoPhase::countdown, false, QStringLiteral("Cancel and Return"), E::returnToScript },
+        { VantoPhase::failed, true, QStringLiteral("Cancel and Return"), E::returnToScript },
     };
     InterfaceLanguageGuard english(QStringLiteral("en"));
     for (const Case& c : cases) {
@@ -181,14 +181,15 @@ TEST(PrompterSessionPhases, PauseResumeAndFinishCallTheServicesInOrder)
         QStringList finish;
     };
     const std::vector<Case> cases = {
-        {"record voice", true, true,
-            {"recordingSpeech.setFeedEnabled(false)", "recordingSpeech.pause", "camera.pauseRecording"},
-            {"camera.resumeRecording", "recordingSpeech.resume", "recordingSpeech.setFeedEnabled(true)"},
-            {"speech.stop", "recordingSpeech.stop", "camera.stopRecording"}},
-        {"record fixed", true, false, {"camera.pauseRecording"}, {"camera.resumeRecording"},
-            {"speech.stop", "recordingSpeech.stop", "camera.stopRecording"}},
-        {"prompt voice", false, true, {"speech.stop"}, {"speech.start(en-US)"}, {"speech.stop", "recordingSpeech.stop"}},
-        {"prompt fixed", false, false, {}, {}, {"speech.stop", "recordingSpeech.stop"}},
+        { "record voice", true, true,
+            { "recordingSpeech.setFeedEnabled(false)", "recordingSpeech.pause", "camera.pauseRecording" },
+            { "camera.resumeRecording", "recordingSpeech.resume", "recordingSpeech.setFeedEnabled(true)" },
+            { "speech.stop", "recordingSpeech.stop", "camera.stopRecording" } },
+        { "record fixed", true, false, { "camera.pauseRecording" }, { "camera.resumeRecording" },
+            { "speech.stop", "recordingSpeech.stop", "camera.stopRecording" } },
+        { "prompt voice", false, true, { "speech.stop" }, { "speech.start(en-US)" },
+            { "speech.stop", "recordingSpeech.stop" } },
+        { "prompt fixed", false, false, {}, {}, { "speech.stop", "recordingSpeech.stop" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +251,7 @@ TEST(PrompterSessionPhases, AppearAndDisappearRunTheirStepsInOrder)
     EXPECT_FALSE(model.sessionActive());
     EXPECT_FALSE(model.awaitingMovieStart());
     EXPECT_FALSE(model.isClockRunning());
-    EXPECT_EQ(f.takeLog(), (QStringList{"speech.stop", "recordingSpeech.stop", "camera.stopSession(true)"}));
+    EXPECT_EQ(f.takeLog(), (QStringList { "speech.stop", "recordingSpeech.stop", "camera.stopSession(true)" }));
     EXPECT_EQ(f.keepAwakeCalls.back(), std::make_pair(false, model.awakeOwner()));
     // Closing during a take throws it away: no record.
     auto takes = f.library->mainContext().fetch<RecordingItem>();
@@ -273,7 +274,7 @@ TEST(PrompterSessionPhases, KeepAwakeFollowsTheSettingAndThePhase)
         return out;
     };
     // appear (off), reading (off)
-    EXPECT_EQ(actives(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(actives(), (std::vector<bool> { false, false }));
     f.preferences->setKeepScreenAwake(true); // reading: on
     f.preferences->setKeepScreenAwake(true); // no change
     model.pause(); // paused: on
@@ -283,7 +284,7 @@ TEST(PrompterSessionPhases, KeepAwakeFollowsTheSettingAndThePhase)
     f.preferences->setKeepScreenAwake(false);
     f.preferences->setKeepScreenAwake(true); // completed: stays released
     model.handleDisappear();
-    EXPECT_EQ(actives(), (std::vector<bool>{false, false, true, true, false, true, false, false, false, false}));
+    EXPECT_EQ(actives(), (std::vector<bool> { false, false, true, true, false, true, false, false, false, false }));
     // After the session went, a change reaches nobody.
     const auto before = f.keepAwakeCalls.size();
     f.preferences->setKeepScreenAwake(false);
@@ -307,7 +308,7 @@ TEST(PrompterSessionPhases, AFailedSessionReleasesTheDisplayUntilReadingGoesOn)
     std::vector<bool> actives;
     for (const auto& [active, owner] : f.keepAwakeCalls)
         actives.push_back(active);
-    EXPECT_EQ(actives, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(actives, (std::vector<bool> { false, false, false, true }));
 }
 
 TEST(PrompterSessionPhases, ClosingTheSessionSavesWhatItChanged)

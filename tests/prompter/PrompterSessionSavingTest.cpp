@@ -23,7 +23,7 @@ FinalizedRecording movieInRecordings(qint64 size = 4096, double duration = 12.5)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(int(size), 'm'));
     file.close();
-    return {QUrl::fromLocalFile(path), duration, size};
+    return { QUrl::fromLocalFile(path), duration, size };
 }
 
 // A recorded session in the phase saving, with its take finished.
@@ -42,7 +42,7 @@ struct Saving : PrompterSessionFixture {
     {
         auto found = library->mainContext().fetch<RecordingItem>();
         EXPECT_TRUE(found);
-        return found ? *found : std::vector<std::shared_ptr<RecordingItem>>{};
+        return found ? *found : std::vector<std::shared_ptr<RecordingItem>> {};
     }
 };
 
@@ -53,7 +53,7 @@ TEST(PrompterSessionSaving, AFinishedTakeBecomesOneRecordWithTheScriptsTitleAndT
     f.takeLog();
     f.fakes.camera->finishTake(take);
     EXPECT_EQ(f.model->phase(), VantoPhase::completed);
-    EXPECT_EQ(f.takeLog(), (QStringList{"speech.stop", "recordingSpeech.stop"}));
+    EXPECT_EQ(f.takeLog(), (QStringList { "speech.stop", "recordingSpeech.stop" }));
     ASSERT_EQ(f.takes().size(), 1u);
     const auto record = f.takes().front();
     EXPECT_EQ(record->fileName(), take.url.fileName());
@@ -87,7 +87,7 @@ TEST(PrompterSessionSaving, ARecordOfThatFileNameAlreadyThereCountsAsStoredEvenW
 TEST(PrompterSessionSaving, AnEmptyOrMissingMovieFailsWithoutARecord)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
-    for (const bool missing : {false, true}) {
+    for (const bool missing : { false, true }) {
         Saving f;
         FinalizedRecording take = movieInRecordings(0);
         if (missing) {
@@ -105,11 +105,11 @@ TEST(PrompterSessionSaving, AnEmptyOrMissingMovieFailsWithoutARecord)
 TEST(PrompterSessionSaving, AStorageFailureKeepsTheTakePendingAndARetryStoresIt)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
-    for (const bool fetchFails : {false, true}) {
+    for (const bool fetchFails : { false, true }) {
         SCOPED_TRACE(fetchFails ? "fetch" : "save");
         Saving f;
         const FinalizedRecording take = movieInRecordings();
-        const platform::Error full{platform::ErrorKind::database, QStringLiteral("disk full")};
+        const platform::Error full { platform::ErrorKind::database, QStringLiteral("disk full") };
         if (fetchFails)
             f.library->failNextFetch(full);
         else
@@ -133,7 +133,7 @@ TEST(PrompterSessionSaving, DiscardingRemovesOnlyAMovieOfTheRecordingsFolder)
 {
     Saving f;
     const FinalizedRecording take = movieInRecordings();
-    f.library->failNextSave(platform::Error{platform::ErrorKind::database, QStringLiteral("x")});
+    f.library->failNextSave(platform::Error { platform::ErrorKind::database, QStringLiteral("x") });
     f.fakes.camera->finishTake(take);
     ASSERT_TRUE(f.model->pendingRecording());
     f.model->discardVideoAndReturn();
@@ -142,7 +142,7 @@ TEST(PrompterSessionSaving, DiscardingRemovesOnlyAMovieOfTheRecordingsFolder)
     EXPECT_EQ(f.dismissals, 1);
     // Already gone: still closes.
     Saving again;
-    again.library->failNextSave(platform::Error{platform::ErrorKind::database, QStringLiteral("x")});
+    again.library->failNextSave(platform::Error { platform::ErrorKind::database, QStringLiteral("x") });
     const FinalizedRecording gone = movieInRecordings();
     again.fakes.camera->finishTake(gone);
     QFile::remove(gone.url.toLocalFile());
@@ -157,8 +157,8 @@ TEST(PrompterSessionSaving, DiscardingRemovesOnlyAMovieOfTheRecordingsFolder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("precious");
     file.close();
-    outside.library->failNextSave(platform::Error{platform::ErrorKind::database, QStringLiteral("x")});
-    outside.fakes.camera->finishTake({QUrl::fromLocalFile(path), 1, 8});
+    outside.library->failNextSave(platform::Error { platform::ErrorKind::database, QStringLiteral("x") });
+    outside.fakes.camera->finishTake({ QUrl::fromLocalFile(path), 1, 8 });
     ASSERT_TRUE(outside.model->pendingRecording());
     outside.model->discardVideoAndReturn();
     EXPECT_TRUE(QFileInfo::exists(path));

@@ -7,10 +7,10 @@
 namespace lunavek::test {
 namespace {
 
-const QString kEnglish = QStringLiteral(
-    "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
-    "How vexingly quick daft zebras jump. Sphinx of black quartz judge my vow. "
-    "Waltz bad nymph for quick jigs vex. Glib jocks quiz nymph to vex dwarf.");
+const QString kEnglish
+    = QStringLiteral("The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
+                     "How vexingly quick daft zebras jump. Sphinx of black quartz judge my vow. "
+                     "Waltz bad nymph for quick jigs vex. Glib jocks quiz nymph to vex dwarf.");
 
 // A reading session whose rows are measured 50 points apart.
 struct Reading : PrompterSessionFixture {
@@ -36,7 +36,7 @@ struct Reading : PrompterSessionFixture {
 
 TEST(PrompterSessionScrolling, WarmupHoldsTheTextForTheTicksThePartCounts)
 {
-    for (const auto& [warmup, tick] : {std::pair{0.8, 26}, {0.3, 11}, {0.5, 17}}) {
+    for (const auto& [warmup, tick] : { std::pair { 0.8, 26 }, { 0.3, 11 }, { 0.5, 17 } }) {
         Reading f;
         EXPECT_EQ(f.firstMovingTick(warmup), tick) << warmup;
         EXPECT_DOUBLE_EQ(f.model->scrollOffset(), f.model->speed() / 30);
@@ -99,7 +99,7 @@ TEST(PrompterSessionScrolling, AcceptedTranscriptsAnchorTheLineWithAnEaseOutMove
     EXPECT_EQ(f.model->pendingAnchorLine(), 1);
     ASSERT_EQ(animations.count(), 1);
     EXPECT_EQ(animations.at(0).at(0).value<AnimationRequest>(),
-        (AnimationRequest{AnimatedValue::scrollOffset, 0.18, AnimationCurve::easeOut}));
+        (AnimationRequest { AnimatedValue::scrollOffset, 0.18, AnimationCurve::easeOut }));
 }
 
 TEST(PrompterSessionScrolling, RejectedTranscriptsMoveNothingButKeepTheGate)
@@ -108,20 +108,20 @@ TEST(PrompterSessionScrolling, RejectedTranscriptsMoveNothingButKeepTheGate)
     f.fakes.speech->setTranscript(QStringLiteral("pack my box"));
     EXPECT_EQ(f.model->currentLine(), 0);
     EXPECT_EQ(f.model->scrollOffset(), 0);
-    EXPECT_NE(f.model->matchGate(), ForwardMatchGate{});
+    EXPECT_NE(f.model->matchGate(), ForwardMatchGate {});
 
     // Paused, or at fixed speed, transcripts are ignored altogether.
     Reading paused(true);
     paused.model->pause();
     paused.fakes.speech->setTranscript(QStringLiteral("pack my box with five dozen liquor jugs"));
-    EXPECT_EQ(paused.model->matchGate(), ForwardMatchGate{});
+    EXPECT_EQ(paused.model->matchGate(), ForwardMatchGate {});
     Reading fixed(false);
     fixed.fakes.speech->setTranscript(QStringLiteral("pack my box with five dozen liquor jugs"));
-    EXPECT_EQ(fixed.model->matchGate(), ForwardMatchGate{});
+    EXPECT_EQ(fixed.model->matchGate(), ForwardMatchGate {});
     // The camera's recogniser counts only in record mode.
     Reading promptOnly(true);
     promptOnly.fakes.recordingSpeech->setTranscript(QStringLiteral("pack my box with five dozen liquor jugs"));
-    EXPECT_EQ(promptOnly.model->matchGate(), ForwardMatchGate{});
+    EXPECT_EQ(promptOnly.model->matchGate(), ForwardMatchGate {});
 }
 
 TEST(PrompterSessionScrolling, JumpsOutOfRangeOrBeforeReadingAreIgnored)
@@ -137,7 +137,7 @@ TEST(PrompterSessionScrolling, JumpsOutOfRangeOrBeforeReadingAreIgnored)
     f.model->jumpToLine(3);
     EXPECT_EQ(f.model->currentLine(), 3);
     EXPECT_EQ(f.model->scrollOffset(), 150);
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.restartRecognition")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
     ASSERT_EQ(animations.count(), 1);
     EXPECT_EQ(animations.at(0).at(0).value<AnimationRequest>().curve, AnimationCurve::easeInOut);
 
@@ -165,7 +165,7 @@ TEST(PrompterSessionScrolling, DragsAreClampedAndTheirEndWarmsUpAndResyncs)
     f.model->handleDragEnded();
     EXPECT_FALSE(f.model->dragStartOffset());
     EXPECT_EQ(f.model->scrollWarmup(), 0.8);
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.restartRecognition")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.restartRecognition") });
     f.model->handleDragEnded(); // no drag under way
     EXPECT_TRUE(f.takeLog().isEmpty());
 
@@ -180,12 +180,12 @@ TEST(PrompterSessionScrolling, DragsAreClampedAndTheirEndWarmsUpAndResyncs)
 
 TEST(PrompterSessionScrolling, ALineIsReachedWithinTenPoints)
 {
-    for (const auto& [top, line] : {std::pair{8.0, 0}, {12.0, 4}}) {
+    for (const auto& [top, line] : { std::pair { 8.0, 0 }, { 12.0, 4 } }) {
         PrompterSessionFixture f;
         f.setScript(kEnglish);
         f.read();
         f.model->jumpToLine(4); // no row measured: the line changes, the text stays at 0
-        f.model->handleLinePositions({{0, top}});
+        f.model->handleLinePositions({ { 0, top } });
         ASSERT_EQ(f.model->scrollOffset(), 0);
         f.model->updateCurrentLine();
         EXPECT_EQ(f.model->currentLine(), line) << top;
@@ -223,7 +223,7 @@ TEST(PrompterSessionScrolling, FirstReportAnchorsTheCurrentLineAndLaterOnesClamp
     f.setScript(kEnglish);
     PrompterSessionModel& model = f.read();
     QSignalSpy initial(&model, &PrompterSessionModel::hasInitialTextLayoutChanged);
-    model.handleLinePositions({{1, 60}});
+    model.handleLinePositions({ { 1, 60 } });
     EXPECT_FALSE(model.hasInitialTextLayout()); // line 0 not measured yet
     model.handleLinePositions(PrompterSessionFixture::evenRows(model.lineCount(), 50, 4));
     EXPECT_TRUE(model.hasInitialTextLayout());

@@ -49,52 +49,53 @@ TEST(PrompterSessionStartup, ModeVoiceCountdownAndOutcomeDecideWhereTheStartupEn
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
     using P = VantoPhase;
-    const platform::Error micRefused{platform::ErrorKind::permission, QStringLiteral("麦克风权限未开启。")};
-    const platform::Error camRefused{platform::ErrorKind::permission, QStringLiteral("相机权限未开启。")};
+    const platform::Error micRefused { platform::ErrorKind::permission, QStringLiteral("麦克风权限未开启。") };
+    const platform::Error camRefused { platform::ErrorKind::permission, QStringLiteral("相机权限未开启。") };
     const std::vector<StartupCase> cases = {
-        {"prompt-only reads at once", false, false, false, {}, 0, {}, P::reading, std::nullopt, false, {P::reading},
-            {}, {"speech.start", "camera."}},
-        {"microphone refused", false, true, true,
+        { "prompt-only reads at once", false, false, false, {}, 0, {}, P::reading, std::nullopt, false, { P::reading },
+            {}, { "speech.start", "camera." } },
+        { "microphone refused", false, true, true,
             [&](PrompterSessionFixture& f) { f.fakes.speech->startStep.failNext = micRefused; }, 3.05, {}, P::paused,
-            micRefused.message, true, {P::countdown, P::reading, P::paused}, {"speech.start(en-US)"}, {}},
-        {"camera refused", true, true, true,
+            micRefused.message, true, { P::countdown, P::reading, P::paused }, { "speech.start(en-US)" }, {} },
+        { "camera refused", true, true, true,
             [&](PrompterSessionFixture& f) { f.fakes.camera->prepareStep.failNext = camRefused; }, 5, {}, P::failed,
-            camRefused.message, false, {P::failed}, {"camera.prepare(true)"},
-            {"recordingSpeech.start", "camera.startPreview"}},
-        {"preview never starts", true, true, true,
+            camRefused.message, false, { P::failed }, { "camera.prepare(true)" },
+            { "recordingSpeech.start", "camera.startPreview" } },
+        { "preview never starts", true, true, true,
             [](PrompterSessionFixture& f) { f.fakes.camera->previewStarts = false; }, 3 + 4.05, {}, P::failed,
-            QStringLiteral("摄像头启动超时，请重试。"), false, {P::countdown, P::failed},
-            {"recordingSpeech.start(en-US)", "recordingSpeech.stop"}, {"camera.startRecording"}},
-        {"recording cannot start", true, true, false,
+            QStringLiteral("摄像头启动超时，请重试。"), false, { P::countdown, P::failed },
+            { "recordingSpeech.start(en-US)", "recordingSpeech.stop" }, { "camera.startRecording" } },
+        { "recording cannot start", true, true, false,
             [](PrompterSessionFixture& f) {
-                f.fakes.camera->startRecordingError = platform::Error{platform::ErrorKind::io, QStringLiteral("disk")};
+                f.fakes.camera->startRecordingError
+                    = platform::Error { platform::ErrorKind::io, QStringLiteral("disk") };
             },
-            0.1, {}, P::failed, QStringLiteral("disk"), false, {P::failed},
-            {"camera.startRecording", "recordingSpeech.stop"}, {}},
-        {"first frame after 5 s", true, true, false, {}, 5.1,
+            0.1, {}, P::failed, QStringLiteral("disk"), false, { P::failed },
+            { "camera.startRecording", "recordingSpeech.stop" }, {} },
+        { "first frame after 5 s", true, true, false, {}, 5.1,
             [](PrompterSessionFixture& f) { f.fakes.camera->writeFirstFrame(); }, P::failed,
-            QStringLiteral("摄像头未能开始录像，请重试。"), false, {P::failed},
-            {"camera.startRecording", "recordingSpeech.stop", "camera.stopRecording"},
-            {"recordingSpeech.setFeedEnabled(true)"}},
-        {"no shareable camera audio", true, true, false,
+            QStringLiteral("摄像头未能开始录像，请重试。"), false, { P::failed },
+            { "camera.startRecording", "recordingSpeech.stop", "camera.stopRecording" },
+            { "recordingSpeech.setFeedEnabled(true)" } },
+        { "no shareable camera audio", true, true, false,
             [](PrompterSessionFixture& f) { f.fakes.camera->sharesSpeech = false; }, 0.5,
             [](PrompterSessionFixture& f) { f.fakes.camera->writeFirstFrame(); }, P::reading,
-            QStringLiteral("摄像头音频流不可用于语音跟读，视频录制保持正常。"), true, {P::reading},
-            {"camera.startRecording", "recordingSpeech.setFeedEnabled(true)"}, {"recordingSpeech.start"}},
-        {"leaving during the countdown", false, true, true, {}, 1.5,
+            QStringLiteral("摄像头音频流不可用于语音跟读，视频录制保持正常。"), true, { P::reading },
+            { "camera.startRecording", "recordingSpeech.setFeedEnabled(true)" }, { "recordingSpeech.start" } },
+        { "leaving during the countdown", false, true, true, {}, 1.5,
             [](PrompterSessionFixture& f) {
                 f.model->handleDisappear();
                 f.takeLog();
                 f.advance(5);
             },
-            P::countdown, std::nullopt, false, {P::countdown}, {}, {"speech.start"}},
-        {"leaving during the preview poll", true, false, false,
+            P::countdown, std::nullopt, false, { P::countdown }, {}, { "speech.start" } },
+        { "leaving during the preview poll", true, false, false,
             [](PrompterSessionFixture& f) { f.fakes.camera->previewStarts = false; }, 1,
             [](PrompterSessionFixture& f) {
                 f.model->handleDisappear();
                 f.advance(10);
             },
-            P::preparing, std::nullopt, false, {}, {"camera.stopSession(true)"}, {"camera.startRecording"}},
+            P::preparing, std::nullopt, false, {}, { "camera.stopSession(true)" }, { "camera.startRecording" } },
     };
     for (const StartupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,8 +238,9 @@ TEST(PrompterSessionStartup, ANextTakeStartsAgainWithoutPreparingTheCamera)
     EXPECT_EQ(model.scrollWarmup(), 0.8);
     f.fakes.camera->writeFirstFrame();
     EXPECT_EQ(model.phase(), VantoPhase::reading);
-    EXPECT_EQ(f.takeLog(), (QStringList{"recordingSpeech.start(en-US)", "camera.startPreview",
-                               "camera.startRecording", "recordingSpeech.setFeedEnabled(true)"}));
+    EXPECT_EQ(f.takeLog(),
+        (QStringList { "recordingSpeech.start(en-US)", "camera.startPreview", "camera.startRecording",
+            "recordingSpeech.setFeedEnabled(true)" }));
     // Line positions survive: the first report anchors line 0 again.
     model.handleLinePositions(model.linePositions());
     EXPECT_TRUE(model.hasInitialTextLayout());

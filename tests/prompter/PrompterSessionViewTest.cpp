@@ -1,8 +1,8 @@
 #include "prompter/PrompterSessionView.h"
+#include "platform/settings/Preferences.h"
 #include "prompter/PrompterStage.h"
 #include "ui/VelmoraAlert.h"
 #include "ui/VelmoraDarkAppearance.h"
-#include "platform/settings/Preferences.h"
 
 #include "support/PrompterSessionFixture.h"
 
@@ -39,8 +39,8 @@ protected:
 
 class Piece : public QWidget {
 public:
-    explicit Piece(int height) : m_height(height) {}
-    QSize sizeHint() const override { return {300, m_height}; }
+    explicit Piece(int height) : m_height(height) { }
+    QSize sizeHint() const override { return { 300, m_height }; }
 
 private:
     int m_height;
@@ -54,7 +54,7 @@ protected:
         f.build();
         watch = f.model.get();
         view = new PrompterSessionView(
-            std::move(f.model), PrompterSessionView::Environment{&f.scheduler, &f.clock}, &host);
+            std::move(f.model), PrompterSessionView::Environment { &f.scheduler, &f.clock }, &host);
         host.resize(1280, 800);
         view->setGeometry(host.rect());
         host.show();
@@ -221,7 +221,7 @@ TEST_F(SessionViewTest, KeysGoToTheSessionAndIgnoredOnesTravelOn)
     ASSERT_EQ(model().phase(), VantoPhase::countdown);
     press(Qt::Key_Space);
     press(Qt::Key_Down);
-    EXPECT_EQ(host.keys, (QList<int>{Qt::Key_Space, Qt::Key_Down}));
+    EXPECT_EQ(host.keys, (QList<int> { Qt::Key_Space, Qt::Key_Down }));
     f.advance(3.2);
     ASSERT_EQ(model().phase(), VantoPhase::reading);
 
@@ -333,7 +333,7 @@ TEST_F(SessionViewTest, EscapeOpensTheEndSessionAlertAndFocusComesBack)
 
 TEST_F(SessionViewTest, TheAlertIsDarkOnAnyDesktopAndFitsItsTextsInBothLanguages)
 {
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         SCOPED_TRACE(language);
         test::InterfaceLanguageGuard guard(QString::fromLatin1(language));
         if (!view)
@@ -375,7 +375,7 @@ TEST_F(SessionViewTest, TheAlertFollowsALanguageSwitchWhileItIsOpen)
     VelmoraAlert* alert = view->exitAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), QStringLiteral("结束本次提词？"));
-    EXPECT_EQ(buttonTitles(*alert), (QStringList{QStringLiteral("结束提词"), QStringLiteral("继续提词")}));
+    EXPECT_EQ(buttonTitles(*alert), (QStringList { QStringLiteral("结束提词"), QStringLiteral("继续提词") }));
 
     platform::Preferences::shared().setAppLanguage(QStringLiteral("en"));
     QEvent change(QEvent::LanguageChange);
@@ -604,4 +604,3 @@ TEST_F(SessionViewTest, HidingTheViewEndsNothing)
     f.advance(1);
     EXPECT_GT(model().elapsed(), elapsed);
 }
-

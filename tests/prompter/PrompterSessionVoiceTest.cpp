@@ -1,5 +1,5 @@
-#include "support/PrompterSessionFixture.h"
 #include "platform/async/ErrorKind.h"
+#include "support/PrompterSessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,13 @@
 namespace lunavek::test {
 namespace {
 
-const QString kScript = QStringLiteral(
-    "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
-    "How vexingly quick daft zebras jump. Sphinx of black quartz judge my vow.");
+const QString kScript
+    = QStringLiteral("The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
+                     "How vexingly quick daft zebras jump. Sphinx of black quartz judge my vow.");
 const QString kSecondLine = QStringLiteral("pack my box with five dozen liquor jugs");
 
 struct Voice : PrompterSessionFixture {
-    explicit Voice(bool record)
-    {
-        setScript(kScript, record, true);
-    }
+    explicit Voice(bool record) { setScript(kScript, record, true); }
     void measure() { model->handleLinePositions(evenRows(model->lineCount())); }
     // Reading prompt-only until the recogniser gives up, then retrying with
     // the retried start held.
@@ -70,16 +67,16 @@ TEST(PrompterSessionVoice, PauseStopsTheFeedAndResumeFeedsAgainWithAFreshGate)
     PrompterSessionModel& model = f.read();
     f.measure();
     f.fakes.recordingSpeech->setTranscript(QStringLiteral("pack my box"));
-    ASSERT_NE(model.matchGate(), ForwardMatchGate{});
+    ASSERT_NE(model.matchGate(), ForwardMatchGate {});
     model.pause();
     EXPECT_FALSE(f.fakes.recordingSpeech->hearsCameraAudio());
     EXPECT_FALSE(f.fakes.recordingSpeech->feedEnabled());
     EXPECT_TRUE(f.fakes.camera->isPaused());
-    EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+    EXPECT_EQ(model.matchGate(), ForwardMatchGate {});
     model.resume();
     EXPECT_TRUE(f.fakes.recordingSpeech->hearsCameraAudio());
     EXPECT_FALSE(f.fakes.camera->isPaused());
-    EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+    EXPECT_EQ(model.matchGate(), ForwardMatchGate {});
 
     // Prompt-only: the microphone stops on pause and starts anew on resume,
     // while reading goes on at once.
@@ -119,7 +116,7 @@ TEST(PrompterSessionVoice, ARecogniserThatGivesUpFallsBackToFixedSpeed)
     EXPECT_TRUE(recorded.usesFixedSpeed());
     EXPECT_EQ(recorded.errorMessage(), QStringLiteral("gave up"));
     EXPECT_TRUE(r.fakes.camera->isRecording());
-    EXPECT_EQ(r.takeLog(), QStringList{QStringLiteral("recordingSpeech.stop")});
+    EXPECT_EQ(r.takeLog(), QStringList { QStringLiteral("recordingSpeech.stop") });
     // Once fallen back, a further message changes nothing.
     r.fakes.recordingSpeech->setFailureMessage(QStringLiteral("again"));
     EXPECT_EQ(recorded.errorMessage(), QStringLiteral("gave up"));
@@ -159,7 +156,7 @@ TEST(PrompterSessionVoice, OnlyTheLatestOfTwoRetriesCounts)
     prompt.retryVoiceFollowing();
     p.settle();
     EXPECT_EQ(p.fakes.speech->startStep.waitingCount(), 1);
-    p.fakes.speech->startStep.fail(platform::Error{platform::ErrorKind::unavailable, QStringLiteral("no model")});
+    p.fakes.speech->startStep.fail(platform::Error { platform::ErrorKind::unavailable, QStringLiteral("no model") });
     p.settle();
     EXPECT_EQ(prompt.errorMessage(), QStringLiteral("no model"));
     EXPECT_TRUE(prompt.useFixedFallback());
@@ -205,32 +202,32 @@ TEST(PrompterSessionVoice, TheFollowModeSwitchStopsOrRetriesAndClosesTheSheet)
     EXPECT_TRUE(model.usesFixedSpeed());
     EXPECT_FALSE(model.errorMessage());
     EXPECT_EQ(model.phase(), VantoPhase::reading);
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.stop")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.stop") });
     model.openDisplaySettings();
     model.toggleFollowMode();
     f.settle();
     EXPECT_FALSE(model.showDisplaySettings());
     EXPECT_FALSE(model.usesFixedSpeed());
-    EXPECT_EQ(f.takeLog(), QStringList{QStringLiteral("speech.start(en-US)")});
+    EXPECT_EQ(f.takeLog(), QStringList { QStringLiteral("speech.start(en-US)") });
 }
 
 TEST(PrompterSessionVoice, InAFailedSessionTheFollowModeButtonLeavesTheReasonAsItIs)
 {
     InterfaceLanguageGuard chinese(QStringLiteral("zh-Hans"));
-    const platform::Error camRefused{platform::ErrorKind::permission, QStringLiteral("相机权限未开启。")};
+    const platform::Error camRefused { platform::ErrorKind::permission, QStringLiteral("相机权限未开启。") };
     struct Case {
         const char* name;
         std::function<void(Voice&)> arrange;
         QString reason;
     };
     const Case cases[] = {
-        {"camera refused", [&](Voice& f) { f.fakes.camera->prepareStep.failNext = camRefused; }, camRefused.message},
-        {"preview time-out",
+        { "camera refused", [&](Voice& f) { f.fakes.camera->prepareStep.failNext = camRefused; }, camRefused.message },
+        { "preview time-out",
             [](Voice& f) {
                 f.fakes.camera->previewStarts = false;
                 f.fakes.camera->sharesSpeech = false;
             },
-            QStringLiteral("摄像头启动超时，请重试。")},
+            QStringLiteral("摄像头启动超时，请重试。") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +259,7 @@ TEST(PrompterSessionVoice, InAFailedSessionTheFollowModeButtonLeavesTheReasonAsI
 
     // A retry still starting when the session fails: the recogniser it
     // started is stopped again and the reason stays.
-    for (const bool succeeds : {true, false}) {
+    for (const bool succeeds : { true, false }) {
         SCOPED_TRACE(succeeds ? "the start succeeds" : "the start fails");
         Voice p(false);
         PrompterSessionModel& prompt = p.retryAfterAFailure();
@@ -270,7 +267,8 @@ TEST(PrompterSessionVoice, InAFailedSessionTheFollowModeButtonLeavesTheReasonAsI
         if (succeeds)
             p.fakes.speech->startStep.release();
         else
-            p.fakes.speech->startStep.fail(platform::Error{platform::ErrorKind::unavailable, QStringLiteral("no model")});
+            p.fakes.speech->startStep.fail(
+                platform::Error { platform::ErrorKind::unavailable, QStringLiteral("no model") });
         p.settle();
         EXPECT_EQ(prompt.phase(), VantoPhase::failed);
         EXPECT_EQ(prompt.errorMessage(), QStringLiteral("未收到麦克风音频，请检查系统输入设备后重试。"));
@@ -292,14 +290,14 @@ TEST(PrompterSessionVoice, JumpsDragsRetriesAndTheSwitchToFixedSpeedStartTheGate
         bool stillFollows; // the second sighting is heard at all
     };
     const Case cases[] = {
-        {"a jump", [](Voice& f) { f.model->jumpToLine(0); }, true},
-        {"the end of a drag",
+        { "a jump", [](Voice& f) { f.model->jumpToLine(0); }, true },
+        { "the end of a drag",
             [](Voice& f) {
                 f.model->handleDragChanged(0);
                 f.model->handleDragEnded();
             },
-            true},
-        {"a successful retry",
+            true },
+        { "a successful retry",
             [](Voice& f) {
                 f.model->retryVoiceFollowing();
                 f.settle();
@@ -307,8 +305,8 @@ TEST(PrompterSessionVoice, JumpsDragsRetriesAndTheSwitchToFixedSpeedStartTheGate
                 f.fakes.speech->startStep.release();
                 f.settle();
             },
-            true},
-        {"the switch to fixed speed", [](Voice& f) { f.model->switchToFixedScrolling(); }, false},
+            true },
+        { "the switch to fixed speed", [](Voice& f) { f.model->switchToFixedScrolling(); }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +321,7 @@ TEST(PrompterSessionVoice, JumpsDragsRetriesAndTheSwitchToFixedSpeedStartTheGate
         f.fakes.speech->setTranscript(once);
         ASSERT_EQ(model.matchGate().pending, 1);
         c.act(f);
-        EXPECT_EQ(model.matchGate(), ForwardMatchGate{});
+        EXPECT_EQ(model.matchGate(), ForwardMatchGate {});
         EXPECT_EQ(model.currentLine(), 0);
         f.fakes.speech->setTranscript(again);
         EXPECT_EQ(model.currentLine(), 0);
@@ -338,7 +336,8 @@ TEST(PrompterSessionVoice, AFailedRestartAfterAPauseFallsBackWhileReading)
     Voice p(false);
     PrompterSessionModel& prompt = p.read();
     prompt.pause();
-    p.fakes.speech->startStep.failNext = platform::Error{platform::ErrorKind::unavailable, QStringLiteral("mic busy")};
+    p.fakes.speech->startStep.failNext
+        = platform::Error { platform::ErrorKind::unavailable, QStringLiteral("mic busy") };
     prompt.resume();
     p.settle();
     EXPECT_EQ(prompt.phase(), VantoPhase::reading);

@@ -1,6 +1,6 @@
+#include "prompter/PrompterStage.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Scheduler.h"
-#include "prompter/PrompterStage.h"
 #include "prompter/StageCanvas.h"
 #include "prompter/StageColors.h"
 #include "support/FakeCaptureSession.h"
@@ -29,7 +29,7 @@ QStringList shortLines(int count)
 
 int channelDistance(QColor a, QColor b)
 {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
 }
 
 // Over the ink backdrop, black at this opacity.
@@ -42,8 +42,8 @@ QColor inkUnderBlack(double opacity)
 // A piece of the controls column with a fixed height.
 class Piece : public QWidget {
 public:
-    explicit Piece(int height) : m_height(height) {}
-    QSize sizeHint() const override { return {400, m_height}; }
+    explicit Piece(int height) : m_height(height) { }
+    QSize sizeHint() const override { return { 400, m_height }; }
     void setHeight(int h)
     {
         m_height = h;
@@ -88,11 +88,11 @@ protected:
     QPointF stagePoint(double x, double columnY) const
     {
         const QRectF area = stage->layoutGeometry().textArea;
-        return {area.left() + x, area.top() + stage->presentedFocusY() - stage->presentedScrollOffset() + columnY};
+        return { area.left() + x, area.top() + stage->presentedFocusY() - stage->presentedScrollOffset() + columnY };
     }
 
     platform::ManualClock clock;
-    platform::ManualScheduler scheduler{&clock};
+    platform::ManualScheduler scheduler { &clock };
     std::unique_ptr<PrompterStage> stage;
     std::vector<std::vector<double>> reports;
     std::vector<double> overlayHeights;
@@ -113,7 +113,7 @@ TEST_F(StageTest, ReportsEveryRowAfterEveryRelayoutButNeverWithoutWidth)
 
     show();
     ASSERT_FALSE(reports.empty());
-    reports = {reports.back()};
+    reports = { reports.back() };
     ASSERT_EQ(reports[0].size(), 30u);
     EXPECT_DOUBLE_EQ(reports[0][0], 0);
     const double step = reports[0][2] - reports[0][1];
@@ -192,7 +192,7 @@ TEST_F(StageTest, CameraShowsUnderTheVeilAndGradient)
     EXPECT_FALSE(stage->cameraPreview()->isHidden());
     // No frame yet: the preview is black; the veil and the gradient darken
     // nothing further, and the ink is gone.
-    EXPECT_LE(channelDistance(pixel(image, {5, 400}), QColor(Qt::black)), 1);
+    EXPECT_LE(channelDistance(pixel(image, { 5, 400 }), QColor(Qt::black)), 1);
 
     // A white picture: the veil (black at 0.16) darkens it everywhere, the
     // gradient further at the top (0.54) and the bottom (0.68), and the
@@ -209,20 +209,20 @@ TEST_F(StageTest, CameraShowsUnderTheVeilAndGradient)
         return QColor::fromRgbF(shown, shown, shown);
     };
     const int bottom = lit.height() - 1;
-    EXPECT_LE(channelDistance(pixel(lit, {5, 0}), under(0.54)), 3);
-    EXPECT_LE(channelDistance(pixel(lit, {5, lit.height() / 2.0}), under(0)), 3);
-    EXPECT_LE(channelDistance(pixel(lit, {5, double(bottom)}), under(0.68)), 3);
-    EXPECT_LE(channelDistance(pixel(lit, {double(lit.width() - 5), lit.height() / 2.0}), under(0)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, { 5, 0 }), under(0.54)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, { 5, lit.height() / 2.0 }), under(0)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, { 5, double(bottom) }), under(0.68)), 3);
+    EXPECT_LE(channelDistance(pixel(lit, { double(lit.width() - 5), lit.height() / 2.0 }), under(0)), 3);
     stage->cameraPreview()->configure(nullptr, nullptr);
 
     stage->setCameraShown(false);
     EXPECT_TRUE(stage->cameraPreview()->isHidden());
-    EXPECT_LE(channelDistance(pixel(render(), {5, 400}), stageColors::backdrop()), 1);
+    EXPECT_LE(channelDistance(pixel(render(), { 5, 400 }), stageColors::backdrop()), 1);
 }
 
 TEST_F(StageTest, MirroringFlipsTheRowsAndLeavesTheGuide)
 {
-    stage->setLines({QStringLiteral("Mirror me"), QStringLiteral("Second")});
+    stage->setLines({ QStringLiteral("Mirror me"), QStringLiteral("Second") });
     stage->setFocusRatio(0.3);
     stage->relayoutNow();
     const auto& column = stage->textColumn();
@@ -241,7 +241,7 @@ TEST_F(StageTest, MirroringFlipsTheRowsAndLeavesTheGuide)
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
                 }
-        return std::pair{minX, maxX};
+        return std::pair { minX, maxX };
     };
     const QImage plain = render();
     stage->setMirrored(true);
@@ -333,7 +333,7 @@ TEST_F(StageTest, TopBarSlidesOutAndFades)
     stage->setTopBar(&bar);
     stage->relayoutNow();
     EXPECT_EQ(bar.geometry().top(), 16);
-    stage->setTopBarShown(false, Motion{0.18, MotionCurve::easeIn});
+    stage->setTopBarShown(false, Motion { 0.18, MotionCurve::easeIn });
     scheduler.advance(0.09);
     EXPECT_LT(bar.geometry().top(), 16);
     EXPECT_GT(bar.geometry().bottom(), 0);
@@ -360,14 +360,14 @@ TEST_F(StageTest, PhaseOverlaySitsCentredBetweenBarAndReadingOverlay)
     const int spaceTop = bar.geometry().bottom() + 1;
     const int spaceBottom = reading.geometry().top();
     EXPECT_NEAR(overlay.geometry().top() - spaceTop, spaceBottom - (overlay.geometry().bottom() + 1), 1);
-    for (QWidget* w : {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&overlay), static_cast<QWidget*>(&reading)})
+    for (QWidget* w : { static_cast<QWidget*>(&bar), static_cast<QWidget*>(&overlay), static_cast<QWidget*>(&reading) })
         w->setParent(nullptr);
 }
 
 TEST_F(StageTest, AnimatedScrollFollowsTheModelWithoutJerks)
 {
     stage->relayoutNow();
-    stage->setScrollOffset(200, Motion{0.22, MotionCurve::easeInOut});
+    stage->setScrollOffset(200, Motion { 0.22, MotionCurve::easeInOut });
     EXPECT_DOUBLE_EQ(stage->presentedScrollOffset(), 0);
     scheduler.advance(0.11);
     const double half = stage->presentedScrollOffset();
@@ -389,7 +389,7 @@ TEST_F(StageTest, RowsAreAccessibleItems)
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(canvas);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->childCount(), 30);
-    for (int i : {0, 2, 29}) {
+    for (int i : { 0, 2, 29 }) {
         QAccessibleInterface* row = list->child(i);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->role(), QAccessible::ListItem);

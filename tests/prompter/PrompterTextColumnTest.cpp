@@ -32,7 +32,7 @@ void prepare(PrompterTextColumn& column, const QStringList& lines, bool recordMo
 
 TEST(PrompterTextColumn, TopsStartAtZeroAndStepByHeightPlusSpacing)
 {
-    for (const bool recordMode : {false, true}) {
+    for (const bool recordMode : { false, true }) {
         PrompterTextColumn column;
         prepare(column, shortLines(6), recordMode);
         const QFontMetricsF current(column.rowFont(true));
@@ -66,7 +66,7 @@ TEST(PrompterTextColumn, WrappedLinesAddTheirLineSpacing)
     // A Chinese line with no spaces still breaks to the column's width.
     const QString chinese = QString(QStringLiteral("这是一段很长的中文句子，用来检查换行")).repeated(4);
     PrompterTextColumn column;
-    prepare(column, {chinese, QStringLiteral("这是")}, true, 400);
+    prepare(column, { chinese, QStringLiteral("这是") }, true, 400);
     // One line of the same script in the same weight, for comparison.
     column.setCurrentLine(1);
     column.layout();
@@ -98,10 +98,10 @@ TEST(PrompterTextColumn, LaysOutAgainOnlyWhatChanged)
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"width", [&] { column.setWidth(700); }},
-        {"font size", [&] { column.setFontSize(52); }},
-        {"mode", [&] { column.setRecordMode(true); }},
-        {"lines", [&] { column.setLines(shortLines(51)); }},
+        { "width", [&] { column.setWidth(700); } },
+        { "font size", [&] { column.setFontSize(52); } },
+        { "mode", [&] { column.setRecordMode(true); } },
+        { "lines", [&] { column.setLines(shortLines(51)); } },
     };
     for (const Change& c : changes) {
         c.apply();
@@ -121,7 +121,7 @@ TEST(PrompterTextColumn, NothingIsLaidOutWithoutWidth)
     EXPECT_FALSE(column.needsLayout());
     EXPECT_EQ(column.layout(), 0);
     EXPECT_TRUE(column.rowTops().empty());
-    EXPECT_EQ(column.rowAt({100, 5}), -1);
+    EXPECT_EQ(column.rowAt({ 100, 5 }), -1);
 }
 
 TEST(PrompterTextColumn, BandSearchMatchesAScanOfEveryRow)
@@ -159,14 +159,14 @@ TEST(PrompterTextColumn, HitTestingFindsRowsAndNotTheGapsOrMargins)
     PrompterTextColumn column;
     prepare(column, shortLines(4), false, 980);
     const double mid1 = column.rowTop(1) + column.rowHeight(1) / 2;
-    EXPECT_EQ(column.rowAt({500, mid1}), 1);
+    EXPECT_EQ(column.rowAt({ 500, mid1 }), 1);
     // The padded rectangle counts, though no glyph is there.
-    EXPECT_EQ(column.rowAt({14.5, column.rowTop(2) + 1}), 2);
-    EXPECT_EQ(column.rowAt({965.5, column.rowTop(2) + 1}), 2);
+    EXPECT_EQ(column.rowAt({ 14.5, column.rowTop(2) + 1 }), 2);
+    EXPECT_EQ(column.rowAt({ 965.5, column.rowTop(2) + 1 }), 2);
     // The list's side insets and the spacing between rows do not.
-    EXPECT_EQ(column.rowAt({10, mid1}), -1);
-    EXPECT_EQ(column.rowAt({970, mid1}), -1);
-    EXPECT_EQ(column.rowAt({500, column.rowTop(2) - 5}), -1);
-    EXPECT_EQ(column.rowAt({500, -3}), -1);
-    EXPECT_EQ(column.rowAt({500, column.contentHeight() + 3}), -1);
+    EXPECT_EQ(column.rowAt({ 10, mid1 }), -1);
+    EXPECT_EQ(column.rowAt({ 970, mid1 }), -1);
+    EXPECT_EQ(column.rowAt({ 500, column.rowTop(2) - 5 }), -1);
+    EXPECT_EQ(column.rowAt({ 500, -3 }), -1);
+    EXPECT_EQ(column.rowAt({ 500, column.contentHeight() + 3 }), -1);
 }

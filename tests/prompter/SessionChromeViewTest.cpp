@@ -674,7 +674,7 @@ TEST(SessionChromeGrabs, FailurePanelInItsThreeForms)
             s.grab(QStringLiteral("failed-pending-take"));
             // Its bordered buttons show their whole titles.
             const auto* panel = s.piece<SessionFailurePanel>();
-            for (const SessionBorderedButton* button : {panel->shareButton(), panel->discardButton()})
+            for (const SessionBorderedButton* button : { panel->shareButton(), panel->discardButton() })
                 EXPECT_EQ(button->shownTitle(), button->text());
         }
         {

@@ -45,20 +45,20 @@ FinalizedRecording takeInRecordings()
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'm'));
-    return {QUrl::fromLocalFile(path), 3.0, 4096};
+    return { QUrl::fromLocalFile(path), 3.0, 4096 };
 }
 
 struct Completion : HostedSession {
     test::FakeFileReveal reveal;
-    RecordingFileMonitor files{RecordingItem::recordingsDirectory()};
+    RecordingFileMonitor files { RecordingItem::recordingsDirectory() };
     FinalizedRecording take;
 
     // A session that ends: prompt-only at once, record mode once its take
     // is stored.
-    SessionCompletionView* finish(bool recordVideo, QSize size = {1024, 700})
+    SessionCompletionView* finish(bool recordVideo, QSize size = { 1024, 700 })
     {
         open(kScript, recordVideo, false, size);
-        installCompletionScreen(*view, {&reveal, &files});
+        installCompletionScreen(*view, { &reveal, &files });
         read();
         model().finishSession();
         if (recordVideo) {
@@ -134,14 +134,14 @@ TEST(SessionCompletionView, ARecordedTakeShowsTheBadgeThePlayerAndTwoEqualAction
     EXPECT_EQ(screen->shareButton()->titleKey(), QStringLiteral("分享视频"));
 
     QTest::mouseClick(reveal, Qt::LeftButton);
-    EXPECT_EQ(c.reveal.revealed, QList<QUrl>{c.take.url});
+    EXPECT_EQ(c.reveal.revealed, QList<QUrl> { c.take.url });
     QTest::mouseClick(share, Qt::LeftButton);
     auto* menu = share->findChild<QMenu*>();
     ASSERT_TRUE(menu);
     ASSERT_FALSE(menu->actions().isEmpty());
     menu->actions().first()->trigger();
     menu->close();
-    EXPECT_EQ(c.reveal.copied, QList<QUrl>{c.take.url});
+    EXPECT_EQ(c.reveal.copied, QList<QUrl> { c.take.url });
 
     // The player follows the recordings folder.
     const int before = screen->player()->request().revision;
@@ -160,7 +160,7 @@ TEST(SessionCompletionView, ARecordedSessionWithoutAMovieShowsTitleAndBadgeButNo
     s.read();
     ASSERT_FALSE(s.model().camera().savedMovie());
     test::FakeFileReveal reveal;
-    SessionCompletionView screen(s.model(), {&reveal, nullptr});
+    SessionCompletionView screen(s.model(), { &reveal, nullptr });
     screen.resize(800, 600);
     screen.show();
     EXPECT_TRUE(shown(screen.badge()));
@@ -206,7 +206,7 @@ TEST(SessionCompletionView, AnotherTakeLeavesTheScreenAtOnceAndTheNextEndGetsAFr
 TEST(SessionCompletionView, TheColumnIsCentredInATallWindowAndScrollsInAShortOne)
 {
     Completion tall;
-    SessionCompletionView* screen = tall.finish(false, {1024, 900});
+    SessionCompletionView* screen = tall.finish(false, { 1024, 900 });
     ASSERT_TRUE(screen);
     QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
     EXPECT_EQ(bar->maximum(), 0);
@@ -218,7 +218,7 @@ TEST(SessionCompletionView, TheColumnIsCentredInATallWindowAndScrollsInAShortOne
     EXPECT_GT(above, 200);
 
     Completion shortWindow;
-    screen = shortWindow.finish(true, {820, 420});
+    screen = shortWindow.finish(true, { 820, 420 });
     ASSERT_TRUE(screen);
     bar = screen->scrollArea()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);

@@ -60,12 +60,12 @@ TEST(SessionSheetsGrabs, TheDisplaySettingsSheetInEachSectionSet)
         bool voiceFollowing;
         bool fallBack;
     };
-    const Set sets[] = {{"fixed", false, false}, {"voice", true, false}, {"fallback", true, true}};
-    for (const char* language : {"zh-Hans", "en"}) {
+    const Set sets[] = { { "fixed", false, false }, { "voice", true, false }, { "fallback", true, true } };
+    for (const char* language : { "zh-Hans", "en" }) {
         test::InterfaceLanguageGuard guard(QString::fromLatin1(language));
         for (const Set& set : sets) {
             HostedSession s;
-            s.open(scriptFor(QString::fromLatin1(language)), false, set.voiceFollowing, {1024, 700});
+            s.open(scriptFor(QString::fromLatin1(language)), false, set.voiceFollowing, { 1024, 700 });
             installDisplaySettingsSheet(*s.view);
             s.read();
             if (set.fallBack)
@@ -88,21 +88,21 @@ TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
     ASSERT_TRUE(RecordingItem::createRecordingsDirectory());
     const QString movie = RecordingItem::recordingsDirectory() + QLatin1Char('/')
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mov");
-    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withColor(QColor(40, 90, 160)).withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withColor(QColor(40, 90, 160)).withSize({ 640, 360 })));
     const QFileInfo info(movie);
 
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         test::InterfaceLanguageGuard guard(QString::fromLatin1(language));
-        for (const bool record : {false, true}) {
-            for (const QSize size : {QSize(1024, 760), QSize(820, 580)}) {
+        for (const bool record : { false, true }) {
+            for (const QSize size : { QSize(1024, 760), QSize(820, 580) }) {
                 HostedSession s;
                 test::FakeFileReveal reveal;
                 s.open(scriptFor(QString::fromLatin1(language)), record, false, size);
-                installCompletionScreen(*s.view, {&reveal, nullptr});
+                installCompletionScreen(*s.view, { &reveal, nullptr });
                 s.read();
                 s.model().finishSession();
                 if (record)
-                    s.f.fakes.camera->finishTake({QUrl::fromLocalFile(movie), 2.0, info.size()});
+                    s.f.fakes.camera->finishTake({ QUrl::fromLocalFile(movie), 2.0, info.size() });
                 s.f.settle();
                 ASSERT_EQ(s.model().phase(), VantoPhase::completed);
                 auto* screen = s.view->completionPage()->findChild<SessionCompletionView*>();
@@ -114,10 +114,11 @@ TEST(SessionSheetsGrabs, TheCompletionScreenInBothModes)
                         [&] { return !player->controller().isLoading() && view && !view->poster().isNull(); }, 15000))
                         << "the take's first frame never stood in";
                 }
-                save(s.window, QStringLiteral("completion-%1-%2-%3x%4")
-                                   .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language))
-                                   .arg(size.width())
-                                   .arg(size.height()));
+                save(s.window,
+                    QStringLiteral("completion-%1-%2-%3x%4")
+                        .arg(QLatin1String(record ? "record" : "prompt"), QLatin1String(language))
+                        .arg(size.width())
+                        .arg(size.height()));
                 if (size.height() < 760)
                     continue;
                 // Tab round to "再来一条", as a keyboard user does.

@@ -1,5 +1,5 @@
-#include "support/FakeDevicePermissions.h"
 #include "platform/async/ErrorKind.h"
+#include "support/FakeDevicePermissions.h"
 #include "support/PrompterSessionFixture.h"
 
 #include <gtest/gtest.h>

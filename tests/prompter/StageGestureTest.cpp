@@ -11,13 +11,13 @@ TEST(StageGesture, EightPixelsMakeADrag)
         bool drag;
     };
     const Case cases[] = {
-        {{0, 7}, false},
-        {{0, 8}, true},
-        {{0, 9}, true},
-        {{-9, 0}, true},
-        {{5, 5}, false}, // 7.07 away
-        {{6, 6}, true}, // 8.49 away
-        {{0, 0}, false},
+        { { 0, 7 }, false },
+        { { 0, 8 }, true },
+        { { 0, 9 }, true },
+        { { -9, 0 }, true },
+        { { 5, 5 }, false }, // 7.07 away
+        { { 6, 6 }, true }, // 8.49 away
+        { { 0, 0 }, false },
     };
     for (const Case& c : cases) {
         StageGesture gesture;
@@ -43,12 +43,12 @@ TEST(StageGesture, EightPixelsMakeADrag)
 TEST(StageGesture, TranslationRunsFromThePressPointOnceDragging)
 {
     StageGesture gesture;
-    gesture.press({100, 100});
-    EXPECT_FALSE(gesture.move({100, 104}));
-    EXPECT_EQ(gesture.move({100, 60}), QPointF(0, -40));
+    gesture.press({ 100, 100 });
+    EXPECT_FALSE(gesture.move({ 100, 104 }));
+    EXPECT_EQ(gesture.move({ 100, 60 }), QPointF(0, -40));
     // Coming back near the press point stays a drag.
-    EXPECT_EQ(gesture.move({100, 102}), QPointF(0, 2));
-    const StageGesture::Release release = gesture.release({100, 130});
+    EXPECT_EQ(gesture.move({ 100, 102 }), QPointF(0, 2));
+    const StageGesture::Release release = gesture.release({ 100, 130 });
     ASSERT_TRUE(release.change);
     EXPECT_EQ(*release.change, QPointF(0, 30));
     EXPECT_FALSE(release.tap);
@@ -57,8 +57,8 @@ TEST(StageGesture, TranslationRunsFromThePressPointOnceDragging)
 TEST(StageGesture, AReleaseFarAwayWithoutMovesIsADrag)
 {
     StageGesture gesture;
-    gesture.press({0, 0});
-    const StageGesture::Release release = gesture.release({0, 20});
+    gesture.press({ 0, 0 });
+    const StageGesture::Release release = gesture.release({ 0, 20 });
     ASSERT_TRUE(release.change);
     EXPECT_EQ(*release.change, QPointF(0, 20));
     EXPECT_TRUE(release.dragEnd);
@@ -68,14 +68,14 @@ TEST(StageGesture, AReleaseFarAwayWithoutMovesIsADrag)
 TEST(StageGesture, NothingWithoutAPressAndCancelEndsOnlyADrag)
 {
     StageGesture gesture;
-    EXPECT_FALSE(gesture.move({0, 50}));
-    const StageGesture::Release none = gesture.release({0, 50});
+    EXPECT_FALSE(gesture.move({ 0, 50 }));
+    const StageGesture::Release none = gesture.release({ 0, 50 });
     EXPECT_FALSE(none.tap || none.dragEnd || none.change);
 
-    gesture.press({0, 0});
+    gesture.press({ 0, 0 });
     EXPECT_FALSE(gesture.cancel());
-    gesture.press({0, 0});
-    gesture.move({0, 30});
+    gesture.press({ 0, 0 });
+    gesture.move({ 0, 30 });
     const auto end = gesture.cancel();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->translation, QPointF(0, 30));

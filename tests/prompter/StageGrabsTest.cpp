@@ -36,13 +36,14 @@ TEST(StageGrabs, ModesMirroringAndGuideInBothScripts)
 {
     QDir().mkpath(kGrabDir);
     const Look looks[] = {
-        {"prompt", false, false, true},
-        {"record", true, false, true},
-        {"prompt-mirrored", false, true, true},
-        {"record-noguide", true, false, false},
+        { "prompt", false, false, true },
+        { "record", true, false, true },
+        { "prompt-mirrored", false, true, true },
+        { "record-noguide", true, false, false },
     };
-    const std::pair<const char*, QString> scripts[] = {{"zh", test::chineseScript()}, {"en", test::englishScript()}};
-    const QSize sizes[] = {{1280, 800}, {1920, 1080}};
+    const std::pair<const char*, QString> scripts[]
+        = { { "zh", test::chineseScript() }, { "en", test::englishScript() } };
+    const QSize sizes[] = { { 1280, 800 }, { 1920, 1080 } };
     test::FakeCaptureSession camera;
 
     for (const auto& [language, body] : scripts) {
@@ -88,16 +89,16 @@ TEST(StageGrabs, ModesMirroringAndGuideInBothScripts)
 TEST(StageGrabs, SessionAtTheSmallestWindowWithItsAlert)
 {
     QDir().mkpath(kGrabDir);
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         test::InterfaceLanguageGuard guard(QString::fromLatin1(language));
         QPointer<PrompterSessionModel> watch;
         {
             test::PrompterSessionFixture f;
-            f.setScript(QString::fromLatin1(language) == QLatin1String("en") ? test::englishScript()
-                                                                             : test::chineseScript());
+            f.setScript(
+                QString::fromLatin1(language) == QLatin1String("en") ? test::englishScript() : test::chineseScript());
             f.build();
             watch = f.model.get();
-            PrompterSessionView view(std::move(f.model), PrompterSessionView::Environment{&f.scheduler, &f.clock});
+            PrompterSessionView view(std::move(f.model), PrompterSessionView::Environment { &f.scheduler, &f.clock });
             view.resize(820, 580);
             view.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

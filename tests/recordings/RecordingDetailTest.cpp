@@ -29,7 +29,7 @@ namespace {
 
 class RecordingDetail : public test::RecordingsTest {
 public:
-    RecordingDetailView::Services services() { return {&context(), monitor.get(), &clock, &reveal}; }
+    RecordingDetailView::Services services() { return { &context(), monitor.get(), &clock, &reveal }; }
 
     QAbstractButton* button(QMessageBox* box, QMessageBox::ButtonRole role)
     {
@@ -48,16 +48,16 @@ TEST_F(RecordingDetail, PlayerOrMissingPanelFollowsTheFolderAndTheDisk)
 {
     auto take = addTake("Keynote", true, 62 * 60 + 5.9);
     const struct {
-        bool listed;       // the monitor has listed the folder
-        bool nameInList;   // and saw the take's name
+        bool listed; // the monitor has listed the folder
+        bool nameInList; // and saw the take's name
         bool fileOnDisk;
         bool available;
     } cases[] = {
-        {false, false, true, true},
-        {true, true, true, true},
-        {true, false, true, false}, // listed without the name, though the file is there
-        {true, true, false, false}, // listed with it, but the file is already gone
-        {false, false, false, false},
+        { false, false, true, true },
+        { true, true, true, true },
+        { true, false, true, false }, // listed without the name, though the file is there
+        { true, true, false, false }, // listed with it, but the file is already gone
+        { false, false, false, false },
     };
     const QByteArray bytes = "0123456789";
     const auto write = [&] {
@@ -97,7 +97,7 @@ TEST_F(RecordingDetail, LayoutIsSideBySideFrom900PointsOn)
     monitor->reload();
     RecordingDetailView view(take, services(), {}, {});
     view.show();
-    for (const auto& [width, sideBySide] : {std::pair{980, true}, {900, true}, {899, false}, {720, false}}) {
+    for (const auto& [width, sideBySide] : { std::pair { 980, true }, { 900, true }, { 899, false }, { 720, false } }) {
         view.resize(width, 600);
         EXPECT_EQ(view.isSideBySide(), sideBySide) << width;
     }
@@ -107,7 +107,7 @@ TEST_F(RecordingDetail, LayoutIsSideBySideFrom900PointsOn)
     monitor->reload();
     RecordingDetailView wide(long_, services(), {}, {});
     wide.show();
-    for (int width : {980, 720}) {
+    for (int width : { 980, 720 }) {
         wide.resize(width, 600);
         QCoreApplication::processEvents();
         for (auto* child : wide.findChildren<QWidget*>()) {
@@ -122,7 +122,7 @@ TEST_F(RecordingDetail, ColumnsStartAtThePaddingAndTheCardHoldsAWrappedTitle)
 {
     auto take = addTake("Product launch opening, second rehearsal with the whole team and the questions");
     monitor->reload();
-    for (const QSize size : {RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize}) {
+    for (const QSize size : { RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize }) {
         RecordingDetailSheet sheet(take, services());
         sheet.resize(size);
         sheet.show();
@@ -164,7 +164,7 @@ TEST_F(RecordingDetail, MoveAsksFirstAndKeepsTheSheetOpenWhenTheSaveFails)
     EXPECT_EQ(detail->deleteConfirmation()->title(), appLocalizedString("将视频移到最近删除？"));
     detail->deleteConfirmation()->button(VelmoraAlert::Role::cancel)->click();
     EXPECT_EQ(take->deletedAt(), std::nullopt);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Escape }) {
         detail->moveButton()->click();
         ASSERT_NE(detail->deleteConfirmation(), nullptr);
         QTest::keyClick(detail->deleteConfirmation(), key);
@@ -197,7 +197,7 @@ TEST_F(RecordingDetail, MoveConfirmationIsTheKitsAlertWithARedRemovalButton)
 {
     auto take = addTake("Take");
     monitor->reload();
-    for (const char* language : {"zh-Hans", "en"}) {
+    for (const char* language : { "zh-Hans", "en" }) {
         platform::Preferences::shared().setAppLanguage(language);
         RecordingDetailSheet sheet(take, services());
         sheet.show();
@@ -239,15 +239,15 @@ TEST_F(RecordingDetail, RenameAndShareReachTheRecordAndTheDesktop)
     detail->revealButton()->click();
     detail->copyToClipboard();
     detail->openWithDefaultApplication();
-    EXPECT_EQ(reveal.revealed, QList<QUrl>{take->fileURL()});
-    EXPECT_EQ(reveal.copied, QList<QUrl>{take->fileURL()});
-    EXPECT_EQ(reveal.opened, QList<QUrl>{take->fileURL()});
+    EXPECT_EQ(reveal.revealed, QList<QUrl> { take->fileURL() });
+    EXPECT_EQ(reveal.copied, QList<QUrl> { take->fileURL() });
+    EXPECT_EQ(reveal.opened, QList<QUrl> { take->fileURL() });
 
     // Nothing on the desktop takes the file: the sheet says so.
     const struct {
         bool revealFails;
         const char* title;
-    } failures[] = {{true, "无法在文件管理器中显示视频"}, {false, "无法打开视频"}};
+    } failures[] = { { true, "无法在文件管理器中显示视频" }, { false, "无法打开视频" } };
     for (const auto& failure : failures) {
         reveal.failReveal = failure.revealFails;
         reveal.failOpen = !failure.revealFails;
@@ -273,7 +273,7 @@ TEST_F(RecordingDetail, UndoInTheLibraryRestoresATakeMovedFromItsSheet)
 {
     auto take = addTake("From the sheet");
     monitor->reload();
-    RecordingLibraryView library({&context(), monitor.get(), &scheduler, &clock, &reveal}, {});
+    RecordingLibraryView library({ &context(), monitor.get(), &scheduler, &clock, &reveal }, {});
     library.show();
     library.openRecording(take);
     ASSERT_NE(library.detailSheet(), nullptr);

@@ -44,7 +44,7 @@ public:
     std::unique_ptr<RecordingLibraryView> makeView()
     {
         auto view = std::make_unique<RecordingLibraryView>(
-            RecordingLibraryView::Services{&context(), monitor.get(), &scheduler, &clock, &reveal},
+            RecordingLibraryView::Services { &context(), monitor.get(), &scheduler, &clock, &reveal },
             [this](RootTab tab) { selectedTab = tab; });
         view->resize(900, 640);
         view->show();
@@ -80,17 +80,17 @@ TEST_F(RecordingLibrary, ListsAvailableTakesNewestFirstAndSearchesTitles)
     addTake("第一次排练");
     monitor->reload();
     RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
-    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"第一次排练", "Keynote draft", "Café rehearsal"}));
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({ "第一次排练", "Keynote draft", "Café rehearsal" }));
 
     const struct {
         const char* search;
         QStringList expected;
     } cases[] = {
-        {"   ", {"第一次排练", "Keynote draft", "Café rehearsal"}},
-        {" cafe ", {"Café rehearsal"}},
-        {"KEYNOTE", {"Keynote draft"}},
-        {"排练", {"第一次排练"}},
-        {"nothing", {}},
+        { "   ", { "第一次排练", "Keynote draft", "Café rehearsal" } },
+        { " cafe ", { "Café rehearsal" } },
+        { "KEYNOTE", { "Keynote draft" } },
+        { "排练", { "第一次排练" } },
+        { "nothing", {} },
     };
     for (const auto& c : cases) {
         library.setSearch(QString::fromUtf8(c.search));
@@ -127,7 +127,7 @@ TEST_F(RecordingLibrary, SearchAndTitlesShowAsTypedNeverAsMarkup)
         EXPECT_GE(quoted, 1) << when;
     };
     // The list draws its titles as plain text, as typed.
-    EXPECT_EQ(view->rowTitles(), QStringList({"<font color=red size=7>BIG</font><img src=\"/etc/passwd\">"}));
+    EXPECT_EQ(view->rowTitles(), QStringList({ "<font color=red size=7>BIG</font><img src=\"/etc/passwd\">" }));
     view->searchField()->setText("<font color=red size=7>zebra</font>");
     ASSERT_TRUE(view->isShowingSearchUnavailable());
     expectPlain("the search notice");
@@ -158,9 +158,9 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     EXPECT_EQ(unknown.visibleRecordings().size(), 3u);
     EXPECT_TRUE(unknown.missingRecordings().empty());
 
-    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"C", "A"}));
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({ "C", "A" }));
     EXPECT_TRUE(view->isShowingMissingBar());
-    EXPECT_EQ(view->missingBarText(), appLocalizedString("%lld 个视频文件已在文件管理器中移除", {"1"}));
+    EXPECT_EQ(view->missingBarText(), appLocalizedString("%lld 个视频文件已在文件管理器中移除", { "1" }));
 
     // The movie comes back: so does the take.
     QFile(b->filePath()).open(QIODevice::WriteOnly);
@@ -169,21 +169,21 @@ TEST_F(RecordingLibrary, MissingMoviesAreCountedAndCanBeMovedAwayWithOneUndo)
     EXPECT_EQ(view->rowCount(), 3);
     EXPECT_FALSE(view->isShowingMissingBar());
 
-    for (const auto& take : {a, b, c})
+    for (const auto& take : { a, b, c })
         removeFile(take);
     ASSERT_TRUE(view->isShowingEmptyState());
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("视频文件已移除"));
-    EXPECT_EQ(view->missingBarText(), appLocalizedString("%lld 个视频文件已在文件管理器中移除", {"3"}));
+    EXPECT_EQ(view->missingBarText(), appLocalizedString("%lld 个视频文件已在文件管理器中移除", { "3" }));
 
     view->removeStaleButton()->click();
     QCoreApplication::processEvents(); // the live query reports once per turn
-    for (const auto& take : {a, b, c})
+    for (const auto& take : { a, b, c })
         EXPECT_EQ(take->deletedAt(), clock.now());
     EXPECT_EQ(library.pendingUndoRecordings().size(), 3u);
     EXPECT_TRUE(view->undoBanner()->isShown());
     EXPECT_EQ(view->emptyStateTitle(), appLocalizedString("还没有录制"));
     view->undoBanner()->undoButton()->click();
-    for (const auto& take : {a, b, c})
+    for (const auto& take : { a, b, c })
         EXPECT_EQ(take->deletedAt(), std::nullopt);
     EXPECT_FALSE(view->undoBanner()->isShown());
 }
@@ -197,13 +197,13 @@ TEST_F(RecordingLibrary, MissingBarShowsAsSoonAsTheFolderLosesAMovie)
     ASSERT_FALSE(view->isShowingMissingBar());
     // Deleted outside the program while the screen is on show: the folder's
     // own event reloads the monitor, and that one reload shows the bar.
-    for (const auto& [take, count] : {std::pair{a, 1}, {b, 2}}) {
+    for (const auto& [take, count] : { std::pair { a, 1 }, { b, 2 } }) {
         QSignalSpy reloads(monitor.get(), &RecordingFileMonitor::revisionChanged);
         ASSERT_TRUE(QFile::remove(take->filePath()));
         ASSERT_TRUE(reloads.wait(5000));
         EXPECT_TRUE(view->isShowingMissingBar()) << count;
         EXPECT_EQ(view->missingBarText(),
-                  appLocalizedString("%lld 个视频文件已在文件管理器中移除", {QString::number(count)}));
+            appLocalizedString("%lld 个视频文件已在文件管理器中移除", { QString::number(count) }));
         // Alone at the bottom, the bar reaches the screen's bottom edge.
         EXPECT_EQ(view->missingBar()->mapTo(view.get(), QPoint(0, view->missingBar()->height())).y(), view->height());
     }
@@ -262,20 +262,21 @@ TEST_F(RecordingLibrary, OnlyPlayableFilesCountAndADamagedStoreListsEachTakeOnce
     ASSERT_EQ(::symlink(loop->filePath().toLocal8Bit().constData(), loop->filePath().toLocal8Bit().constData()), 0);
     monitor->reload();
     RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
-    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({"Real"}));
-    EXPECT_EQ(titles(library.missingRecordings()), QStringList({"A loop", "A folder"}));
+    EXPECT_EQ(titles(library.visibleRecordings()), QStringList({ "Real" }));
+    EXPECT_EQ(titles(library.missingRecordings()), QStringList({ "A loop", "A folder" }));
     EXPECT_EQ(fileSizeAt(folder->filePath()), 0);
     EXPECT_EQ(fileSizeAt(loop->filePath()), 0);
 
     // A damaged store holds the one take twice: it is listed once, also
     // after the folder changes.
-    ASSERT_TRUE(test::sqliteExecute(libraryPath, "INSERT INTO RecordingItem SELECT * FROM RecordingItem WHERE title = 'Real'"));
+    ASSERT_TRUE(
+        test::sqliteExecute(libraryPath, "INSERT INTO RecordingItem SELECT * FROM RecordingItem WHERE title = 'Real'"));
     auto reopened = openLibrary(libraryPath, &scheduler);
     ASSERT_TRUE(reopened.has_value());
-    RecordingLibraryView view({&(*reopened)->mainContext(), monitor.get(), &scheduler, &clock, &reveal}, {});
+    RecordingLibraryView view({ &(*reopened)->mainContext(), monitor.get(), &scheduler, &clock, &reveal }, {});
     view.show();
     EXPECT_EQ(view.controller().recordings().size(), 3u);
-    EXPECT_EQ(titles(view.controller().visibleRecordings()), QStringList({"Real"}));
+    EXPECT_EQ(titles(view.controller().visibleRecordings()), QStringList({ "Real" }));
     monitor->reload();
     QCoreApplication::processEvents();
     EXPECT_EQ(view.rowCount(), 1);
@@ -296,7 +297,7 @@ TEST_F(RecordingLibrary, UndoCoversEveryMoveOfTheLastFiveSeconds)
     scheduler.advance(3);
     EXPECT_TRUE(library.hasPendingUndo());
     // A take offered again is listed once.
-    library.showUndo({a});
+    library.showUndo({ a });
     EXPECT_EQ(library.pendingUndoRecordings().size(), 2u);
     scheduler.advance(4.9);
     EXPECT_TRUE(library.hasPendingUndo());
@@ -350,12 +351,12 @@ TEST_F(RecordingLibrary, DeletingByOffsetUsesTheFilteredList)
     monitor->reload();
     RecordingLibraryController library(context(), monitor.get(), scheduler, clock);
     library.setSearch("alpha");
-    library.moveToRecentlyDeleted(std::vector<int>{0, 7});
+    library.moveToRecentlyDeleted(std::vector<int> { 0, 7 });
     EXPECT_NE(alphaTwo->deletedAt(), std::nullopt);
     EXPECT_EQ(beta->deletedAt(), std::nullopt);
     EXPECT_EQ(library.pendingUndoRecordings().size(), 1u);
     library.dismissUndo();
-    library.moveToRecentlyDeleted(std::vector<int>{5});
+    library.moveToRecentlyDeleted(std::vector<int> { 5 });
     EXPECT_FALSE(library.hasPendingUndo());
 }
 
@@ -366,7 +367,7 @@ TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
     monitor->reload();
     auto view = makeView();
     ASSERT_EQ(view->rowCount(), 2);
-    EXPECT_EQ(view->rowTitles(), QStringList({appLocalizedString("未命名视频"), "A"}));
+    EXPECT_EQ(view->rowTitles(), QStringList({ appLocalizedString("未命名视频"), "A" }));
     RecordingListView* list = view->listView();
     const QModelIndex first = view->listModel()->index(0);
     const QModelIndex second = view->listModel()->index(1);
@@ -375,7 +376,7 @@ TEST_F(RecordingLibrary, RowsOpenRenameRevealAndDelete)
     std::unique_ptr<QMenu> menu(view->buildContextMenu(1, nullptr));
     ASSERT_EQ(menu->actions().size(), 4);
     menu->actions()[1]->trigger();
-    EXPECT_EQ(reveal.revealed, QList<QUrl>{a->fileURL()});
+    EXPECT_EQ(reveal.revealed, QList<QUrl> { a->fileURL() });
     QFile::remove(a->filePath());
     menu.reset(view->buildContextMenu(1, nullptr));
     EXPECT_EQ(menu->actions().size(), 3);
@@ -491,7 +492,7 @@ TEST_F(RecordingLibrary, AFolderEventTouchesOnlyTheRowsWhoseFilesChanged)
 
     // Searching narrows the same model.
     view->searchField()->setText("renamed");
-    EXPECT_EQ(view->rowTitles(), QStringList({"Renamed"}));
+    EXPECT_EQ(view->rowTitles(), QStringList({ "Renamed" }));
     view->searchField()->clear();
     EXPECT_EQ(view->rowCount(), 6);
 }

@@ -139,7 +139,7 @@ TEST_F(PlaybackTest, FilesWithoutAPlayablePictureAreInvalidMedia)
     ASSERT_TRUE(test::makeJunkFile(junk));
     ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
     ASSERT_TRUE(test::makeMovie(audio, test::MovieRecipe().withoutVideo().withSeconds(1)));
-    for (const QString& path : {junk, empty, audio}) {
+    for (const QString& path : { junk, empty, audio }) {
         auto view = showView(path);
         auto& controller = view->controller();
         ASSERT_TRUE(QTest::qWaitFor([&] { return settled(controller); }, kMediaTimeoutMs)) << path.toStdString();
@@ -200,7 +200,7 @@ TEST(RecordingPlayerContainer, PlayerViewIsNeverSmallerThan320By180)
     const struct {
         QSize container;
         QSize player;
-    } cases[] = {{{200, 100}, {320, 180}}, {{800, 450}, {800, 450}}, {{300, 400}, {320, 400}}};
+    } cases[] = { { { 200, 100 }, { 320, 180 } }, { { 800, 450 }, { 800, 450 } }, { { 300, 400 }, { 320, 400 } } };
     RecordingPlayerContainer container;
     container.show();
     for (const auto& c : cases) {
@@ -239,10 +239,10 @@ TEST(RecordingPlayerContainer, TheWheelScrollsTheSheetOverThePositionUntilItHasT
 
 TEST(RecordingPlaybackFailure, RawValuesRoundTrip)
 {
-    for (auto f : {RecordingPlaybackFailure::missingFile, RecordingPlaybackFailure::invalidMedia,
-                   RecordingPlaybackFailure::playback})
+    for (auto f : { RecordingPlaybackFailure::missingFile, RecordingPlaybackFailure::invalidMedia,
+             RecordingPlaybackFailure::playback })
         EXPECT_EQ(recordingPlaybackFailureFromRawValue(rawValue(f)), f);
     EXPECT_EQ(recordingPlaybackFailureFromRawValue("nothing"), std::nullopt);
     EXPECT_EQ(localizedMessage(RecordingPlaybackFailure::playback, localeForLanguage("en")),
-              "The video couldn’t be played. Please try again.");
+        "The video couldn’t be played. Please try again.");
 }

@@ -23,9 +23,9 @@ TEST_F(RecordingRename, StoresTheTrimmedDraftAndClosesAlsoWhenUnchanged)
         const char* draft;
         const char* stored;
     } cases[] = {
-        {"  Morning take  \n", "Morning take"},
-        {"Morning take", "Morning take"}, // unchanged: still written, saved and closed
-        {"\t第二遍\u3000", "第二遍"},
+        { "  Morning take  \n", "Morning take" },
+        { "Morning take", "Morning take" }, // unchanged: still written, saved and closed
+        { "\t第二遍\u3000", "第二遍" },
     };
     auto take = addTake("Old");
     for (const auto& c : cases) {
@@ -92,15 +92,15 @@ TEST_F(RecordingRename, FailedMoveAndFailedRestoreAreRolledBack)
     auto a = addTake("A");
     auto b = addTake("B");
     failNextSave();
-    EXPECT_FALSE(moveRecordingsToRecentlyDeleted({a, b}, context(), clock).has_value());
+    EXPECT_FALSE(moveRecordingsToRecentlyDeleted({ a, b }, context(), clock).has_value());
     EXPECT_EQ(a->deletedAt(), std::nullopt);
     EXPECT_EQ(b->deletedAt(), std::nullopt);
 
-    ASSERT_TRUE(moveRecordingsToRecentlyDeleted({a, b}, context(), clock).has_value());
+    ASSERT_TRUE(moveRecordingsToRecentlyDeleted({ a, b }, context(), clock).has_value());
     EXPECT_EQ(a->deletedAt(), clock.now());
     clock.advance(30);
     failNextSave();
-    EXPECT_FALSE(restoreRecordings({a, b}, context(), clock).has_value());
+    EXPECT_FALSE(restoreRecordings({ a, b }, context(), clock).has_value());
     // Deleted again, as of the failure.
     EXPECT_EQ(a->deletedAt(), clock.now());
     EXPECT_EQ(b->deletedAt(), clock.now());

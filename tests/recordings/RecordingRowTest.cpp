@@ -28,14 +28,14 @@ TEST_F(RecordingRows, RowShowsTitleDateLengthAndTheMissingBadge)
     const QLocale en = localeForLanguage("en");
     auto take = addTake(" ", true, 59.99);
     auto row = RecordingRowDelegate::contentOf(*take, en, 400);
-    EXPECT_EQ(row.titleLines, QStringList{" "}); // a title of spaces is shown as it is
+    EXPECT_EQ(row.titleLines, QStringList { " " }); // a title of spaces is shown as it is
     EXPECT_EQ(row.duration, "00:59");
     EXPECT_EQ(row.date, relativeText(take->createdAt().toLocalTime(), en));
     EXPECT_FALSE(row.fileMissing);
 
     take->setTitle("");
     EXPECT_EQ(RecordingRowDelegate::contentOf(*take, en, 400).titleLines,
-              QStringList{appLocalizedString("未命名视频", en)});
+        QStringList { appLocalizedString("未命名视频", en) });
 
     // The movie goes and comes back: so does the badge.
     const QString hidden = take->filePath() + ".away";
@@ -50,7 +50,7 @@ TEST_F(RecordingRows, ARowDecodesItsPictureOnceWhateverElseTheFolderDoes)
     auto take = addTake("Keynote", false, 30);
     ASSERT_TRUE(test::makeMovie(take->filePath(), test::MovieRecipe().withColor(QColor(21, 95, 86)).withSeconds(1)));
     monitor->reload();
-    RecordingLibraryView library({&context(), monitor.get(), &scheduler, &clock, nullptr}, {});
+    RecordingLibraryView library({ &context(), monitor.get(), &scheduler, &clock, nullptr }, {});
     library.resize(900, 640);
     library.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return library.isShowingThumbnail(0); }, 15000));
@@ -74,8 +74,8 @@ TEST_F(RecordingRows, CardJoinsDateAndLengthAndFollowsTheFolder)
     card.show();
     const QLocale locale = interfaceLocale();
     EXPECT_EQ(card.titleText(), "Newest");
-    EXPECT_EQ(card.detailText(),
-              relativeText(take->createdAt().toLocalTime(), locale) + QString::fromUtf8(" · ") + "10:00");
+    EXPECT_EQ(
+        card.detailText(), relativeText(take->createdAt().toLocalTime(), locale) + QString::fromUtf8(" · ") + "10:00");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card.thumbnail()->thumbnail().isNull(); }, 15000));
     // A new listing of the folder decodes the picture again.
     const int decodings = ThumbnailCache::shared().generationCount();
@@ -98,7 +98,7 @@ TEST_F(RecordingRows, ALongTitleWithoutSpacesWrapsInsideItsRowAndNeverWidensIt)
     EXPECT_TRUE(row.titleLines.back().endsWith(QChar(0x2026)));
 
     // Ordinary titles, Latin or Chinese, are shown exactly as typed.
-    for (const QString& plain : {QString("Weekly update"), QString("产品发布会开场"), QString(" "), QString()})
+    for (const QString& plain : { QString("Weekly update"), QString("产品发布会开场"), QString(" "), QString() })
         EXPECT_EQ(wrappableTitle(plain), plain);
     // Accented letters stay whole: breaks fall only between characters.
     const QString accented = QString("e\u0301").repeated(20);

@@ -63,7 +63,7 @@ protected:
     std::shared_ptr<RecordingItem> addMovie(const QString& title, QColor color, double seconds, QColor lower = {})
     {
         auto take = addTake(title, false, seconds);
-        test::MovieRecipe recipe = test::MovieRecipe().withColor(color).withSize({640, 360}).withSeconds(1);
+        test::MovieRecipe recipe = test::MovieRecipe().withColor(color).withSize({ 640, 360 }).withSeconds(1);
         if (lower.isValid())
             recipe.withLowerColor(lower);
         EXPECT_TRUE(test::makeMovie(take->filePath(), recipe));
@@ -79,7 +79,7 @@ TEST_P(ScreenGrabs, PlaybackStates)
 {
     const QString dir = test::makeTempDir("grab-playback");
     const QString movie = dir + "/take.mov";
-    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withColor(QColor(21, 95, 86)).withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withColor(QColor(21, 95, 86)).withSize({ 640, 360 })));
 
     RecordingPlaybackView missing(QUrl::fromLocalFile(dir + "/gone.mov"));
     missing.resize(540, 304);
@@ -101,7 +101,7 @@ TEST_P(ScreenGrabs, PlaybackStates)
 TEST_P(ScreenGrabs, Library)
 {
     {
-        RecordingLibraryView empty({&context(), monitor.get(), &scheduler, &clock, &reveal}, {});
+        RecordingLibraryView empty({ &context(), monitor.get(), &scheduler, &clock, &reveal }, {});
         empty.resize(900, 600);
         empty.show();
         QCoreApplication::processEvents();
@@ -112,12 +112,13 @@ TEST_P(ScreenGrabs, Library)
     addMovie(zh ? "产品发布会开场" : "Product launch opening", QColor(21, 95, 86), 95, QColor(87, 193, 169));
     auto gone = addTake(zh ? "周会汇报" : "Weekly update", true, 48);
     addMovie(zh ? "" : "", QColor(196, 120, 60), 12.4);
-    addMovie(zh ? "英文演讲练习 · 第二遍" : "Keynote rehearsal, second pass", QColor(40, 70, 140), 3725, QColor(230, 230, 240));
+    addMovie(zh ? "英文演讲练习 · 第二遍" : "Keynote rehearsal, second pass", QColor(40, 70, 140), 3725,
+        QColor(230, 230, 240));
     auto moved = addMovie(zh ? "旧稿" : "Old draft", QColor(120, 40, 60), 30);
     ASSERT_TRUE(QFile::remove(gone->filePath()));
     monitor->reload();
 
-    RecordingLibraryView library({&context(), monitor.get(), &scheduler, &clock, &reveal}, {});
+    RecordingLibraryView library({ &context(), monitor.get(), &scheduler, &clock, &reveal }, {});
     library.resize(900, 640);
     library.show();
     library.controller().moveToRecentlyDeleted(moved);
@@ -154,12 +155,13 @@ TEST_P(ScreenGrabs, DetailAndRename)
     auto take = addMovie(zh ? "产品发布会开场" : "Product launch opening", QColor(21, 95, 86), 1, QColor(87, 193, 169));
     auto gone = addTake(zh ? "周会汇报" : "Weekly update", false, 48);
     monitor->reload();
-    const RecordingDetailView::Services services{&context(), monitor.get(), &clock, &reveal};
+    const RecordingDetailView::Services services { &context(), monitor.get(), &clock, &reveal };
 
     RecordingDetailSheet sheet(take, services);
     sheet.show();
     auto* player = sheet.detailView()->playbackView()->findChild<RecordingPlayerView*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.detailView()->playbackView()->isShowingPlayer(); }, kMediaTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sheet.detailView()->playbackView()->isShowingPlayer(); }, kMediaTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player->poster().isNull(); }, kMediaTimeoutMs));
     saveGrab(sheet, "detail-" + suffix());
 
@@ -167,8 +169,8 @@ TEST_P(ScreenGrabs, DetailAndRename)
     // ideal and minimum widths.
     auto wrapped = addMovie(zh ? "产品发布会开场第二次彩排，全体成员参加并包含问答环节"
                                : "Product launch opening, second rehearsal with the whole team",
-                            QColor(40, 70, 140), 1, QColor(230, 230, 240));
-    for (const QSize size : {RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize}) {
+        QColor(40, 70, 140), 1, QColor(230, 230, 240));
+    for (const QSize size : { RecordingDetailSheet::kIdealSize, RecordingDetailSheet::kMinimumSize }) {
         RecordingDetailSheet long_(wrapped, services);
         long_.resize(size);
         long_.show();

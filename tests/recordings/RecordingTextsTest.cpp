@@ -1,5 +1,4 @@
 #include "platform/i18n/Localization.h"
-#include "platform/i18n/Localization.h"
 #include "recordings/RecordingFileSize.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,15 @@ TEST(FormatFileSize, DecimalUnitsLikeFileManagers)
         qint64 bytes;
         const char* english;
     } cases[] = {
-        {0, "0 bytes"},        {999, "999 bytes"},       {1000, "1 KB"},          {1499, "1 KB"},
-        {999'600, "1 MB"},     {1'234'567, "1.2 MB"},    {2'000'000, "2 MB"},     {1'536'000'000, "1.54 GB"},
-        {-4, "0 bytes"},
+        { 0, "0 bytes" },
+        { 999, "999 bytes" },
+        { 1000, "1 KB" },
+        { 1499, "1 KB" },
+        { 999'600, "1 MB" },
+        { 1'234'567, "1.2 MB" },
+        { 2'000'000, "2 MB" },
+        { 1'536'000'000, "1.54 GB" },
+        { -4, "0 bytes" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatFileSize(c.bytes, en), c.english) << c.bytes;

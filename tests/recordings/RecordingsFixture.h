@@ -62,7 +62,7 @@ public:
 
     void failNextSave(const QString& message = QStringLiteral("disk I/O error"))
     {
-        container->failNextSave({platform::ErrorKind::database, message});
+        container->failNextSave({ platform::ErrorKind::database, message });
     }
 
     QString libraryPath;

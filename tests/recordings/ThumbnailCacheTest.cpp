@@ -12,7 +12,7 @@ using namespace lunavek;
 namespace {
 
 platform::Task<> requestInto(ThumbnailCache& cache, QUrl url, int revision, QImage* out,
-                             platform::CancelToken token = platform::CancelToken::none())
+    platform::CancelToken token = platform::CancelToken::none())
 {
     *out = co_await cache.thumbnail(url, revision, token);
 }
@@ -25,7 +25,7 @@ TEST(ThumbnailCache, OneDecodingPerMovieAndRevision)
     const QString dir = test::makeTempDir("thumbs");
     const QUrl url = QUrl::fromLocalFile(dir + "/take.mov");
     const QColor colour(200, 40, 160);
-    ASSERT_TRUE(test::makeMovie(url.toLocalFile(), test::MovieRecipe().withColor(colour).withSize({640, 480})));
+    ASSERT_TRUE(test::makeMovie(url.toLocalFile(), test::MovieRecipe().withColor(colour).withSize({ 640, 480 })));
 
     // Two views of the take at once share one decoding.
     QImage first, second;
@@ -36,7 +36,8 @@ TEST(ThumbnailCache, OneDecodingPerMovieAndRevision)
     EXPECT_EQ(cache.generationCount(), 1);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.size(), QSize(360, 270));
-    EXPECT_TRUE(test::colorsClose(first.pixelColor(180, 135), colour)) << first.pixelColor(180, 135).name().toStdString();
+    EXPECT_TRUE(test::colorsClose(first.pixelColor(180, 135), colour))
+        << first.pixelColor(180, 135).name().toStdString();
     EXPECT_EQ(second, first);
     ASSERT_TRUE(cache.cached(url, 1).has_value());
     EXPECT_EQ(*cache.cached(url, 1), first);
@@ -63,7 +64,8 @@ TEST(ThumbnailCache, KeepsThePicturesWithinItsBudgetLeastRecentlyShownFirst)
     std::vector<QUrl> movies;
     for (int i = 0; i < 4; ++i) {
         movies.push_back(QUrl::fromLocalFile(dir + QStringLiteral("/take%1.mov").arg(i)));
-        ASSERT_TRUE(test::makeMovie(movies.back().toLocalFile(), test::MovieRecipe().withSize({320, 240}).withSeconds(1)));
+        ASSERT_TRUE(
+            test::makeMovie(movies.back().toLocalFile(), test::MovieRecipe().withSize({ 320, 240 }).withSeconds(1)));
     }
     QImage picture;
     QCoro::waitFor(requestInto(cache, movies[0], 1, &picture));

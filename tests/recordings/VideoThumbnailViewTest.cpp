@@ -1,5 +1,5 @@
-#include "recordings/ThumbnailCache.h"
 #include "recordings/VideoThumbnailView.h"
+#include "recordings/ThumbnailCache.h"
 
 #include "support/MovieFixtures.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +24,7 @@ TEST(VideoThumbnailView, ShowsTheFirstFrameAndRegeneratesAtEachRevision)
     const QString dir = test::makeTempDir("thumb-view");
     const QString path = dir + "/take.mov";
     const QColor colour(40, 90, 220);
-    ASSERT_TRUE(test::makeMovie(path, test::MovieRecipe().withColor(colour).withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(path, test::MovieRecipe().withColor(colour).withSize({ 640, 360 })));
 
     VideoThumbnailView view(QUrl::fromLocalFile(path));
     view.setRevision(1);
@@ -33,16 +33,15 @@ TEST(VideoThumbnailView, ShowsTheFirstFrameAndRegeneratesAtEachRevision)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.thumbnail().isNull(); }, kDecodeTimeoutMs));
     // What a person sees: the frame's colour fills the view, edge to edge.
     const QImage seen = view.grab().toImage();
-    for (const QPoint at : {QPoint(44, 32), QPoint(2, 2), QPoint(85, 61)})
+    for (const QPoint at : { QPoint(44, 32), QPoint(2, 2), QPoint(85, 61) })
         EXPECT_TRUE(test::colorsClose(seen.pixelColor(at), colour)) << seen.pixelColor(at).name().toStdString();
 
     // A new revision drops the picture at once and brings it back.
     QList<bool> shown; // whether each change brought a picture
-    QObject::connect(&view, &VideoThumbnailView::thumbnailChanged, &view,
-                     [&] { shown << !view.thumbnail().isNull(); });
+    QObject::connect(&view, &VideoThumbnailView::thumbnailChanged, &view, [&] { shown << !view.thumbnail().isNull(); });
     view.setRevision(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.thumbnail().isNull(); }, kDecodeTimeoutMs));
-    EXPECT_EQ(shown, QList<bool>({false, true}));
+    EXPECT_EQ(shown, QList<bool>({ false, true }));
 
     // The movie goes away: the next revision leaves the warning placeholder.
     ASSERT_TRUE(QFile::remove(path));
@@ -68,12 +67,11 @@ TEST(VideoThumbnailView, HiddenViewDropsALatePicture)
     view.setRevision(7);
     view.show();
     // Generation starts with the first paint.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ThumbnailCache::shared().generationCount() > before; }, kDecodeTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ThumbnailCache::shared().generationCount() > before; }, kDecodeTimeoutMs));
     view.hide();
     // The shared decoding still finishes; the hidden view takes nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ThumbnailCache::shared().cached(QUrl::fromLocalFile(path), 7).has_value(); },
-                                kDecodeTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ThumbnailCache::shared().cached(QUrl::fromLocalFile(path), 7).has_value(); }, kDecodeTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.thumbnail().isNull());
 }
@@ -93,7 +91,7 @@ TEST(VideoThumbnailView, ARowOutOfSightDecodesOnlyWhenScrolledIntoView)
     auto* column = new QVBoxLayout(page);
     auto* first = new VideoThumbnailView(QUrl::fromLocalFile(near));
     auto* last = new VideoThumbnailView(QUrl::fromLocalFile(far));
-    for (auto* view : {first, last}) {
+    for (auto* view : { first, last }) {
         view->setFixedSize(88, 64);
         view->setRevision(1);
     }

@@ -16,8 +16,7 @@ platform::CaptureDevicePtr unopenableCamera()
     file.write("not a camera");
     file.close();
     return platform::CaptureDevice::fromDescription(platform::CaptureMediaType::video, path,
-                                                    QStringLiteral("Broken camera"),
-                                                    QStringLiteral("v4l2src device=%1").arg(path));
+        QStringLiteral("Broken camera"), QStringLiteral("v4l2src device=%1").arg(path));
 }
 
 } // namespace lunavek::test

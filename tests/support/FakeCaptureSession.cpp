@@ -1,7 +1,7 @@
 #include "support/FakeCaptureSession.h"
 
-#include "platform/async/SerialQueue.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/async/SerialQueue.h"
 
 #include <gst/audio/audio.h>
 #include <gst/video/video.h>
@@ -140,10 +140,10 @@ void FakeCaptureSession::deliver(const std::shared_ptr<CaptureDataOutput>& outpu
 void FakeCaptureSession::interrupt(const QString& message)
 {
     if (m_running.exchange(false))
-        reportInterruption(Error{ErrorKind::unavailable, message});
+        reportInterruption(Error { ErrorKind::unavailable, message });
 }
 
-FakeCaptureSystem::FakeCaptureSystem() : m_devices({camera(), microphone()}) {}
+FakeCaptureSystem::FakeCaptureSystem() : m_devices({ camera(), microphone() }) { }
 
 std::unique_ptr<CaptureSession> FakeCaptureSystem::makeSession()
 {
@@ -155,14 +155,14 @@ std::unique_ptr<CaptureSession> FakeCaptureSystem::makeSession()
 
 CaptureDevicePtr FakeCaptureSystem::camera(const QString& id)
 {
-    return CaptureDevice::fromDescription(CaptureMediaType::video, id, QStringLiteral("Fake camera"),
-                                          QStringLiteral("videotestsrc is-live=true"));
+    return CaptureDevice::fromDescription(
+        CaptureMediaType::video, id, QStringLiteral("Fake camera"), QStringLiteral("videotestsrc is-live=true"));
 }
 
 CaptureDevicePtr FakeCaptureSystem::microphone(const QString& id)
 {
-    return CaptureDevice::fromDescription(CaptureMediaType::audio, id, QStringLiteral("Fake microphone"),
-                                          QStringLiteral("audiotestsrc is-live=true"));
+    return CaptureDevice::fromDescription(
+        CaptureMediaType::audio, id, QStringLiteral("Fake microphone"), QStringLiteral("audiotestsrc is-live=true"));
 }
 
 } // namespace lunavek::test

@@ -12,7 +12,8 @@ namespace lunavek::test {
 
 // Raw media in the formats a capture session delivers: an NV12 frame and a
 // buffer of signed 16-bit interleaved audio, stamped with pts (seconds).
-platform::CaptureSampleBuffer makeVideoSample(double pts, int width = 320, int height = 240, double duration = 1.0 / 30);
+platform::CaptureSampleBuffer makeVideoSample(
+    double pts, int width = 320, int height = 240, double duration = 1.0 / 30);
 platform::CaptureSampleBuffer makeAudioSample(double pts, int rate = 48000, int channels = 1, int frames = 960);
 
 // A capture session without devices: the test decides whether configuring
@@ -43,15 +44,15 @@ public:
     platform::CaptureSessionConfiguration configuration() const;
     // What happened to the session; outlives it.
     struct Record {
-        std::atomic<int> configureCalls{0};
-        std::atomic<int> startCalls{0};
-        std::atomic<int> stopCalls{0};
+        std::atomic<int> configureCalls { 0 };
+        std::atomic<int> startCalls { 0 };
+        std::atomic<int> stopCalls { 0 };
         // Every configure, start and stop ran off the main thread.
-        std::atomic<bool> offMainThread{true};
+        std::atomic<bool> offMainThread { true };
         // The last stop came while the outputs still delivered to their
         // delegates (the receiver was still there).
-        std::atomic<bool> stoppedWhileDelivering{false};
-        std::atomic<bool> destroyed{false};
+        std::atomic<bool> stoppedWhileDelivering { false };
+        std::atomic<bool> destroyed { false };
     };
     ~FakeCaptureSession() override;
     const std::shared_ptr<Record>& record() const { return m_record; }
@@ -66,7 +67,7 @@ private:
 
     mutable std::mutex m_mutex;
     platform::CaptureSessionConfiguration m_configuration;
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running { false };
     std::shared_ptr<Record> m_record = std::make_shared<Record>();
     platform::CapturePreviewOutput m_preview;
 };

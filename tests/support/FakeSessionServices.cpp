@@ -1,7 +1,7 @@
 #include "support/FakeSessionServices.h"
 
-#include "platform/media/CaptureAudioSampleRelay.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/CaptureAudioSampleRelay.h"
 
 #include <QUrl>
 
@@ -16,7 +16,7 @@ struct HoldableStep::Waiting {
     platform::CancelToken token;
 };
 
-HoldableStep::HoldableStep() : m_context(std::make_unique<QObject>()) {}
+HoldableStep::HoldableStep() : m_context(std::make_unique<QObject>()) { }
 
 HoldableStep::~HoldableStep()
 {
@@ -69,7 +69,7 @@ platform::Task<platform::Expected<void>> HoldableStep::pass(platform::CancelToke
         co_return std::unexpected(error);
     }
     if (!m_held)
-        co_return platform::Expected<void>{};
+        co_return platform::Expected<void> {};
     auto waiting = std::make_shared<Waiting>();
     waiting->token = token;
     m_waiting.push_back(waiting);
@@ -92,7 +92,7 @@ platform::Task<platform::Expected<void>> FakeSessionCamera::prepare(bool shareAu
 {
     m_log->append(QStringLiteral("camera.prepare(%1)").arg(shareAudioWithSpeech ? "true" : "false"));
     if (m_ready)
-        co_return platform::Expected<void>{};
+        co_return platform::Expected<void> {};
     const platform::Expected<void> passed = co_await prepareStep.pass(platform::CancelToken::none());
     if (!passed)
         co_return passed;
@@ -102,7 +102,7 @@ platform::Task<platform::Expected<void>> FakeSessionCamera::prepare(bool shareAu
     }
     m_ready = true;
     emit isReadyChanged();
-    co_return platform::Expected<void>{};
+    co_return platform::Expected<void> {};
 }
 
 void FakeSessionCamera::setPreviewRunning(bool running)
@@ -217,8 +217,7 @@ void FakeSessionCamera::stopSession(bool discardRecording)
 
 // --- The recognisers ---
 
-template <class Base>
-void FakeRecognizerState<Base>::setTranscript(const QString& text)
+template <class Base> void FakeRecognizerState<Base>::setTranscript(const QString& text)
 {
     if (m_transcript == text)
         return;
@@ -226,8 +225,7 @@ void FakeRecognizerState<Base>::setTranscript(const QString& text)
     emit this->transcriptChanged();
 }
 
-template <class Base>
-void FakeRecognizerState<Base>::setFailureMessage(std::optional<QString> message)
+template <class Base> void FakeRecognizerState<Base>::setFailureMessage(std::optional<QString> message)
 {
     if (m_failure == message)
         return;
@@ -235,8 +233,7 @@ void FakeRecognizerState<Base>::setFailureMessage(std::optional<QString> message
     emit this->failureMessageChanged();
 }
 
-template <class Base>
-void FakeRecognizerState<Base>::setPipelinePhase(SpeechPipelinePhase phase)
+template <class Base> void FakeRecognizerState<Base>::setPipelinePhase(SpeechPipelinePhase phase)
 {
     if (m_phase == phase)
         return;
@@ -244,8 +241,7 @@ void FakeRecognizerState<Base>::setPipelinePhase(SpeechPipelinePhase phase)
     emit this->pipelinePhaseChanged();
 }
 
-template <class Base>
-void FakeRecognizerState<Base>::setAudioActivity(const SpeechAudioActivity& activity)
+template <class Base> void FakeRecognizerState<Base>::setAudioActivity(const SpeechAudioActivity& activity)
 {
     if (m_activity == activity)
         return;
@@ -271,11 +267,10 @@ platform::Task<platform::Expected<void>> FakeRecognizerState<Base>::runStart(pla
     }
     m_listening = true;
     setPipelinePhase(SpeechPipelinePhase::ready);
-    co_return platform::Expected<void>{};
+    co_return platform::Expected<void> {};
 }
 
-template <class Base>
-void FakeRecognizerState<Base>::stopListening()
+template <class Base> void FakeRecognizerState<Base>::stopListening()
 {
     ++m_generation;
     startStep.supersede();
@@ -327,7 +322,8 @@ void FakeSessionRecordingSpeech::stop()
 }
 
 platform::Task<platform::Expected<void>> FakeSessionRecordingSpeech::start(QString localeID,
-    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases, platform::CancelToken token)
+    std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+    platform::CancelToken token)
 {
     write(QStringLiteral("recordingSpeech.start(%1)").arg(localeID));
     Q_UNUSED(contextualPhrases);
@@ -377,7 +373,7 @@ FakeSessionServices::FakeSessionServices() : log(std::make_shared<QStringList>()
     camera = c.get();
     speech = s.get();
     recordingSpeech = r.get();
-    m_services = {std::move(c), std::move(s), std::move(r)};
+    m_services = { std::move(c), std::move(s), std::move(r) };
 }
 
 PrompterSessionServices FakeSessionServices::take()

@@ -114,8 +114,7 @@ private:
 
 // What both fake recognisers share: a start through startStep that a stop
 // or a newer start supersedes, and the published values the test sets.
-template <class Base>
-class FakeRecognizerState : public Base {
+template <class Base> class FakeRecognizerState : public Base {
 public:
     using Base::Base;
 
@@ -170,8 +169,9 @@ public:
 
     void stop() override;
     bool isListening() const override { return m_listening; }
-    platform::Task<platform::Expected<void>> start(QString localeID, std::shared_ptr<platform::CaptureAudioSampleRelay> relay,
-        QStringList contextualPhrases, platform::CancelToken token) override;
+    platform::Task<platform::Expected<void>> start(QString localeID,
+        std::shared_ptr<platform::CaptureAudioSampleRelay> relay, QStringList contextualPhrases,
+        platform::CancelToken token) override;
     void pause() override;
     void resume() override;
     void restart() override;

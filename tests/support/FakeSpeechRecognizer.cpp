@@ -15,7 +15,7 @@ namespace {
 
 class FakeTranscriber : public SpeechTranscriber {
 public:
-    FakeTranscriber(TranscriberKind kind, SpeechLocale locale) : m_kind(kind), m_locale(std::move(locale)) {}
+    FakeTranscriber(TranscriberKind kind, SpeechLocale locale) : m_kind(kind), m_locale(std::move(locale)) { }
     TranscriberKind kind() const override { return m_kind; }
     SpeechLocale locale() const override { return m_locale; }
     std::shared_ptr<TranscriptionResults> results() override { return m_results; }
@@ -28,7 +28,7 @@ private:
 
 class FakeInstallationRequest : public AssetInstallationRequest {
 public:
-    explicit FakeInstallationRequest(FakeSpeechRecognizer& owner) : m_owner(owner) {}
+    explicit FakeInstallationRequest(FakeSpeechRecognizer& owner) : m_owner(owner) { }
     Task<Expected<void>> downloadAndInstall() override { return m_owner.download(); }
 
 private:
@@ -39,8 +39,8 @@ private:
 
 // --- FakeSpeechAnalyzer ---
 
-FakeSpeechAnalyzer::FakeSpeechAnalyzer(FakeSpeechRecognizer& owner, int number, SpeechModules modules,
-                                       AnalyzerOptions options)
+FakeSpeechAnalyzer::FakeSpeechAnalyzer(
+    FakeSpeechRecognizer& owner, int number, SpeechModules modules, AnalyzerOptions options)
     : m_owner(owner), m_number(number), m_modules(std::move(modules)), m_options(options)
 {
 }
@@ -120,8 +120,8 @@ void FakeSpeechAnalyzer::drain()
 
 void FakeSpeechAnalyzer::runScheduled()
 {
-    auto due = std::partition(m_scheduled.begin(), m_scheduled.end(),
-                              [this](const Scheduled& s) { return s.frames > m_framesReceived; });
+    auto due = std::partition(
+        m_scheduled.begin(), m_scheduled.end(), [this](const Scheduled& s) { return s.frames > m_framesReceived; });
     std::vector<Scheduled> now(std::make_move_iterator(due), std::make_move_iterator(m_scheduled.end()));
     m_scheduled.erase(due, m_scheduled.end());
     for (Scheduled& s : now) {
@@ -160,7 +160,7 @@ Task<> FakeSpeechAnalyzer::cancelAndFinishNow()
 
 void FakeSpeechAnalyzer::emitResult(const QString& text, double startSeconds, double durationSeconds)
 {
-    emitResult({text, MediaTime::fromSeconds(startSeconds, 1000), MediaTime::fromSeconds(durationSeconds, 1000)});
+    emitResult({ text, MediaTime::fromSeconds(startSeconds, 1000), MediaTime::fromSeconds(durationSeconds, 1000) });
 }
 
 void FakeSpeechAnalyzer::emitResult(TranscriptionResult result)
@@ -182,19 +182,19 @@ void FakeSpeechAnalyzer::failAnalysis(Error error)
 
 void FakeSpeechAnalyzer::emitResultAfterFrames(std::int64_t frames, TranscriptionResult result)
 {
-    m_scheduled.push_back({frames, std::move(result), std::nullopt, std::nullopt});
+    m_scheduled.push_back({ frames, std::move(result), std::nullopt, std::nullopt });
     runScheduled();
 }
 
 void FakeSpeechAnalyzer::failResultsAfterFrames(std::int64_t frames, Error error)
 {
-    m_scheduled.push_back({frames, std::nullopt, std::move(error), std::nullopt});
+    m_scheduled.push_back({ frames, std::nullopt, std::move(error), std::nullopt });
     runScheduled();
 }
 
 void FakeSpeechAnalyzer::failAnalysisAfterFrames(std::int64_t frames, Error error)
 {
-    m_scheduled.push_back({frames, std::nullopt, std::nullopt, std::move(error)});
+    m_scheduled.push_back({ frames, std::nullopt, std::nullopt, std::move(error) });
     runScheduled();
 }
 
@@ -332,7 +332,7 @@ Task<Expected<void>> FakeSpeechRecognizer::download()
     if (downloadError)
         co_return std::unexpected(*downloadError);
     if (downloadInstalls)
-        statuses = {AssetStatus::installed};
+        statuses = { AssetStatus::installed };
     co_return Expected<void>();
 }
 

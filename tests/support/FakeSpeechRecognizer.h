@@ -35,13 +35,14 @@ class FakeSpeechRecognizer;
 // results or failures on demand or once a number of frames has arrived.
 class FakeSpeechAnalyzer : public platform::SpeechAnalyzer {
 public:
-    FakeSpeechAnalyzer(FakeSpeechRecognizer& owner, int number, platform::SpeechModules modules,
-                       platform::AnalyzerOptions options);
+    FakeSpeechAnalyzer(
+        FakeSpeechRecognizer& owner, int number, platform::SpeechModules modules, platform::AnalyzerOptions options);
     ~FakeSpeechAnalyzer() override;
 
     platform::Task<platform::Expected<void>> setContext(platform::AnalysisContext context) override;
     platform::Task<platform::Expected<void>> prepareToAnalyze(platform::AudioFormat format) override;
-    platform::Task<platform::Expected<void>> analyzeSequence(std::shared_ptr<platform::AnalyzerInputStream> stream) override;
+    platform::Task<platform::Expected<void>> analyzeSequence(
+        std::shared_ptr<platform::AnalyzerInputStream> stream) override;
     platform::Task<> cancelAndFinishNow() override;
 
     int number() const { return m_number; }
@@ -119,12 +120,12 @@ public:
     // Supported equivalents by the requested locale's BCP 47 identifier;
     // "*" answers for every locale without an entry of its own. A locale
     // without an answer has no supported equivalent.
-    QHash<QString, QString> speechLocales{{QStringLiteral("*"), QStringLiteral("en-US")}};
+    QHash<QString, QString> speechLocales { { QStringLiteral("*"), QStringLiteral("en-US") } };
     QHash<QString, QString> dictationLocales;
     QList<platform::SpeechLocale> reserved;
     std::optional<platform::Error> reserveError;
     // Answers of successive status queries; the last one repeats.
-    std::deque<platform::AssetStatus> statuses{platform::AssetStatus::installed};
+    std::deque<platform::AssetStatus> statuses { platform::AssetStatus::installed };
     bool offersInstallationRequest = true;
     std::optional<platform::Error> installationRequestError;
     std::optional<platform::Error> downloadError;
@@ -154,18 +155,19 @@ public:
 
     // SpeechRecognizer
     bool isTranscriberAvailable(platform::TranscriberKind kind) const override;
-    platform::Task<std::optional<platform::SpeechLocale>> supportedLocale(platform::TranscriberKind kind,
-                                                                           platform::SpeechLocale locale) override;
-    std::shared_ptr<platform::SpeechTranscriber> makeTranscriber(platform::TranscriberKind kind,
-                                                                 platform::SpeechLocale locale) override;
+    platform::Task<std::optional<platform::SpeechLocale>> supportedLocale(
+        platform::TranscriberKind kind, platform::SpeechLocale locale) override;
+    std::shared_ptr<platform::SpeechTranscriber> makeTranscriber(
+        platform::TranscriberKind kind, platform::SpeechLocale locale) override;
     platform::Task<QList<platform::SpeechLocale>> reservedLocales() override;
     platform::Task<platform::Expected<bool>> reserveLocale(platform::SpeechLocale locale) override;
     platform::Task<platform::AssetStatus> assetStatus(platform::SpeechModules modules) override;
-    platform::Task<platform::Expected<std::shared_ptr<platform::AssetInstallationRequest>>>
-    assetInstallationRequest(platform::SpeechModules modules) override;
-    platform::Task<std::optional<platform::AudioFormat>> bestAvailableAudioFormat(platform::SpeechModules modules) override;
-    std::shared_ptr<platform::SpeechAnalyzer> makeAnalyzer(platform::SpeechModules modules,
-                                                           platform::AnalyzerOptions options) override;
+    platform::Task<platform::Expected<std::shared_ptr<platform::AssetInstallationRequest>>> assetInstallationRequest(
+        platform::SpeechModules modules) override;
+    platform::Task<std::optional<platform::AudioFormat>> bestAvailableAudioFormat(
+        platform::SpeechModules modules) override;
+    std::shared_ptr<platform::SpeechAnalyzer> makeAnalyzer(
+        platform::SpeechModules modules, platform::AnalyzerOptions options) override;
 
     // For the fake's own parts.
     void write(const QString& entry) { m_log << entry; }

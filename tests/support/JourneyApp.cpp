@@ -1,10 +1,10 @@
 #include "support/JourneyApp.h"
 
 #include "app/LunavekApp.h"
+#include "model/ScriptItem.h"
 #include "platform/desktop/CaptureSystem.h"
 #include "platform/recognizer/PocketSphinxRecognizer.h"
 #include "platform/settings/Preferences.h"
-#include "model/ScriptItem.h"
 #include "prompter/PreparationView.h"
 #include "prompter/PrompterSessionView.h"
 #include "prompter/SessionServiceAdapters.h"
@@ -20,8 +20,8 @@
 #include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/ScriptEditorView.h"
 
-#include <QDir>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -327,7 +327,8 @@ void JourneyApp::answerExitAlert(const QString& button)
         if (candidate->text().remove(u'&') == button)
             answer = candidate;
     }
-    ASSERT_TRUE(answer) << "the alert offers no " << button.toStdString() << " but " << offered.join(", ").toStdString();
+    ASSERT_TRUE(answer) << "the alert offers no " << button.toStdString() << " but "
+                        << offered.join(", ").toStdString();
     click(answer);
 }
 

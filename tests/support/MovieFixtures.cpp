@@ -15,7 +15,7 @@ bool runFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
     ffmpeg.setProgram(QStringLiteral("ffmpeg"));
-    ffmpeg.setArguments(QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
+    ffmpeg.setArguments(QStringList { "-hide_banner", "-loglevel", "error", "-y" } + arguments);
     ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ffmpeg.start();
     if (!ffmpeg.waitForFinished(60000))
@@ -45,22 +45,33 @@ bool makeMovie(const QString& path, const MovieRecipe& recipe)
                           .arg(recipe.size.height() / 2)
                           .arg(recipe.size.width())
                           .arg(colorText(recipe.lowerColor));
-        args << "-f" << "lavfi" << "-i" << source;
+        args << "-f"
+             << "lavfi"
+             << "-i" << source;
     }
     if (recipe.audio)
-        args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
     if (recipe.video)
-        args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
+        args << "-c:v"
+             << "libx264"
+             << "-preset"
+             << "ultrafast"
+             << "-pix_fmt"
+             << "yuv420p";
     if (recipe.audio)
-        args << "-c:a" << "aac";
-    args << "-t" << seconds << "-f" << "mov";
+        args << "-c:a"
+             << "aac";
+    args << "-t" << seconds << "-f"
+         << "mov";
     if (!recipe.video || recipe.rotation == 0)
         return runFfmpeg(args << path);
     // The rotation tag reaches the track's matrix only on a stream copy.
     const QString plain = path + QStringLiteral(".plain.mov");
-    const bool ok = runFfmpeg(args << plain) &&
-                    runFfmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(recipe.rotation),
-                               "-f", "mov", path});
+    const bool ok = runFfmpeg(args << plain)
+        && runFfmpeg({ "-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(recipe.rotation),
+            "-f", "mov", path });
     QFile::remove(plain);
     return ok;
 }
@@ -78,13 +89,13 @@ bool makeJunkFile(const QString& path, int bytes)
 
 bool referenceFrame(const QString& moviePath, const QString& pngPath)
 {
-    return runFfmpeg({"-i", moviePath, "-frames:v", "1", pngPath});
+    return runFfmpeg({ "-i", moviePath, "-frames:v", "1", pngPath });
 }
 
 bool colorsClose(QColor a, QColor b, int tolerance)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace lunavek::test

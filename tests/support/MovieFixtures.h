@@ -12,20 +12,48 @@ struct MovieRecipe {
     QColor color = Qt::red;
     // When valid, the lower half of the picture has this colour.
     QColor lowerColor;
-    QSize size{320, 240};
+    QSize size { 320, 240 };
     double seconds = 2.0;
     bool video = true;
     bool audio = true;
     // Display rotation stored in the track's matrix (degrees).
     int rotation = 0;
 
-    MovieRecipe& withColor(QColor c) { color = c; return *this; }
-    MovieRecipe& withLowerColor(QColor c) { lowerColor = c; return *this; }
-    MovieRecipe& withSize(QSize s) { size = s; return *this; }
-    MovieRecipe& withSeconds(double s) { seconds = s; return *this; }
-    MovieRecipe& withoutVideo() { video = false; return *this; }
-    MovieRecipe& withoutAudio() { audio = false; return *this; }
-    MovieRecipe& withRotation(int degrees) { rotation = degrees; return *this; }
+    MovieRecipe& withColor(QColor c)
+    {
+        color = c;
+        return *this;
+    }
+    MovieRecipe& withLowerColor(QColor c)
+    {
+        lowerColor = c;
+        return *this;
+    }
+    MovieRecipe& withSize(QSize s)
+    {
+        size = s;
+        return *this;
+    }
+    MovieRecipe& withSeconds(double s)
+    {
+        seconds = s;
+        return *this;
+    }
+    MovieRecipe& withoutVideo()
+    {
+        video = false;
+        return *this;
+    }
+    MovieRecipe& withoutAudio()
+    {
+        audio = false;
+        return *this;
+    }
+    MovieRecipe& withRotation(int degrees)
+    {
+        rotation = degrees;
+        return *this;
+    }
 };
 
 // Writes the movie to path (overwriting) and returns whether ffmpeg succeeded.

@@ -25,8 +25,7 @@ namespace lunavek::test {
 // Sets the interface language for one scope and puts the previous one back.
 class InterfaceLanguageGuard {
 public:
-    explicit InterfaceLanguageGuard(const QString& language)
-        : m_previous(platform::Preferences::shared().appLanguage())
+    explicit InterfaceLanguageGuard(const QString& language) : m_previous(platform::Preferences::shared().appLanguage())
     {
         platform::Preferences::shared().setAppLanguage(language);
     }
@@ -44,8 +43,8 @@ private:
 // loop until it is quiet, advance() moves virtual time in small steps with
 // the loop run in between.
 struct PrompterSessionFixture {
-    platform::ManualClock clock{100.0};
-    platform::ManualScheduler scheduler{&clock};
+    platform::ManualClock clock { 100.0 };
+    platform::ManualScheduler scheduler { &clock };
     std::unique_ptr<platform::Preferences> preferences;
     std::unique_ptr<platform::ModelContainer> library;
     FakeSessionServices fakes;

@@ -8,7 +8,7 @@ ScopedPreferences::ScopedPreferences(QStringList keys)
 {
     const auto& prefs = platform::Preferences::shared();
     for (const QString& key : keys)
-        m_saved.append({key, prefs.contains(key) ? std::optional(prefs.value(key)) : std::nullopt});
+        m_saved.append({ key, prefs.contains(key) ? std::optional(prefs.value(key)) : std::nullopt });
 }
 
 ScopedPreferences::~ScopedPreferences()
@@ -22,7 +22,7 @@ ScopedPreferences::~ScopedPreferences()
     }
 }
 
-ScopedAppLanguage::ScopedAppLanguage() : m_saved({QString::fromLatin1(platform::Preferences::appLanguageKey)}) {}
+ScopedAppLanguage::ScopedAppLanguage() : m_saved({ QString::fromLatin1(platform::Preferences::appLanguageKey) }) { }
 
 ScopedAppLanguage::ScopedAppLanguage(const QString& language) : ScopedAppLanguage()
 {

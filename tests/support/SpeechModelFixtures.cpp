@@ -12,8 +12,8 @@ namespace lunavek::test {
 using platform::SpeechModel;
 using platform::SpeechModelInventory;
 
-void installEnglishAsUserModel(const QString& locale, bool withLanguageModel, const QString& damagedFile,
-                               const QByteArray& damage)
+void installEnglishAsUserModel(
+    const QString& locale, bool withLanguageModel, const QString& damagedFile, const QByteArray& damage)
 {
     const SpeechModel english = *SpeechModelInventory::model(QStringLiteral("en-US"));
     const QString root = SpeechModelInventory::userModelsFolder() + u'/' + locale;

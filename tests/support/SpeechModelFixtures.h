@@ -10,6 +10,6 @@ namespace lunavek::test {
 // language model, and with one acoustic-model file overwritten by damage
 // when damagedFile is given.
 void installEnglishAsUserModel(const QString& locale, bool withLanguageModel, const QString& damagedFile = {},
-                               const QByteArray& damage = "damaged\n");
+    const QByteArray& damage = "damaged\n");
 
 } // namespace lunavek::test

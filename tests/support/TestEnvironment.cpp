@@ -32,7 +32,7 @@ void prepareTestEnvironment()
     // Registered before the application and the tests make their objects,
     // so it runs after every one of them is gone.
     std::atexit(&removeTestHome);
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    for (const char* var : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
         const QString path = g_home + QLatin1Char('/') + QString::fromLatin1(var).toLower();
         QDir().mkpath(path);
         qputenv(var, path.toUtf8());
@@ -60,8 +60,8 @@ QString testHome()
 
 QString makeTempDir(const QString& name)
 {
-    const QString path = g_home + QStringLiteral("/tmp/") + name + QLatin1Char('-') +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    const QString path = g_home + QStringLiteral("/tmp/") + name + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
     QDir().mkpath(path);
     return path;
 }
@@ -69,8 +69,8 @@ QString makeTempDir(const QString& name)
 QProcessEnvironment childProgramEnvironment(const QString& home)
 {
     QDir().mkpath(home + QStringLiteral("/runtime"));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));

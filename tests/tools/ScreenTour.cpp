@@ -162,21 +162,22 @@ void Tour::library()
     const bool chinese = m_language.startsWith(QLatin1String("zh"));
     JourneyApp::type(chinese ? QStringLiteral("产品发布会开场") : QStringLiteral("Product launch opening"));
     JourneyApp::press(QKeySequence(Qt::Key_Return));
-    JourneyApp::type(chinese ? QStringLiteral("各位来宾，晚上好。\n欢迎来到今年的产品发布会。\n今天我们将一起见证三款新产品的亮相。\n"
-                                              "第一款，是一台安静的小相机。\n第二款，是一支会听你说话的笔。")
-                             : QStringLiteral("Good evening, everyone.\nWelcome to this year's product launch.\n"
-                                              "Tonight you will see three new products.\nThe first is a quiet little "
-                                              "camera.\nThe second is a pen that listens."));
+    JourneyApp::type(chinese
+            ? QStringLiteral("各位来宾，晚上好。\n欢迎来到今年的产品发布会。\n今天我们将一起见证三款新产品的亮相。\n"
+                             "第一款，是一台安静的小相机。\n第二款，是一支会听你说话的笔。")
+            : QStringLiteral("Good evening, everyone.\nWelcome to this year's product launch.\n"
+                             "Tonight you will see three new products.\nThe first is a quiet little "
+                             "camera.\nThe second is a pen that listens."));
     JourneyApp::waitFor([&] { return editor->saveStateLabel()->text() == tr("已保存"); }, 5000);
     settle();
     shoot(QStringLiteral("editor-saved"));
 
     // A few more scripts, as a library holds them after a while.
     platform::ModelContext& context = m_user.app().mainContext();
-    for (const auto& [title, body] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Quarterly update", "Good morning, everyone. Thank you for joining the quarterly update."},
-             {"毕业典礼致辞", "亲爱的同学们：\n今天是你们的毕业典礼。"},
-             {"Episode 10 — Interview", "Welcome back to the show. Today my guest is a teacher."}}) {
+    for (const auto& [title, body] : std::initializer_list<std::pair<const char*, const char*>> {
+             { "Quarterly update", "Good morning, everyone. Thank you for joining the quarterly update." },
+             { "毕业典礼致辞", "亲爱的同学们：\n今天是你们的毕业典礼。" },
+             { "Episode 10 — Interview", "Welcome back to the show. Today my guest is a teacher." } }) {
         context.insert(ScriptItem::make(QString::fromUtf8(title), QString::fromUtf8(body)));
     }
     (void)context.save();
@@ -249,7 +250,8 @@ void Tour::leaveSession(const char* buttonKey)
 void Tour::speechModelMissing()
 {
     // A Chinese script followed by voice, with no Chinese model installed.
-    if (!m_user.writeNewScript(QStringLiteral("毕业典礼致辞"), QStringLiteral("亲爱的同学们：\n今天是你们的毕业典礼。")))
+    if (!m_user.writeNewScript(
+            QStringLiteral("毕业典礼致辞"), QStringLiteral("亲爱的同学们：\n今天是你们的毕业典礼。")))
         return missing(QStringLiteral("session-speech-model-missing"), QStringLiteral("no editor"));
     PreparationView* preparation = m_user.openPreparation();
     if (!preparation)
@@ -263,10 +265,12 @@ void Tour::speechModelMissing()
     if (!session)
         return missing(QStringLiteral("session-speech-model-missing"), QStringLiteral("no session"));
     // It fails, or reads on at a steady speed with a notice.
-    JourneyApp::waitFor([&] {
-        return session->model().phase() == VantoPhase::failed
-            || (session->model().phase() == VantoPhase::reading && session->model().errorMessage());
-    }, 15000);
+    JourneyApp::waitFor(
+        [&] {
+            return session->model().phase() == VantoPhase::failed
+                || (session->model().phase() == VantoPhase::reading && session->model().errorMessage());
+        },
+        15000);
     settle(800);
     shoot(QStringLiteral("session-speech-model-missing"));
     leaveSession(session->model().phase() == VantoPhase::failed ? "取消并返回" : "结束提词");
@@ -422,9 +426,8 @@ void Tour::smallWindow()
 {
     ContentView* window = m_user.window();
     window->resize(window->minimumSize());
-    const std::pair<RootTab, const char*> tabs[] = {
-        {RootTab::home, "home"}, {RootTab::scripts, "scripts"}, {RootTab::recordings, "videos"},
-        {RootTab::settings, "settings"}};
+    const std::pair<RootTab, const char*> tabs[] = { { RootTab::home, "home" }, { RootTab::scripts, "scripts" },
+        { RootTab::recordings, "videos" }, { RootTab::settings, "settings" } };
     for (const auto& [tab, name] : tabs) {
         m_user.clickTab(tab);
         settle();

@@ -36,9 +36,8 @@ QString grabPath(const QString& name)
 TEST(CameraPreview, ShowsTheLiveTestPatternMirroredAndFillingTheView)
 {
     CapturePipelineSession session;
-    ASSERT_TRUE(session.configure({CaptureSystem::syntheticCamera(), CaptureSystem::syntheticMicrophone(),
-                                   CaptureDataOutput::make(CaptureMediaType::video),
-                                   CaptureDataOutput::make(CaptureMediaType::audio)}));
+    ASSERT_TRUE(session.configure({ CaptureSystem::syntheticCamera(), CaptureSystem::syntheticMicrophone(),
+        CaptureDataOutput::make(CaptureMediaType::video), CaptureDataOutput::make(CaptureMediaType::audio) }));
     session.startRunning();
     ASSERT_TRUE(session.isRunning());
 
@@ -48,13 +47,14 @@ TEST(CameraPreview, ShowsTheLiveTestPatternMirroredAndFillingTheView)
         QSize size;
         const char* file;
     };
-    for (const Case c : {Case{{480, 270}, "camera-preview-wide.png"}, Case{{300, 300}, "camera-preview-square.png"}}) {
+    for (const Case c :
+        { Case { { 480, 270 }, "camera-preview-wide.png" }, Case { { 300, 300 }, "camera-preview-square.png" } }) {
         SCOPED_TRACE(c.file);
         CameraPreview preview;
         preview.resize(c.size);
         preview.configure(&session, CaptureSystem::syntheticCamera());
         preview.show();
-        const QSize covering = CapturePreviewOutput::coveringFrameSize({1280, 720}, c.size);
+        const QSize covering = CapturePreviewOutput::coveringFrameSize({ 1280, 720 }, c.size);
         ASSERT_TRUE(QTest::qWaitFor([&] { return session.previewOutput().latestFrame().size() == covering; }, 15000));
 
         const QImage shot = preview.grab().toImage();
@@ -66,8 +66,8 @@ TEST(CameraPreview, ShowsTheLiveTestPatternMirroredAndFillingTheView)
             EXPECT_TRUE(isLightGrey(shot.pixel(w - 5, 4))) << std::hex << shot.pixel(w - 5, 4);
         }
         // No black borders anywhere along the edges: the picture fills it.
-        for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, shot.height() - 1),
-                               QPoint(w - 1, shot.height() - 1), QPoint(w / 2, 0), QPoint(w / 2, shot.height() - 1)})
+        for (const QPoint p : { QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, shot.height() - 1),
+                 QPoint(w - 1, shot.height() - 1), QPoint(w / 2, 0), QPoint(w / 2, shot.height() - 1) })
             EXPECT_NE(shot.pixel(p) & 0xffffff, 0u) << p.x() << "," << p.y();
     }
     session.stopRunning();

@@ -39,7 +39,8 @@ TEST(ForcedDarkAppearance, AScreenAndTheDialogsOverItAreDarkOnALightDesktop)
     EXPECT_EQ(appearanceFor(&elsewhere), VelmoraAppearance::light);
 
     // Dialogs are windows of their own: they are made dark as they appear.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("m"), QMessageBox::Ok, &session);
+    auto* box
+        = new QMessageBox(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("m"), QMessageBox::Ok, &session);
     box->show();
     QApplication::processEvents();
     EXPECT_EQ(appearanceOf(box->palette()), VelmoraAppearance::dark);

@@ -35,7 +35,7 @@ TEST(RecordingShareMenu, CopiesTheMovieOrOpensItAndSaysWhenNothingOpensIt)
     EXPECT_EQ(actions.at(0)->text(), "复制视频文件");
     EXPECT_EQ(actions.at(1)->text(), "用默认应用打开");
     actions.at(0)->trigger();
-    EXPECT_EQ(reveal.copied, QList<QUrl>{ movie });
+    EXPECT_EQ(reveal.copied, QList<QUrl> { movie });
     menu->close();
     QApplication::processEvents();
     EXPECT_TRUE(menu.isNull()) << "the menu deletes itself";
@@ -43,7 +43,7 @@ TEST(RecordingShareMenu, CopiesTheMovieOrOpensItAndSaysWhenNothingOpensIt)
     reveal.failOpen = true;
     menu = popUpRecordingShareMenu(share, reveal, movie);
     menu->actions().at(1)->trigger();
-    EXPECT_EQ(reveal.opened, QList<QUrl>{ movie });
+    EXPECT_EQ(reveal.opened, QList<QUrl> { movie });
     auto* alert = screen.findChild<VelmoraAlert*>();
     ASSERT_TRUE(alert) << "nothing opened the movie: the user is told where it is";
     EXPECT_TRUE(alert->isVisible());

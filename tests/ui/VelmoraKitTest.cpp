@@ -83,21 +83,21 @@ struct Blend {
 
 Blend blendOf(const QColor& c, const QColor& from, const QColor& to)
 {
-    const double d[3] = {double(to.red() - from.red()), double(to.green() - from.green()),
-                         double(to.blue() - from.blue())};
-    const double v[3] = {double(c.red() - from.red()), double(c.green() - from.green()),
-                         double(c.blue() - from.blue())};
+    const double d[3]
+        = { double(to.red() - from.red()), double(to.green() - from.green()), double(to.blue() - from.blue()) };
+    const double v[3]
+        = { double(c.red() - from.red()), double(c.green() - from.green()), double(c.blue() - from.blue()) };
     const double length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     const double t = length > 0 ? (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / length : 0;
     double off = 0;
     for (int i = 0; i < 3; ++i)
         off = std::max(off, std::abs(v[i] - t * d[i]));
-    return {t, off};
+    return { t, off };
 }
 
 int channelDistance(const QColor& a, const QColor& b)
 {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
 }
 
 } // namespace
@@ -222,7 +222,7 @@ TEST(VelmoraSectionHeader, TheButtonNeedsBothATitleAndAnAction)
 
 TEST(VelmoraSectionHeader, TheActionIsAccentTextWithoutAPushButtonFrameInLightAndDark)
 {
-    for (const bool dark : {false, true}) {
+    for (const bool dark : { false, true }) {
         DesktopAppearance appearance(dark);
         const VelmoraAppearance shown = dark ? VelmoraAppearance::dark : VelmoraAppearance::light;
         const QColor ground = VelmoraPalette::background().resolve(shown);
@@ -329,7 +329,7 @@ TEST(VelmoraUndoBanner, NeverWiderThan640)
 
 TEST(VelmoraUndoBanner, TheInkCapsuleStandsOutOfALightAndADarkScreen)
 {
-    for (const bool dark : {false, true}) {
+    for (const bool dark : { false, true }) {
         DesktopAppearance appearance(dark);
         const VelmoraAppearance shown = dark ? VelmoraAppearance::dark : VelmoraAppearance::light;
         const QColor ground = VelmoraPalette::background().resolve(shown);
@@ -339,7 +339,7 @@ TEST(VelmoraUndoBanner, TheInkCapsuleStandsOutOfALightAndADarkScreen)
         banner.present();
         banner.transition()->setCurrentTime(banner.transition()->duration());
         QWidget* capsule = banner.capsule();
-        for (const QColor& under : {ground, card}) {
+        for (const QColor& under : { ground, card }) {
             const QImage image = renderOver(*capsule, under);
             const int middle = image.height() / 2;
             EXPECT_EQ(image.pixelColor(image.width() / 2, 3), VelmoraPalette::ink().resolved())

@@ -64,7 +64,8 @@ void expectDialogOver(QWidget* dialog, QWidget* owner, const QString& name)
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_EQ(dialog->screen(), owner->screen());
     // Centred once the window manager has placed it and its size settled.
-    const auto centred = [&] { return std::abs(dialog->frameGeometry().center().x() - owner->frameGeometry().center().x()) <= 2; };
+    const auto centred
+        = [&] { return std::abs(dialog->frameGeometry().center().x() - owner->frameGeometry().center().x()) <= 2; };
     (void)QTest::qWaitFor(centred, 5000);
     EXPECT_NEAR(dialog->frameGeometry().center().x(), owner->frameGeometry().center().x(), 2);
 }
@@ -87,8 +88,8 @@ TEST_F(DialogWindows, AlertsAndSheetsStandOverTheirWindowWithoutMinimiseOrMaximi
     dialogs.emplace_back("alert", alert);
     dialogs.emplace_back("rename sheet", new RecordingRenameView(take, app.app().mainContext(), window));
     dialogs.emplace_back("detail sheet",
-        new RecordingDetailSheet(take, { &app.app().mainContext(), nullptr, &SystemDateClock::shared(), nullptr }, {},
-            window));
+        new RecordingDetailSheet(
+            take, { &app.app().mainContext(), nullptr, &SystemDateClock::shared(), nullptr }, {}, window));
     for (auto [name, dialog] : dialogs) {
         SCOPED_TRACE(name);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -112,8 +113,8 @@ TEST_F(DialogWindows, TheSettingsWindowOpensWholeOnTheMainWindowsScreenAndResize
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = settings->frameGeometry();
     EXPECT_EQ(settings->screen(), window->screen());
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height();
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_GE(settings->size().width(), SettingsWindow::width);
     const WindowManagerProbe::Hints hints = WindowManagerProbe::read(settings);
     EXPECT_TRUE(hints.allowedActions.contains("_NET_WM_ACTION_RESIZE")) << hints.text.toStdString();

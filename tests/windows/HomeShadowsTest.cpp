@@ -35,9 +35,9 @@ TEST(HomeShadows, EveryShadowOnTheFirstHomeLiesUnderAVisibleCard)
             if (!shadow || !shadow->isVisible())
                 continue;
             ++shadows;
-            EXPECT_TRUE(card->isVisible()) << "a shadow under the hidden " << card->metaObject()->className() << " "
-                                           << card->objectName().toStdString() << " at " << shadow->x() << ","
-                                           << shadow->y();
+            EXPECT_TRUE(card->isVisible())
+                << "a shadow under the hidden " << card->metaObject()->className() << " "
+                << card->objectName().toStdString() << " at " << shadow->x() << "," << shadow->y();
             EXPECT_TRUE(shadow->geometry().contains(card->geometry()))
                 << card->metaObject()->className() << " " << card->objectName().toStdString();
         }

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <tuple>
@@ -27,7 +27,8 @@ WindowManagerProbe::Hints parse(const QString& text)
 {
     WindowManagerProbe::Hints hints;
     hints.text = text;
-    static const QRegularExpression transient(QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"));
+    static const QRegularExpression transient(
+        QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"));
     if (const auto match = transient.match(text); match.hasMatch())
         hints.transientFor = WId(match.captured(1).toULongLong(nullptr, 16));
     static const QRegularExpression actions(QStringLiteral("_NET_WM_ALLOWED_ACTIONS\\(ATOM\\) = ([^\\n]*)"));
@@ -43,8 +44,8 @@ WindowManagerProbe::Hints parse(const QString& text)
     static const QRegularExpression extents(
         QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)"));
     if (const auto match = extents.match(text); match.hasMatch())
-        hints.frameExtents = QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
-            match.captured(4).toInt());
+        hints.frameExtents = QMargins(
+            match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(), match.captured(4).toInt());
     hints.managed = !hints.allowedActions.isEmpty() && hints.frameExtents.has_value();
     return hints;
 }
@@ -54,7 +55,8 @@ WindowManagerProbe::Hints parse(const QString& text)
 bool WindowManagerProbe::available()
 {
     return QGuiApplication::platformName() == QStringLiteral("xcb")
-        && xprop({ QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") }).contains(QStringLiteral("window id"));
+        && xprop({ QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+               .contains(QStringLiteral("window id"));
 }
 
 WindowManagerProbe::Hints WindowManagerProbe::read(QWidget* window)

@@ -3,14 +3,14 @@
 // the window draws itself): home with scripts, the preparation screen and
 // the empty script library, in both languages, light and dark (the desktop's
 // own look under a platform theme such as GTK's).
+#include "shell/ContentView.h"
 #include "support/JourneyApp.h"
 #include "support/ScopedPreferences.h"
 #include "support/ScreenGrabs.h"
-#include "shell/ContentView.h"
 #include "ui/VelmoraAlert.h"
 #include "windows/WindowManagerProbe.h"
-#include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptEditorView.h"
+#include "workspace/ScriptLibraryView.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -32,7 +32,8 @@ QString lookFolder()
 {
     QString folder = QGuiApplication::platformName();
     if (const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME"); !theme.isEmpty())
-        folder += QLatin1Char('-') + theme + QLatin1Char('-') + qEnvironmentVariable("GTK_THEME", QStringLiteral("default"));
+        folder += QLatin1Char('-') + theme + QLatin1Char('-')
+            + qEnvironmentVariable("GTK_THEME", QStringLiteral("default"));
     return folder.replace(QLatin1Char(':'), QLatin1Char('-'));
 }
 
@@ -42,8 +43,9 @@ void grab(ContentView* window, const QString& name)
     if (test::WindowManagerProbe::available())
         test::WindowManagerProbe::grabScreen(lookFolder(), name);
     else
-        JourneyApp::grab(window, QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/windows/") + lookFolder() + QLatin1Char('/')
-                + name + QStringLiteral(".png"));
+        JourneyApp::grab(window,
+            QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/windows/") + lookFolder() + QLatin1Char('/') + name
+                + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -57,7 +59,10 @@ TEST(WorkspaceScreenGrabs, HomePreparationAndTheEmptyLibrary)
         for (const bool dark : { false, true }) {
             if (desktopLook && dark)
                 continue;
-            const QString suffix = QLatin1Char('-') + language + (desktopLook ? QString() : dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            const QString suffix = QLatin1Char('-') + language
+                + (desktopLook ? QString()
+                        : dark ? QStringLiteral("-dark")
+                               : QStringLiteral("-light"));
             SCOPED_TRACE(suffix.toStdString());
             std::optional<test::GrabAppearance> look;
             if (!desktopLook)
@@ -73,8 +78,10 @@ TEST(WorkspaceScreenGrabs, HomePreparationAndTheEmptyLibrary)
             user.clickTab(RootTab::scripts);
             ASSERT_TRUE(user.page<ScriptLibraryView>());
             grab(window, QStringLiteral("scripts-empty") + suffix);
-            for (const auto& [title, body] : { std::pair { QStringLiteral("季度汇报"), QStringLiteral("大家好，今天我们回顾第三季度的进展。") },
-                     std::pair { QStringLiteral("Product launch"), QStringLiteral("Good evening, everyone. Thank you for coming tonight.") } })
+            for (const auto& [title, body] :
+                { std::pair { QStringLiteral("季度汇报"), QStringLiteral("大家好，今天我们回顾第三季度的进展。") },
+                    std::pair { QStringLiteral("Product launch"),
+                        QStringLiteral("Good evening, everyone. Thank you for coming tonight.") } })
                 ASSERT_TRUE(user.writeNewScript(title, body));
             ASSERT_TRUE(user.openPreparation());
             grab(window, QStringLiteral("preparation") + suffix);
@@ -90,8 +97,9 @@ TEST(WorkspaceScreenGrabs, HomePreparationAndTheEmptyLibrary)
             if (test::WindowManagerProbe::available())
                 grab(window, QStringLiteral("alert") + suffix);
             else
-                JourneyApp::grab(alert, QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/windows/") + lookFolder()
-                        + QStringLiteral("/alert") + suffix + QStringLiteral(".png"));
+                JourneyApp::grab(alert,
+                    QStringLiteral(LUNAVEK_BINARY_DIR "/grabs/windows/") + lookFolder() + QStringLiteral("/alert")
+                        + suffix + QStringLiteral(".png"));
             alert->close();
             user.quit();
         }

@@ -54,7 +54,7 @@ TEST_F(HomeDashboard, BlankScriptsNeverCountAndTheContinueCardWantsABody)
     // Titles alone are scripts, but there is nothing to continue reading.
     addScript("Only a title", "");
     addScript("Another title", " \n");
-    EXPECT_EQ(titles(home->visibleScripts()), (std::vector<QString>{"Another title", "Only a title"}));
+    EXPECT_EQ(titles(home->visibleScripts()), (std::vector<QString> { "Another title", "Only a title" }));
     EXPECT_EQ(home->continueScript(), nullptr);
 
     // The most recently edited script with a body, past newer ones without.
@@ -72,8 +72,7 @@ TEST_F(HomeDashboard, TheRecentListHoldsTheFourLatestScripts)
     for (int i = 1; i <= 6; ++i)
         addScript(QStringLiteral("Script %1").arg(i), "Body");
     QCoreApplication::processEvents();
-    EXPECT_EQ(titles(home->recentScripts()),
-              (std::vector<QString>{"Script 6", "Script 5", "Script 4", "Script 3"}));
+    EXPECT_EQ(titles(home->recentScripts()), (std::vector<QString> { "Script 6", "Script 5", "Script 4", "Script 3" }));
     addScript("", "");
     EXPECT_EQ(titles(home->recentScripts()).front(), "Script 6");
 }

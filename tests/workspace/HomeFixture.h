@@ -75,7 +75,7 @@ public:
             return {};
         auto fetched = (*reopened)->mainContext().fetch<RecordingItem>(recordingsWithID(id));
         EXPECT_TRUE(fetched.has_value());
-        return fetched ? *fetched : std::vector<std::shared_ptr<RecordingItem>>{};
+        return fetched ? *fetched : std::vector<std::shared_ptr<RecordingItem>> {};
     }
 
     std::unique_ptr<RecordingFileMonitor> monitor;

@@ -3,9 +3,9 @@
 // the default and the minimum window size, for a person to look at
 // (build/grabs/home/).
 #include "app/VelmoraCommands.h"
+#include "platform/i18n/Localization.h"
 #include "recordings/CompactRecordingCard.h"
 #include "recordings/VideoThumbnailView.h"
-#include "platform/i18n/Localization.h"
 #include "shell/ContentView.h"
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraPalette.h"
@@ -58,27 +58,28 @@ protected:
             addScript("", "没有标题的草稿，只有一段正文。", 240);
             addScript("播客片头", "", 300);
             launch = addScript("产品发布会开场",
-                               "各位来宾，晚上好。欢迎来到今年的产品发布会，今天我们将一起见证三款新产品的亮相。"
-                               "它们来自我们团队两年来的努力，也来自你们每一条认真的反馈。\n第一款……",
-                               600);
+                "各位来宾，晚上好。欢迎来到今年的产品发布会，今天我们将一起见证三款新产品的亮相。"
+                "它们来自我们团队两年来的努力，也来自你们每一条认真的反馈。\n第一款……",
+                600);
         } else {
             addScript("Graduation speech", "Dear graduates,\ntoday is your day.", 0);
             addScript("季度汇报", "各位早上好，感谢参加本季度的汇报。", 90);
             addScript("", "A draft without a title, only a paragraph of text.", 240);
             addScript("Podcast intro", "", 300);
             launch = addScript("Product launch opening",
-                               "Good evening, everyone, and welcome to this year's product launch. Tonight we will "
-                               "unveil three new products that come from two years of work by our team, and from "
-                               "every thoughtful piece of feedback you sent us.\nThe first one…",
-                               600);
+                "Good evening, everyone, and welcome to this year's product launch. Tonight we will "
+                "unveil three new products that come from two years of work by our team, and from "
+                "every thoughtful piece of feedback you sent us.\nThe first one…",
+                600);
         }
         addScript("", "", 700);
         auto take = addTake(*launch, launch->title(), false);
-        EXPECT_TRUE(test::makeMovie(take->filePath(), test::MovieRecipe()
-                                                          .withColor(QColor(21, 95, 86))
-                                                          .withLowerColor(QColor(87, 193, 169))
-                                                          .withSize({640, 360})
-                                                          .withSeconds(1)));
+        EXPECT_TRUE(test::makeMovie(take->filePath(),
+            test::MovieRecipe()
+                .withColor(QColor(21, 95, 86))
+                .withLowerColor(QColor(87, 193, 169))
+                .withSize({ 640, 360 })
+                .withSeconds(1)));
         return take;
     }
 
@@ -92,8 +93,8 @@ HomeView* homeOf(ContentView& window)
 
 void grabAtBothSizes(ContentView& window, const QString& name)
 {
-    for (const QSize size : {QSize(ContentView::defaultWidth, ContentView::defaultHeight),
-                             QSize(ContentView::minimumWidth, ContentView::minimumHeight)}) {
+    for (const QSize size : { QSize(ContentView::defaultWidth, ContentView::defaultHeight),
+             QSize(ContentView::minimumWidth, ContentView::minimumHeight) }) {
         window.resize(size);
         QCoreApplication::processEvents();
         const QString grab = QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height());
@@ -131,7 +132,7 @@ TEST_P(HomeGrabs, EmptyAndWithScriptsAndAVideo)
     window.show();
     HomeView* home = homeOf(window);
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->shortcutKeyTexts(), (QStringList{"Ctrl+N", "Ctrl+S", "Space"}));
+    EXPECT_EQ(home->shortcutKeyTexts(), (QStringList { "Ctrl+N", "Ctrl+S", "Space" }));
     ASSERT_TRUE(home->isShowingNewestVideo());
     grabAtBothSizes(window, "home-" + suffix());
 
@@ -154,9 +155,8 @@ TEST_P(HomeGrabs, EmptyAndWithScriptsAndAVideo)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndAppearances, HomeGrabs,
-                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param);
-                             std::erase(name, '-');
-                             return name + (std::get<1>(info.param) ? "_dark" : "_light");
-                         });
+    ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()), [](const auto& info) {
+        std::string name = std::get<0>(info.param);
+        std::erase(name, '-');
+        return name + (std::get<1>(info.param) ? "_dark" : "_light");
+    });

@@ -52,7 +52,7 @@ protected:
         actions.newScriptKeys = [] { return QKeySequence(Qt::CTRL | Qt::Key_N); };
         actions.saveKeys = [] { return QKeySequence(Qt::CTRL | Qt::Key_S); };
         auto home = std::make_unique<HomeView>(
-            HomeView::Services{&context(), monitor.get(), &scheduler, &clock, &reveal}, std::move(actions));
+            HomeView::Services { &context(), monitor.get(), &scheduler, &clock, &reveal }, std::move(actions));
         home->resize(width, height);
         home->show();
         QCoreApplication::processEvents();
@@ -129,7 +129,7 @@ TEST_F(HomeScreen, ScriptsLeadToTheirEditorAndTheContinueCardToPreparation)
 
     ASSERT_NE(home->recentHeader()->actionButton(), nullptr);
     QTest::mouseClick(home->recentHeader()->actionButton(), Qt::LeftButton);
-    EXPECT_EQ(tabs, (std::vector<RootTab>{RootTab::scripts}));
+    EXPECT_EQ(tabs, (std::vector<RootTab> { RootTab::scripts }));
 }
 
 // A long body gives the continue card only its start: three lines of it,
@@ -176,7 +176,7 @@ TEST_F(HomeScreen, TheSidePanelStandsBesideTheCardWhereThereIsRoom)
     ASSERT_TRUE(home->isShowingSidePanel());
     EXPECT_EQ(home->sidePanel()->width(), HomeView::sidePanelWidth);
     EXPECT_GE(home->continueCard()->width(), HomeView::continueCardMinimumWidth);
-    EXPECT_EQ(home->shortcutKeyTexts(), (QStringList{"Ctrl+N", "Ctrl+S", "Space"}));
+    EXPECT_EQ(home->shortcutKeyTexts(), (QStringList { "Ctrl+N", "Ctrl+S", "Space" }));
 
     home->resize(560, 720);
     QCoreApplication::processEvents();
@@ -204,7 +204,7 @@ TEST_F(HomeScreen, TheNewestVideoOpensItsSheetAndItsMoveCanBeUndone)
     EXPECT_EQ(home->newestVideoCard()->recording(), newest);
 
     QTest::mouseClick(home->videoHeader()->actionButton(), Qt::LeftButton);
-    EXPECT_EQ(tabs, (std::vector<RootTab>{RootTab::recordings}));
+    EXPECT_EQ(tabs, (std::vector<RootTab> { RootTab::recordings }));
 
     QTest::mouseClick(home->newestVideoButton(), Qt::LeftButton);
     ASSERT_NE(home->detailSheet(), nullptr);

@@ -13,7 +13,7 @@ using ScriptEditorSaveWait = test::WorkspaceTest;
 // program dies without leaving.
 TEST_F(ScriptEditorSaveWait, SteadyTypingIsOnDiskWithinASecond)
 {
-    for (const bool draft : {true, false}) {
+    for (const bool draft : { true, false }) {
         SCOPED_TRACE(draft ? "new draft" : "stored script");
         auto script = draft ? ScriptItem::makeDraft(*preferences, clock) : addScript("Keynote", "");
         ScriptEditorController editor(script, draft, context(), scheduler, clock);

@@ -32,8 +32,8 @@ namespace {
 
 class ScriptEditorTest : public test::WorkspaceTest {
 public:
-    std::unique_ptr<ScriptEditorController> editorFor(const std::shared_ptr<ScriptItem>& script,
-                                                      bool deleteIfEmptyOnExit = false)
+    std::unique_ptr<ScriptEditorController> editorFor(
+        const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit = false)
     {
         return std::make_unique<ScriptEditorController>(script, deleteIfEmptyOnExit, context(), scheduler, clock);
     }
@@ -56,7 +56,7 @@ TEST_F(ScriptEditorTest, SavesOnce045SecondsAfterTheLastKeystroke)
     auto editor = editorFor(script);
     const QDateTime before = script->updatedAt();
     clock.advance(30);
-    for (const char* text : {"Hello,", "Hello, world"}) {
+    for (const char* text : { "Hello,", "Hello, world" }) {
         script->setBody(QString::fromUtf8(text));
         EXPECT_EQ(editor->saveState(), SaveState::saving);
         scheduler.advance(0.3);
@@ -229,8 +229,8 @@ public:
 
     std::unique_ptr<ScriptEditorView> viewFor(const std::shared_ptr<ScriptItem>& script, bool deleteIfEmptyOnExit)
     {
-        auto view = std::make_unique<ScriptEditorView>(script, deleteIfEmptyOnExit,
-                                                       ScriptEditorView::Services{&context(), &scheduler, &clock});
+        auto view = std::make_unique<ScriptEditorView>(
+            script, deleteIfEmptyOnExit, ScriptEditorView::Services { &context(), &scheduler, &clock });
         view->resize(820, 560);
         view->show();
         view->activateWindow();

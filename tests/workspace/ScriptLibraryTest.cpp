@@ -36,22 +36,22 @@ TEST_F(ScriptLibraryTest, SearchIgnoresCaseAccentsAndWidthInTitlesAndBodies)
     addScript("Morning Café", "Welcome to the show");
     addScript("第一次排练", "大家好，ＡＢＣ 演讲");
     addScript("", "Résumé of the year");
-    addScript("   ", "");  // blank: never listed, never searched
+    addScript("   ", ""); // blank: never listed, never searched
     auto lib = library();
     const struct {
         const char* query;
         QStringList found;
     } cases[] = {
-        {"", {"", "第一次排练", "Morning Café"}},
-        {"   ", {"", "第一次排练", "Morning Café"}},
-        {"cafe", {"Morning Café"}},
-        {"  CAFÉ ", {"Morning Café"}},
-        {"abc", {"第一次排练"}},
-        {"排练", {"第一次排练"}},
-        {"resume", {""}},
-        {"WELCOME", {"Morning Café"}},
-        {"未命名文稿", {}}, // the untitled text is not the stored title
-        {"xyz", {}},
+        { "", { "", "第一次排练", "Morning Café" } },
+        { "   ", { "", "第一次排练", "Morning Café" } },
+        { "cafe", { "Morning Café" } },
+        { "  CAFÉ ", { "Morning Café" } },
+        { "abc", { "第一次排练" } },
+        { "排练", { "第一次排练" } },
+        { "resume", { "" } },
+        { "WELCOME", { "Morning Café" } },
+        { "未命名文稿", {} }, // the untitled text is not the stored title
+        { "xyz", {} },
     };
     for (const auto& c : cases) {
         lib->setSearch(QString::fromUtf8(c.query));
@@ -94,9 +94,9 @@ TEST_F(ScriptLibraryTest, DateOrderIsNewestFirstWithEqualTimesInAFixedOrder)
     auto tieC = addScript("tie three", "d", 0);
     addScript("newest", "e");
     auto lib = library();
-    std::vector<std::shared_ptr<ScriptItem>> ties{tieA, tieB, tieC};
+    std::vector<std::shared_ptr<ScriptItem>> ties { tieA, tieB, tieC };
     std::sort(ties.begin(), ties.end(), [](const auto& a, const auto& b) { return a->id() < b->id(); });
-    const QStringList expected{"newest", ties[0]->title(), ties[1]->title(), ties[2]->title(), "oldest"};
+    const QStringList expected { "newest", ties[0]->title(), ties[1]->title(), ties[2]->title(), "oldest" };
     EXPECT_EQ(titles(lib->displayedScripts()), expected);
 
     // The same order from a store read afresh.
@@ -121,7 +121,7 @@ TEST_F(ScriptLibraryTest, TitleOrderIsNaturalAndKeepsTheDateOrderForEqualTitles)
     EXPECT_TRUE(preferences->scriptSortByTitle()) << "the choice is written at once";
     EXPECT_EQ(stored.count(), 1);
     const auto shown = lib->displayedScripts();
-    EXPECT_EQ(titles(shown), (QStringList{"", "Apple", "episode 2", "Episode 10", "Talk", "Talk"}));
+    EXPECT_EQ(titles(shown), (QStringList { "", "Apple", "episode 2", "Episode 10", "Talk", "Talk" }));
     EXPECT_EQ(shown[4], newerTwin);
     EXPECT_EQ(shown[5], olderTwin);
 
@@ -139,7 +139,7 @@ TEST_F(ScriptLibraryTest, TitleOrderFollowsTheInterfaceLanguage)
     auto lib = library(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     lib->setSortByTitle(true);
     // By pinyin: Běijīng, Guǎngzhōu, Shànghǎi.
-    EXPECT_EQ(titles(lib->displayedScripts()), (QStringList{"北京", "广州", "上海"}));
+    EXPECT_EQ(titles(lib->displayedScripts()), (QStringList { "北京", "广州", "上海" }));
 }
 
 TEST_F(ScriptLibraryTest, MovesWithinFiveSecondsShareOneUndoThatRestoresThemAll)
@@ -153,10 +153,10 @@ TEST_F(ScriptLibraryTest, MovesWithinFiveSecondsShareOneUndoThatRestoresThemAll)
     ASSERT_TRUE(first->deletedAt());
     EXPECT_EQ(*first->deletedAt(), clock.now());
     scheduler.advance(3);
-    lib->deleteScripts({0, 7}); // the newest visible one; past the end is skipped
+    lib->deleteScripts({ 0, 7 }); // the newest visible one; past the end is skipped
     EXPECT_TRUE(third->deletedAt());
     EXPECT_EQ(lib->pendingUndoScripts().size(), 2u);
-    lib->deleteScripts({5});
+    lib->deleteScripts({ 5 });
     EXPECT_EQ(saves->count(), 2) << "nothing to move, nothing saved";
     scheduler.advance(4.9);
     EXPECT_TRUE(lib->hasPendingUndo()) << "the second move gave the banner a fresh 5 s";
@@ -185,7 +185,7 @@ TEST_F(ScriptLibraryTest, AFailedMoveIsPutBackWithoutABanner)
     EXPECT_FALSE(lib->hasPendingUndo());
     EXPECT_EQ(lib->operationError(), wordedLibraryError({ platform::ErrorKind::database, "disk full" }).message);
     failNextSave("still full");
-    lib->deleteScripts({0});
+    lib->deleteScripts({ 0 });
     EXPECT_FALSE(script->deletedAt());
     EXPECT_EQ(lib->operationError(), wordedLibraryError({ platform::ErrorKind::database, "still full" }).message);
     QCoreApplication::processEvents();

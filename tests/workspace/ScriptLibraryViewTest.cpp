@@ -34,7 +34,7 @@ public:
         ScriptLibraryView::Actions actions;
         actions.openScript = [this](const std::shared_ptr<ScriptItem>& script) { opened.push_back(script); };
         auto view = std::make_unique<ScriptLibraryView>(
-            ScriptLibraryView::Services{&context(), &scheduler, &clock, preferences.get()}, std::move(actions));
+            ScriptLibraryView::Services { &context(), &scheduler, &clock, preferences.get() }, std::move(actions));
         view->resize(700, 560);
         view->show();
         view->activateWindow();
@@ -46,7 +46,6 @@ public:
 };
 
 } // namespace
-
 
 TEST_F(ScriptLibraryViewTest, KeyboardFindsOpensAndDeletesScripts)
 {

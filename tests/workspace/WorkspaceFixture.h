@@ -48,8 +48,8 @@ public:
         auto opened = openLibrary(path, &scheduler);
         ASSERT_TRUE(opened.has_value()) << opened.error().message.toStdString();
         container = std::move(*opened);
-        preferences = std::make_unique<platform::Preferences>(makeTempDir(QStringLiteral("settings")) +
-                                                              QStringLiteral("/Lunavek.ini"));
+        preferences = std::make_unique<platform::Preferences>(
+            makeTempDir(QStringLiteral("settings")) + QStringLiteral("/Lunavek.ini"));
         // Only the screens' own saves, not the store's automatic ones.
         context().setAutosaveEnabled(false);
         saves = std::make_unique<QSignalSpy>(&context(), &platform::ModelContext::didSave);
@@ -70,7 +70,7 @@ public:
 
     void failNextSave(const QString& message = QStringLiteral("disk I/O error"))
     {
-        container->failNextSave({platform::ErrorKind::database, message});
+        container->failNextSave({ platform::ErrorKind::database, message });
     }
 
     // The scripts as a fresh container reads them from the file.
@@ -82,7 +82,7 @@ public:
             return {};
         auto fetched = (*reopened)->mainContext().fetch<ScriptItem>();
         EXPECT_TRUE(fetched.has_value());
-        return fetched ? *fetched : std::vector<std::shared_ptr<ScriptItem>>{};
+        return fetched ? *fetched : std::vector<std::shared_ptr<ScriptItem>> {};
     }
 
     platform::ManualScheduler scheduler;

@@ -38,8 +38,7 @@ void settle(VelmoraUndoBanner* banner)
     QCoreApplication::processEvents();
 }
 
-class WorkspaceGrabs : public test::WorkspaceTest,
-                       public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+class WorkspaceGrabs : public test::WorkspaceTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
 protected:
     void SetUp() override
     {
@@ -56,11 +55,15 @@ protected:
 
     void addSampleScripts()
     {
-        addScript("产品发布会开场", "各位来宾，晚上好。欢迎来到今年的产品发布会，今天我们将一起见证三款新产品的亮相。\n第一款……", 0);
-        addScript("Quarterly update", "Good morning, everyone. Thank you for joining the quarterly update.\nLet's start with the numbers.", 90);
+        addScript("产品发布会开场",
+            "各位来宾，晚上好。欢迎来到今年的产品发布会，今天我们将一起见证三款新产品的亮相。\n第一款……", 0);
+        addScript("Quarterly update",
+            "Good morning, everyone. Thank you for joining the quarterly update.\nLet's start with the numbers.", 90);
         addScript("", "没有标题的草稿，只有一段正文。", 240);
-        addScript("Episode 10 — Interview", "Welcome back to the show. Today my guest is a teacher who has spent thirty years "
-                                            "in classrooms across the country, and she has stories to tell.", 600);
+        addScript("Episode 10 — Interview",
+            "Welcome back to the show. Today my guest is a teacher who has spent thirty years "
+            "in classrooms across the country, and she has stories to tell.",
+            600);
         addScript("毕业典礼致辞", "亲爱的同学们：\n今天是你们的毕业典礼。", 1200);
         addScript("Podcast intro", "   ", 1500);
     }
@@ -72,7 +75,7 @@ protected:
 
 TEST_P(WorkspaceGrabs, LibraryStates)
 {
-    ScriptLibraryView::Services services{&context(), &scheduler, &clock, preferences.get()};
+    ScriptLibraryView::Services services { &context(), &scheduler, &clock, preferences.get() };
     {
         ScriptLibraryView empty(services, {});
         empty.resize(620, 520);
@@ -112,15 +115,16 @@ TEST_P(WorkspaceGrabs, LibraryStates)
 
 TEST_P(WorkspaceGrabs, Editor)
 {
-    auto script = addScript("产品发布会开场", "各位来宾，晚上好。\n欢迎来到今年的产品发布会。今天我们将一起见证三款新产品的亮相，"
-                                            "它们来自我们团队两年来的努力。\n\nGood evening, and welcome.");
-    ScriptEditorView editor(script, false, {&context(), &scheduler, &clock});
+    auto script = addScript("产品发布会开场",
+        "各位来宾，晚上好。\n欢迎来到今年的产品发布会。今天我们将一起见证三款新产品的亮相，"
+        "它们来自我们团队两年来的努力。\n\nGood evening, and welcome.");
+    ScriptEditorView editor(script, false, { &context(), &scheduler, &clock });
     editor.resize(640, 520);
     editor.show();
     saveGrab(editor, "editor-" + suffix());
 
     auto draft = ScriptItem::makeDraft(*preferences, clock);
-    ScriptEditorView blank(draft, true, {&context(), &scheduler, &clock});
+    ScriptEditorView blank(draft, true, { &context(), &scheduler, &clock });
     blank.resize(640, 520);
     blank.show();
     saveGrab(blank, "editor-new-draft-" + suffix());
@@ -152,9 +156,8 @@ TEST_P(WorkspaceGrabs, WindowAtItsMinimumSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndAppearances, WorkspaceGrabs,
-                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param);
-                             std::erase(name, '-');
-                             return name + (std::get<1>(info.param) ? "_dark" : "_light");
-                         });
+    ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Bool()), [](const auto& info) {
+        std::string name = std::get<0>(info.param);
+        std::erase(name, '-');
+        return name + (std::get<1>(info.param) ? "_dark" : "_light");
+    });

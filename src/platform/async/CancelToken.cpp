@@ -6,7 +6,7 @@
 
 namespace lunavek::platform {
 
-CancelToken::CancelToken() : m_state(std::make_shared<State>()) {}
+CancelToken::CancelToken() : m_state(std::make_shared<State>()) { }
 
 CancelToken CancelToken::none()
 {
@@ -59,7 +59,7 @@ quint64 CancelToken::onCancel(QObject* context, std::function<void()> fn) const
         QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
         return id;
     }
-    m_state->callbacks.push_back({id, context, std::move(fn)});
+    m_state->callbacks.push_back({ id, context, std::move(fn) });
     return id;
 }
 

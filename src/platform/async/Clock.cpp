@@ -6,7 +6,7 @@ namespace lunavek::platform {
 
 double SystemClock::uptime() const
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }

@@ -18,7 +18,7 @@ public:
 
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(double start = 0.0) : m_now(start) {}
+    explicit ManualClock(double start = 0.0) : m_now(start) { }
     double uptime() const override { return m_now; }
     void set(double seconds) { m_now = seconds; }
     void advance(double seconds) { m_now += seconds; }

@@ -52,7 +52,7 @@ bool CancellableSleep::await_resume() const noexcept
     return m_state->completed;
 }
 
-SharedCompletion::SharedCompletion() : m_state(std::make_shared<CompletionState>()) {}
+SharedCompletion::SharedCompletion() : m_state(std::make_shared<CompletionState>()) { }
 
 SharedCompletion SharedCompletion::completed()
 {

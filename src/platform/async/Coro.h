@@ -16,8 +16,7 @@ struct CompletionState {
     std::vector<std::coroutine_handle<>> waiters;
 };
 
-template <typename T = void>
-using Task = QCoro::Task<T>;
+template <typename T = void> using Task = QCoro::Task<T>;
 
 // Awaitable sleep on a Scheduler that resumes early, on the main thread, when
 // the token is cancelled. co_await yields true when the time ran out and false
@@ -58,9 +57,9 @@ public:
         std::shared_ptr<CompletionState> state;
         bool await_ready() const noexcept;
         void await_suspend(std::coroutine_handle<> handle);
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
-    Awaiter operator co_await() const { return Awaiter{m_state}; }
+    Awaiter operator co_await() const { return Awaiter { m_state }; }
 
     // An already completed event.
     static SharedCompletion completed();

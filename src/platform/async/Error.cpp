@@ -4,11 +4,11 @@
 
 namespace lunavek::platform {
 
-Error::Error() : kind(ErrorKind::other) {}
+Error::Error() : kind(ErrorKind::other) { }
 
 Error Error::cancelled()
 {
-    return {ErrorKind::cancelled, QStringLiteral("cancelled")};
+    return { ErrorKind::cancelled, QStringLiteral("cancelled") };
 }
 
 bool Error::isCancellation() const

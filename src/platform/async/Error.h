@@ -35,8 +35,7 @@ struct Error {
     friend bool operator==(const Error&, const Error&) = default;
 };
 
-template <typename T>
-using Expected = std::expected<T, Error>;
+template <typename T> using Expected = std::expected<T, Error>;
 
 // The error value of work that was cancelled or overtaken.
 inline std::unexpected<Error> cancellation()
@@ -46,7 +45,7 @@ inline std::unexpected<Error> cancellation()
 
 inline std::unexpected<Error> fail(ErrorKind kind, QString message)
 {
-    return std::unexpected<Error>(Error{kind, std::move(message)});
+    return std::unexpected<Error>(Error { kind, std::move(message) });
 }
 
 } // namespace lunavek::platform

@@ -56,7 +56,6 @@ std::function<void()> stopping(QTimer* timer)
     };
 }
 
-
 } // namespace
 
 TimerHandle QtScheduler::singleShot(double delaySeconds, std::function<void()> fn)
@@ -105,7 +104,7 @@ ManualScheduler::ManualScheduler(ManualClock* clock) : m_clock(clock)
 TimerHandle ManualScheduler::add(double delay, double interval, std::function<void()> fn)
 {
     auto state = std::make_shared<TimerHandle::State>();
-    m_entries.push_back({m_now + std::max(0.0, delay), m_seq++, interval, std::move(fn), state});
+    m_entries.push_back({ m_now + std::max(0.0, delay), m_seq++, interval, std::move(fn), state });
     return TimerHandle(state);
 }
 
@@ -121,8 +120,7 @@ TimerHandle ManualScheduler::repeating(double intervalSeconds, std::function<voi
 
 int ManualScheduler::pendingCount() const
 {
-    return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [](const Entry& e) { return e.state->active; }));
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.state->active; }));
 }
 
 void ManualScheduler::advance(double seconds)
@@ -132,9 +130,8 @@ void ManualScheduler::advance(double seconds)
     const double target = m_now + std::max(0.0, seconds);
     for (;;) {
         std::erase_if(m_entries, [](const Entry& e) { return !e.state->active; });
-        auto next = std::min_element(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
+        auto next = std::min_element(m_entries.begin(), m_entries.end(),
+            [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
         if (next == m_entries.end() || next->due > target + epsilon)
             break;
         Entry entry = std::move(*next);
@@ -144,7 +141,7 @@ void ManualScheduler::advance(double seconds)
             m_clock->set(m_now);
         if (entry.interval > 0) {
             // Re-arm before running, so the callback may cancel its own timer.
-            m_entries.push_back({entry.due + entry.interval, m_seq++, entry.interval, entry.fn, entry.state});
+            m_entries.push_back({ entry.due + entry.interval, m_seq++, entry.interval, entry.fn, entry.state });
         } else {
             entry.state->active = false;
         }

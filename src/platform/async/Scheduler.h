@@ -25,7 +25,7 @@ private:
         bool active = true;
         std::function<void()> onCancel;
     };
-    explicit TimerHandle(std::shared_ptr<State> s) : m_state(std::move(s)) {}
+    explicit TimerHandle(std::shared_ptr<State> s) : m_state(std::move(s)) { }
     std::shared_ptr<State> m_state;
 };
 

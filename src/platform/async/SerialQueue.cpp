@@ -105,7 +105,7 @@ void postToMain(QObject* context, std::function<void()> fn)
             call();
         }
     };
-    fn = Handoff{std::move(fn)};
+    fn = Handoff { std::move(fn) };
     __tsan_release(fn.target<Handoff>());
 #endif
     QMetaObject::invokeMethod(target, std::move(fn), Qt::QueuedConnection);

@@ -25,7 +25,7 @@ CancelToken TaskGroup::Handle::token() const
     return m_state ? m_state->token : CancelToken::none();
 }
 
-TaskGroup::TaskGroup(QObject* parent) : QObject(parent) {}
+TaskGroup::TaskGroup(QObject* parent) : QObject(parent) { }
 
 TaskGroup::~TaskGroup()
 {

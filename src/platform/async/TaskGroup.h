@@ -42,7 +42,7 @@ public:
             CancelToken token;
             bool finished = false;
         };
-        explicit Handle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        explicit Handle(std::shared_ptr<State> state) : m_state(std::move(state)) { }
         std::shared_ptr<State> m_state;
     };
 

@@ -18,8 +18,7 @@
 
 namespace QCoro::detail {
 
-template <typename T>
-constexpr bool operator==(std::coroutine_handle<TaskPromise<T>> handle, std::nullptr_t) noexcept
+template <typename T> constexpr bool operator==(std::coroutine_handle<TaskPromise<T>> handle, std::nullptr_t) noexcept
 {
     return !handle;
 }

@@ -14,10 +14,10 @@ namespace lunavek::platform {
 
 namespace {
 
-constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array kSignals { SIGTERM, SIGINT, SIGHUP };
 
 // Read by the handler, so it must be lock-free.
-std::atomic<int> g_writeFd{-1};
+std::atomic<int> g_writeFd { -1 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
 void handOver(int signalNumber)
@@ -36,7 +36,7 @@ void handOver(int signalNumber)
 } // namespace
 
 struct TerminationSignals::PreviousActions {
-    std::array<struct sigaction, kSignals.size()> actions{};
+    std::array<struct sigaction, kSignals.size()> actions {};
 };
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
@@ -51,7 +51,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationSignals::drain);
 
     m_previous = std::make_unique<PreviousActions>();
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = handOver;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

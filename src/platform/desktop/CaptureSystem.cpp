@@ -10,7 +10,7 @@ namespace {
 
 class MachineCaptureSystem final : public CaptureSystem {
 public:
-    MachineCaptureSystem() : m_devices(std::make_shared<CaptureDeviceMonitor>()) {}
+    MachineCaptureSystem() : m_devices(std::make_shared<CaptureDeviceMonitor>()) { }
 
     CaptureDeviceDiscovery& devices() override { return *m_devices; }
     DevicePermissions& permissions() override { return SystemDevicePermissions::shared(); }
@@ -29,7 +29,7 @@ public:
 
 class SyntheticCaptureSystem final : public CaptureSystem {
 public:
-    SyntheticCaptureSystem() : m_devices({syntheticCamera(), syntheticMicrophone()}) {}
+    SyntheticCaptureSystem() : m_devices({ syntheticCamera(), syntheticMicrophone() }) { }
 
     CaptureDeviceDiscovery& devices() override { return m_devices; }
     DevicePermissions& permissions() override { return m_permissions; }
@@ -54,15 +54,16 @@ std::shared_ptr<CaptureSystem> CaptureSystem::synthetic()
 
 CaptureDevicePtr CaptureSystem::syntheticCamera()
 {
-    return CaptureDevice::fromDescription(
-        CaptureMediaType::video, QStringLiteral("synthetic-camera"), QStringLiteral("Test pattern"),
-        QStringLiteral("videotestsrc is-live=true pattern=smpte ! capsfilter caps=\"video/x-raw,width=1280,height=720,framerate=30/1\""));
+    return CaptureDevice::fromDescription(CaptureMediaType::video, QStringLiteral("synthetic-camera"),
+        QStringLiteral("Test pattern"),
+        QStringLiteral("videotestsrc is-live=true pattern=smpte ! capsfilter "
+                       "caps=\"video/x-raw,width=1280,height=720,framerate=30/1\""));
 }
 
 CaptureDevicePtr CaptureSystem::syntheticMicrophone()
 {
-    return CaptureDevice::fromDescription(
-        CaptureMediaType::audio, QStringLiteral("synthetic-microphone"), QStringLiteral("Test tone"),
+    return CaptureDevice::fromDescription(CaptureMediaType::audio, QStringLiteral("synthetic-microphone"),
+        QStringLiteral("Test tone"),
         QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.2 samplesperbuffer=960 ! "
                        "capsfilter caps=\"audio/x-raw,rate=48000,channels=1\""));
 }

@@ -29,7 +29,7 @@ void FileReveal::setShared(FileReveal* reveal)
     g_shared = reveal;
 }
 
-DesktopFileReveal::DesktopFileReveal() : DesktopFileReveal(QDBusConnection::sessionBus()) {}
+DesktopFileReveal::DesktopFileReveal() : DesktopFileReveal(QDBusConnection::sessionBus()) { }
 
 DesktopFileReveal::~DesktopFileReveal() = default;
 
@@ -49,18 +49,18 @@ void DesktopFileReveal::revealInFileManager(const QUrl& file, Completion done)
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                       QString::fromLatin1(kInterface), QStringLiteral("ShowItems"));
-    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+        QString::fromLatin1(kInterface), QStringLiteral("ShowItems"));
+    call << QStringList { file.toString(QUrl::FullyEncoded) } << QString();
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, file, done = std::move(done)](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                bool shown = true;
-                if (QDBusPendingReply<> reply = *w; reply.isError())
-                    shown = openFolderOf(file);
-                if (done)
-                    done(shown);
-            });
+        [this, file, done = std::move(done)](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            bool shown = true;
+            if (QDBusPendingReply<> reply = *w; reply.isError())
+                shown = openFolderOf(file);
+            if (done)
+                done(shown);
+        });
 }
 
 bool DesktopFileReveal::openFolderOf(const QUrl& file)
@@ -82,10 +82,9 @@ void DesktopFileReveal::openWithDefaultApplication(const QUrl& file, Completion 
 void DesktopFileReveal::copyToClipboard(const QUrl& file)
 {
     auto* data = new QMimeData;
-    data->setUrls({file});
+    data->setUrls({ file });
     // GNOME's file managers paste only this form as a file.
-    data->setData(QStringLiteral("x-special/gnome-copied-files"),
-                  QByteArrayLiteral("copy\n") + file.toEncoded());
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), QByteArrayLiteral("copy\n") + file.toEncoded());
     data->setText(file.toLocalFile());
     QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -135,8 +135,8 @@ const LocalizationBundle& LocalizationBundle::main()
     return bundle;
 }
 
-std::optional<QString> LocalizationBundle::lookup(const QString& language, const QString& key,
-                                                  std::optional<qint64> count) const
+std::optional<QString> LocalizationBundle::lookup(
+    const QString& language, const QString& key, std::optional<qint64> count) const
 {
     // Compiled tables never change while the program runs, so each folder is
     // read once and its translators kept.
@@ -155,7 +155,7 @@ std::optional<QString> LocalizationBundle::lookup(const QString& language, const
             auto loaded = std::make_shared<Folder>();
             const QDir dir(path);
             if (dir.exists()) {
-                for (const QString& name : dir.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name)) {
+                for (const QString& name : dir.entryList({ QStringLiteral("*.qm") }, QDir::Files, QDir::Name)) {
                     auto translator = std::make_unique<QTranslator>();
                     if (translator->load(dir.filePath(name)))
                         loaded->translators.push_back(std::move(translator));
@@ -184,17 +184,17 @@ QString appLocalizedString(const QString& key, const std::optional<QLocale>& loc
 }
 
 QString appLocalizedString(const QString& key, const QStringList& arguments, const std::optional<QLocale>& locale,
-                           const LocalizationBundle& bundle)
+    const LocalizationBundle& bundle)
 {
     return fillPlaceholders(appLocalizedString(key, locale, bundle), arguments);
 }
 
 QString appLocalizedPlural(const QString& key, qint64 count, const QStringList& arguments,
-                           const std::optional<QLocale>& locale, const LocalizationBundle& bundle)
+    const std::optional<QLocale>& locale, const LocalizationBundle& bundle)
 {
     const QLocale effective = locale ? *locale : interfaceLocale();
     const QString text = bundle.lookup(tableLanguageFor(effective), key, count).value_or(key);
-    return fillPlaceholders(text, QStringList{QString::number(count)} + arguments);
+    return fillPlaceholders(text, QStringList { QString::number(count) } + arguments);
 }
 
 QString fillPlaceholders(const QString& pattern, const QStringList& arguments)
@@ -236,8 +236,8 @@ QString relativeText(const QDateTime& date, const std::optional<QLocale>& locale
 {
     const QByteArray id = icuLocaleId(locale ? *locale : interfaceLocale()).toUtf8();
     UErrorCode status = U_ZERO_ERROR;
-    URelativeDateTimeFormatter* fmt =
-        ureldatefmt_open(id.constData(), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_FOR_STANDALONE, &status);
+    URelativeDateTimeFormatter* fmt
+        = ureldatefmt_open(id.constData(), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_FOR_STANDALONE, &status);
     if (U_FAILURE(status))
         return dateTimeText(date, locale);
 
@@ -290,13 +290,13 @@ QString dateTimeText(const QDateTime& date, const std::optional<QLocale>& locale
         return date.toString(Qt::ISODate);
     const std::u16string skeleton = u"yMdjm";
     UChar pattern[128];
-    const int32_t patternLength =
-        udatpg_getBestPattern(generator, reinterpret_cast<const UChar*>(skeleton.data()), int32_t(skeleton.size()),
-                              pattern, 128, &status);
+    const int32_t patternLength = udatpg_getBestPattern(
+        generator, reinterpret_cast<const UChar*>(skeleton.data()), int32_t(skeleton.size()), pattern, 128, &status);
     udatpg_close(generator);
     if (U_FAILURE(status))
         return date.toString(Qt::ISODate);
-    UDateFormat* fmt = udat_open(UDAT_PATTERN, UDAT_PATTERN, id.constData(), nullptr, -1, pattern, patternLength, &status);
+    UDateFormat* fmt
+        = udat_open(UDAT_PATTERN, UDAT_PATTERN, id.constData(), nullptr, -1, pattern, patternLength, &status);
     if (U_FAILURE(status))
         return date.toString(Qt::ISODate);
     UChar buffer[256];

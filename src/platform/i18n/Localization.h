@@ -40,15 +40,15 @@ QString tableLanguageFor(const QLocale& locale);
 // (.qm) per language. The application's own is the embedded ":/i18n".
 class LocalizationBundle {
 public:
-    explicit LocalizationBundle(QString root) : m_root(std::move(root)) {}
+    explicit LocalizationBundle(QString root) : m_root(std::move(root)) { }
     static const LocalizationBundle& main();
     const QString& root() const { return m_root; }
     // The text for key in the language folder, or an empty optional when the
     // folder or the key is missing. With a count, a key that has plural forms
     // gives the form the language uses for that count ("1 character",
     // "2 characters").
-    std::optional<QString> lookup(const QString& language, const QString& key,
-                                  std::optional<qint64> count = std::nullopt) const;
+    std::optional<QString> lookup(
+        const QString& language, const QString& key, std::optional<qint64> count = std::nullopt) const;
 
 private:
     QString m_root;
@@ -57,25 +57,23 @@ private:
 // Looks key up in the table of locale (the interface locale when none is
 // given). A missing table or key gives the key itself.
 QString appLocalizedString(const QString& key, const std::optional<QLocale>& locale = std::nullopt,
-                           const LocalizationBundle& bundle = LocalizationBundle::main());
+    const LocalizationBundle& bundle = LocalizationBundle::main());
 
 // The same, then fills the placeholders "%lld", "%d" and "%@" in order.
 QString appLocalizedString(const QString& key, const QStringList& arguments,
-                           const std::optional<QLocale>& locale = std::nullopt,
-                           const LocalizationBundle& bundle = LocalizationBundle::main());
+    const std::optional<QLocale>& locale = std::nullopt, const LocalizationBundle& bundle = LocalizationBundle::main());
 
 // For a key whose first placeholder is a count ("%lld 字 · %@"): the table's
 // form for that count, with the count and then the arguments filled in.
 QString appLocalizedPlural(const QString& key, qint64 count, const QStringList& arguments = {},
-                           const std::optional<QLocale>& locale = std::nullopt,
-                           const LocalizationBundle& bundle = LocalizationBundle::main());
+    const std::optional<QLocale>& locale = std::nullopt, const LocalizationBundle& bundle = LocalizationBundle::main());
 
 // Fills "%lld", "%ld", "%d" and "%@" placeholders in order; "%%" is a percent sign.
 QString fillPlaceholders(const QString& pattern, const QStringList& arguments);
 
 // The date relative to now ("3 hours ago", "yesterday"), spelled out.
 QString relativeText(const QDateTime& date, const std::optional<QLocale>& locale = std::nullopt,
-                     const QDateTime& now = QDateTime::currentDateTime());
+    const QDateTime& now = QDateTime::currentDateTime());
 // The locale's default combined date-and-time text.
 QString dateTimeText(const QDateTime& date, const std::optional<QLocale>& locale = std::nullopt);
 

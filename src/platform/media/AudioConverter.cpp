@@ -113,10 +113,10 @@ Expected<std::uint32_t> AudioConverter::convert(const PcmBuffer& input, PcmBuffe
     if (input.frameLength() > INT_MAX || output.frameCapacity() > INT_MAX)
         return fail(ErrorKind::invalidArgument, QStringLiteral("audio buffer too large to convert"));
 
-    std::array<const std::uint8_t*, 64> in{};
+    std::array<const std::uint8_t*, 64> in {};
     for (int p = 0; p < input.planeCount(); ++p)
         in[std::size_t(p)] = reinterpret_cast<const std::uint8_t*>(input.planeData(p));
-    std::array<std::uint8_t*, 64> out{};
+    std::array<std::uint8_t*, 64> out {};
     for (int p = 0; p < output.planeCount(); ++p)
         out[std::size_t(p)] = reinterpret_cast<std::uint8_t*>(output.planeData(p));
 

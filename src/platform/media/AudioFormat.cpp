@@ -37,7 +37,7 @@ bool AudioFormat::isValid() const
 
 QString AudioFormat::description() const
 {
-    static const char* const names[] = {"uint8", "int16", "int32", "float32", "float64"};
+    static const char* const names[] = { "uint8", "int16", "int32", "float32", "float64" };
     return QStringLiteral("%1 Hz, %2 ch, %3, %4")
         .arg(m_sampleRate)
         .arg(m_channelCount)

@@ -2,7 +2,6 @@
 
 #include "platform/async/SerialQueue.h"
 
-
 namespace lunavek::platform {
 
 std::shared_ptr<CaptureDataOutput> CaptureDataOutput::make(CaptureMediaType mediaType)

@@ -51,19 +51,19 @@ public:
     quint64 droppedLateFrames() const { return m_droppedLate; }
 
 private:
-    explicit CaptureDataOutput(CaptureMediaType mediaType) : m_mediaType(mediaType) {}
+    explicit CaptureDataOutput(CaptureMediaType mediaType) : m_mediaType(mediaType) { }
 
     const CaptureMediaType m_mediaType;
-    std::atomic<bool> m_discardsLateFrames{true};
-    std::atomic<bool> m_mirrored{false};
+    std::atomic<bool> m_discardsLateFrames { true };
+    std::atomic<bool> m_mirrored { false };
 
     mutable std::mutex m_mutex; // guards the delegate, the queue and the generation
     Delegate m_delegate;
     SerialQueue* m_queue = nullptr;
     quint64 m_generation = 0;
 
-    std::atomic<int> m_pending{0};
-    std::atomic<quint64> m_droppedLate{0};
+    std::atomic<int> m_pending { 0 };
+    std::atomic<quint64> m_droppedLate { 0 };
 };
 
 } // namespace lunavek::platform

@@ -1,7 +1,7 @@
 #include "platform/media/CaptureDevice.h"
 
-#include "platform/media/CaptureGst.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/CaptureGst.h"
 #include "platform/media/CaptureSampleBuffer.h"
 
 namespace lunavek::platform {
@@ -18,8 +18,8 @@ CaptureDevice::~CaptureDevice()
         gst_object_unref(m_gstDevice);
 }
 
-std::shared_ptr<const CaptureDevice> CaptureDevice::fromGstDevice(GstDevice* device, CaptureMediaType mediaType,
-                                                                  bool isDefault)
+std::shared_ptr<const CaptureDevice> CaptureDevice::fromGstDevice(
+    GstDevice* device, CaptureMediaType mediaType, bool isDefault)
 {
     ensureGStreamer();
     gchar* displayName = gst_device_get_display_name(device);
@@ -30,7 +30,7 @@ std::shared_ptr<const CaptureDevice> CaptureDevice::fromGstDevice(GstDevice* dev
     // when the provider reports one, else the display name.
     QString id;
     if (GstStructure* props = gst_device_get_properties(device)) {
-        for (const char* key : {"device.path", "api.v4l2.path", "node.name", "udev.id", "device.name"}) {
+        for (const char* key : { "device.path", "api.v4l2.path", "node.name", "udev.id", "device.name" }) {
             if (const gchar* value = gst_structure_get_string(props, key)) {
                 id = QString::fromUtf8(value);
                 break;
@@ -48,8 +48,7 @@ std::shared_ptr<const CaptureDevice> CaptureDevice::fromGstDevice(GstDevice* dev
 }
 
 std::shared_ptr<const CaptureDevice> CaptureDevice::fromDescription(CaptureMediaType mediaType, QString uniqueID,
-                                                                    QString localizedName, QString description,
-                                                                    bool isDefault, bool needsDecoding)
+    QString localizedName, QString description, bool isDefault, bool needsDecoding)
 {
     auto* result = new CaptureDevice(mediaType, std::move(uniqueID), std::move(localizedName), isDefault);
     result->m_description = std::move(description);

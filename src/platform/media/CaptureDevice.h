@@ -19,15 +19,14 @@ namespace lunavek::platform {
 class CaptureDevice {
 public:
     // A monitored device; takes its own reference to device.
-    static std::shared_ptr<const CaptureDevice> fromGstDevice(GstDevice* device, CaptureMediaType mediaType,
-                                                              bool isDefault);
+    static std::shared_ptr<const CaptureDevice> fromGstDevice(
+        GstDevice* device, CaptureMediaType mediaType, bool isDefault);
     // A source built from an element description such as
     // "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=1280".
     // A camera description whose frames are compressed (JPEG, as many
     // webcams send) says so with needsDecoding.
     static std::shared_ptr<const CaptureDevice> fromDescription(CaptureMediaType mediaType, QString uniqueID,
-                                                                QString localizedName, QString description,
-                                                                bool isDefault = true, bool needsDecoding = false);
+        QString localizedName, QString description, bool isDefault = true, bool needsDecoding = false);
 
     ~CaptureDevice();
     CaptureDevice(const CaptureDevice&) = delete;

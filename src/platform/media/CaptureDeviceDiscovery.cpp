@@ -12,7 +12,7 @@ CaptureDevicePtr CaptureDeviceDiscovery::defaultDevice(CaptureMediaType mediaTyp
     return all.empty() ? nullptr : all.front();
 }
 
-CaptureDeviceList::CaptureDeviceList(std::vector<CaptureDevicePtr> devices) : m_devices(std::move(devices)) {}
+CaptureDeviceList::CaptureDeviceList(std::vector<CaptureDevicePtr> devices) : m_devices(std::move(devices)) { }
 
 std::vector<CaptureDevicePtr> CaptureDeviceList::devices(CaptureMediaType mediaType)
 {

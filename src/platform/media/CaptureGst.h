@@ -17,8 +17,7 @@ struct GstObjectUnref {
 };
 
 // Owns one reference to a GstObject (element, bus, pad, device, monitor).
-template <typename T>
-using GstObjectPtr = std::unique_ptr<T, GstObjectUnref>;
+template <typename T> using GstObjectPtr = std::unique_ptr<T, GstObjectUnref>;
 
 // The message of a GError, or fallback when there is none.
 QString gstErrorText(const GError* error, const QString& fallback = {});

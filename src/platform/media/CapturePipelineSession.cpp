@@ -1,7 +1,7 @@
 #include "platform/media/CapturePipelineSession.h"
 
-#include "platform/media/CaptureGst.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/CaptureGst.h"
 #include "platform/media/CaptureSampleBuffer.h"
 
 #include <gst/app/gstappsink.h>
@@ -13,8 +13,9 @@ namespace {
 
 // The camera's picture: at most 1280 × 720 at 30 frames a second, raw or
 // as JPEG frames that are decoded.
-constexpr const char* kCameraCaps = "video/x-raw,width=(int)[1,1280],height=(int)[1,720],framerate=(fraction)[1/1,30/1];"
-                                    "image/jpeg,width=(int)[1,1280],height=(int)[1,720],framerate=(fraction)[1/1,30/1]";
+constexpr const char* kCameraCaps
+    = "video/x-raw,width=(int)[1,1280],height=(int)[1,720],framerate=(fraction)[1/1,30/1];"
+      "image/jpeg,width=(int)[1,1280],height=(int)[1,720],framerate=(fraction)[1/1,30/1]";
 constexpr const char* kVideoOutputCaps = "video/x-raw,format=NV12";
 constexpr const char* kAudioOutputCaps = "audio/x-raw,format=S16LE,layout=interleaved,channels=(int)[1,2]";
 
@@ -25,8 +26,8 @@ GstElement* makeElement(const char* factory, const char* name)
 
 GstCaps* previewCaps(QSize size)
 {
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "pixel-aspect-ratio",
-                                        GST_TYPE_FRACTION, 1, 1, nullptr);
+    GstCaps* caps = gst_caps_new_simple(
+        "video/x-raw", "format", G_TYPE_STRING, "BGRx", "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
     if (!size.isEmpty())
         gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(), nullptr);
     return caps;
@@ -42,7 +43,7 @@ void setCaps(GstElement* capsfilter, const char* text)
 // Keeps a mapped BGRx frame alive for as long as an image refers to it.
 struct MappedFrame {
     GstSample* sample = nullptr;
-    GstVideoFrame frame{};
+    GstVideoFrame frame {};
 };
 
 void releaseMappedFrame(void* info)
@@ -67,11 +68,11 @@ QImage imageFromSample(GstSample* sample)
     }
     mapped->sample = gst_sample_ref(sample);
     return QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
-                  GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
-                  GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, releaseMappedFrame, mapped);
+        GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+        GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, releaseMappedFrame, mapped);
 }
 
-std::atomic<int> g_livePipelines{0};
+std::atomic<int> g_livePipelines { 0 };
 
 } // namespace
 
@@ -125,7 +126,7 @@ GstFlowReturn onPreviewSample(GstAppSink* sink, gpointer user)
 
 void installSampleCallback(GstElement* appsink, GstFlowReturn (*callback)(GstAppSink*, gpointer), gpointer user)
 {
-    GstAppSinkCallbacks callbacks{};
+    GstAppSinkCallbacks callbacks {};
     callbacks.new_sample = callback;
     gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, user, nullptr);
 }
@@ -137,8 +138,8 @@ GstElement* makeAppSink(const char* name, const char* caps, bool dropsWhenFull, 
         return nullptr;
     GstCaps* sinkCaps = caps ? gst_caps_from_string(caps) : nullptr;
     // Not waiting for a first buffer: the preview sink may see none while nobody watches.
-    g_object_set(sink, "sync", FALSE, "async", FALSE, "emit-signals", FALSE, "enable-last-sample", FALSE, "drop", dropsWhenFull,
-                 "max-buffers", guint(maxBuffers), nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, "emit-signals", FALSE, "enable-last-sample", FALSE, "drop",
+        dropsWhenFull, "max-buffers", guint(maxBuffers), nullptr);
     if (sinkCaps) {
         g_object_set(sink, "caps", sinkCaps, nullptr);
         gst_caps_unref(sinkCaps);
@@ -182,8 +183,7 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
 {
     if (m_phase.load() != Phase::stopped)
         return fail(ErrorKind::invalidArgument, QStringLiteral("the capture session is running"));
-    if (!configuration.camera || !configuration.microphone || !configuration.videoOutput ||
-        !configuration.audioOutput)
+    if (!configuration.camera || !configuration.microphone || !configuration.videoOutput || !configuration.audioOutput)
         return fail(ErrorKind::invalidArgument, QStringLiteral("a device or an output is missing"));
 
     releasePipeline();
@@ -195,7 +195,8 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     built->audioOutput = configuration.audioOutput;
     built->pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("lunavek-capture")));
     g_livePipelines.fetch_add(1);
-    g_object_weak_ref(G_OBJECT(built->pipeline), [](gpointer, GObject*) { g_livePipelines.fetch_sub(1); }, nullptr);
+    g_object_weak_ref(
+        G_OBJECT(built->pipeline), [](gpointer, GObject*) { g_livePipelines.fetch_sub(1); }, nullptr);
     GstBin* bin = GST_BIN(built->pipeline);
 
     auto camera = configuration.camera->makeSourceElement(QStringLiteral("camera"));
@@ -208,7 +209,8 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     }
 
     GstElement* cameraFilter = makeElement("capsfilter", "camera-caps");
-    GstElement* decoder = configuration.camera->mayNeedDecoding() ? makeElement("decodebin", "camera-decoder") : nullptr;
+    GstElement* decoder
+        = configuration.camera->mayNeedDecoding() ? makeElement("decodebin", "camera-decoder") : nullptr;
     GstElement* tee = makeElement("tee", "camera-tee");
 
     GstElement* videoQueue = makeElement("queue", "video-queue");
@@ -231,10 +233,9 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     GstElement* audioFilter = makeElement("capsfilter", "audio-caps");
     GstElement* audioSink = makeAppSink("audio-sink", kAudioOutputCaps, false, 0);
 
-    GstElement* all[] = {*camera,        *microphone,   cameraFilter,  tee,          videoQueue,    videoConvert,
-                         videoFilter,    videoMirror,   videoSink,     previewQueue, previewValve,  previewLevel,
-                         previewMirror,  previewScaler, previewFilter, previewSink,  audioQueue,    audioConvert,
-                         audioResample,  audioFilter,   audioSink};
+    GstElement* all[] = { *camera, *microphone, cameraFilter, tee, videoQueue, videoConvert, videoFilter, videoMirror,
+        videoSink, previewQueue, previewValve, previewLevel, previewMirror, previewScaler, previewFilter, previewSink,
+        audioQueue, audioConvert, audioResample, audioFilter, audioSink };
     bool complete = !(configuration.camera->mayNeedDecoding() && !decoder);
     for (GstElement* element : all) {
         if (element)
@@ -251,13 +252,13 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     setCaps(videoFilter, kVideoOutputCaps);
     setCaps(audioFilter, kAudioOutputCaps);
     g_object_set(videoMirror, "video-direction",
-                 configuration.videoOutput->isVideoMirrored() ? GST_VIDEO_ORIENTATION_HORIZ : GST_VIDEO_ORIENTATION_IDENTITY,
-                 nullptr);
+        configuration.videoOutput->isVideoMirrored() ? GST_VIDEO_ORIENTATION_HORIZ : GST_VIDEO_ORIENTATION_IDENTITY,
+        nullptr);
     // The writer may stall on a slow disk; old frames go, new ones come.
-    g_object_set(videoQueue, "leaky", 2 /* downstream */, "max-size-buffers", 3u, "max-size-bytes", 0u,
-                 "max-size-time", guint64(0), nullptr);
-    g_object_set(previewQueue, "leaky", 2, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0),
-                 nullptr);
+    g_object_set(videoQueue, "leaky", 2 /* downstream */, "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time",
+        guint64(0), nullptr);
+    g_object_set(
+        previewQueue, "leaky", 2, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
     g_object_set(previewValve, "drop-mode", 1 /* forward sticky events */, nullptr);
     g_object_set(previewLevel, "video-direction", GST_VIDEO_ORIENTATION_AUTO, nullptr);
     g_object_set(audioQueue, "max-size-time", guint64(2 * GST_SECOND), nullptr);
@@ -271,20 +272,22 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     if (decoder) {
         linked = linked && gst_element_link(cameraFilter, decoder);
         g_signal_connect(decoder, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer teeElement) {
-                             GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(teeElement), "sink");
-                             if (!gst_pad_is_linked(sinkPad))
-                                 gst_pad_link(pad, sinkPad);
-                             gst_object_unref(sinkPad);
-                         }),
-                         tee);
+            GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(teeElement), "sink");
+            if (!gst_pad_is_linked(sinkPad))
+                gst_pad_link(pad, sinkPad);
+            gst_object_unref(sinkPad);
+        }),
+            tee);
     } else {
         linked = linked && gst_element_link(cameraFilter, tee);
     }
-    linked = linked && gst_element_link_many(tee, videoQueue, videoConvert, videoFilter, videoMirror, videoSink, nullptr);
-    linked = linked && gst_element_link_many(tee, previewQueue, previewValve, previewLevel, previewMirror, previewScaler,
-                                             previewFilter, previewSink, nullptr);
-    linked = linked &&
-             gst_element_link_many(*microphone, audioQueue, audioConvert, audioResample, audioFilter, audioSink, nullptr);
+    linked
+        = linked && gst_element_link_many(tee, videoQueue, videoConvert, videoFilter, videoMirror, videoSink, nullptr);
+    linked = linked
+        && gst_element_link_many(tee, previewQueue, previewValve, previewLevel, previewMirror, previewScaler,
+            previewFilter, previewSink, nullptr);
+    linked = linked
+        && gst_element_link_many(*microphone, audioQueue, audioConvert, audioResample, audioFilter, audioSink, nullptr);
     if (!linked)
         return fail(ErrorKind::unavailable, QStringLiteral("the capture elements cannot be linked"));
 
@@ -343,7 +346,8 @@ Expected<void> CapturePipelineSession::configure(const CaptureSessionConfigurati
     }
     if (gst_element_set_state(built->pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         std::lock_guard lock(m_errorMutex);
-        const QString text = m_lastError.isEmpty() ? QStringLiteral("the capture devices cannot be opened") : m_lastError;
+        const QString text
+            = m_lastError.isEmpty() ? QStringLiteral("the capture devices cannot be opened") : m_lastError;
         return fail(ErrorKind::unavailable, text);
     }
     gst_element_set_state(built->pipeline, GST_STATE_NULL);
@@ -406,7 +410,7 @@ void CapturePipelineSession::onBusMessage(GstMessage* message)
         return;
     }
     if (current == Phase::running && m_phase.compare_exchange_strong(current, Phase::stopped))
-        reportInterruption(Error{ErrorKind::unavailable, text});
+        reportInterruption(Error { ErrorKind::unavailable, text });
 }
 
 void CapturePipelineSession::applyPreviewSettings()
@@ -416,7 +420,7 @@ void CapturePipelineSession::applyPreviewSettings()
         return;
     g_object_set(m_pipeline->previewValve, "drop", m_preview.viewerCount() == 0, nullptr);
     g_object_set(m_pipeline->previewMirror, "video-direction",
-                 m_preview.isVideoMirrored() ? GST_VIDEO_ORIENTATION_HORIZ : GST_VIDEO_ORIENTATION_IDENTITY, nullptr);
+        m_preview.isVideoMirrored() ? GST_VIDEO_ORIENTATION_HORIZ : GST_VIDEO_ORIENTATION_IDENTITY, nullptr);
     QSize source;
     {
         std::lock_guard sizeLock(m_pipeline->sourceSizeMutex);

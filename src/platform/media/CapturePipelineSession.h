@@ -48,10 +48,10 @@ private:
     CapturePreviewOutput m_preview;
     std::unique_ptr<Pipeline> m_pipeline;
     std::mutex m_previewMutex; // guards the preview elements while the pipeline is replaced
-    std::atomic<Phase> m_phase{Phase::stopped};
+    std::atomic<Phase> m_phase { Phase::stopped };
     std::mutex m_errorMutex;
     QString m_lastError;
-    std::atomic<bool> m_failedWhileStarting{false};
+    std::atomic<bool> m_failedWhileStarting { false };
 };
 
 } // namespace lunavek::platform

@@ -7,7 +7,7 @@
 
 namespace lunavek::platform {
 
-CapturePreviewOutput::CapturePreviewOutput(QObject* parent) : QObject(parent) {}
+CapturePreviewOutput::CapturePreviewOutput(QObject* parent) : QObject(parent) { }
 
 QImage CapturePreviewOutput::latestFrame() const
 {
@@ -54,14 +54,15 @@ QSize CapturePreviewOutput::coveringFrameSize(QSize source, QSize viewport)
 {
     if (source.isEmpty() || viewport.isEmpty())
         return source;
-    const double scale = std::max(double(viewport.width()) / source.width(), double(viewport.height()) / source.height());
+    const double scale
+        = std::max(double(viewport.width()) / source.width(), double(viewport.height()) / source.height());
     auto even = [](double v) {
         const int n = int(std::ceil(v - 1e-6));
         return std::max(2, n + (n & 1));
     };
     // Past a 4K picture nothing more is seen; keep the cost bounded.
     constexpr int limit = 4096;
-    return {std::min(limit, even(source.width() * scale)), std::min(limit, even(source.height() * scale))};
+    return { std::min(limit, even(source.width() * scale)), std::min(limit, even(source.height() * scale)) };
 }
 
 void CapturePreviewOutput::setSettingsChangedHandler(std::function<void()> handler)

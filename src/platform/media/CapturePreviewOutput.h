@@ -58,10 +58,10 @@ private:
     mutable std::mutex m_mutex; // guards the frame and the viewport size
     QImage m_frame;
     QSize m_viewportSize;
-    std::atomic<bool> m_mirrored{false};
-    std::atomic<int> m_viewers{0};
-    std::atomic<bool> m_notifyPending{false};
-    std::atomic<quint64> m_frameCount{0};
+    std::atomic<bool> m_mirrored { false };
+    std::atomic<int> m_viewers { 0 };
+    std::atomic<bool> m_notifyPending { false };
+    std::atomic<quint64> m_frameCount { 0 };
     std::function<void()> m_settingsChanged;
 };
 

@@ -299,7 +299,7 @@ std::optional<AudioFormat> CaptureSampleBuffer::audioFormat() const
     if (!sampleFormat)
         return std::nullopt;
     AudioFormat format(GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info), *sampleFormat,
-                       GST_AUDIO_INFO_LAYOUT(&info) == GST_AUDIO_LAYOUT_INTERLEAVED);
+        GST_AUDIO_INFO_LAYOUT(&info) == GST_AUDIO_LAYOUT_INTERLEAVED);
     if (!format.isValid())
         return std::nullopt;
     return format;
@@ -430,14 +430,14 @@ CaptureSampleBuffer CaptureSampleBuffer::retimed(MediaTime presentation, MediaTi
     }
     const GstStructure* info = gst_sample_get_info(m_sample);
     GstSample* sample = gst_sample_new(buffer, gst_sample_get_caps(m_sample), gst_sample_get_segment(m_sample),
-                                       info ? gst_structure_copy(info) : nullptr);
+        info ? gst_structure_copy(info) : nullptr);
     if (buffer)
         gst_buffer_unref(buffer);
     return adopt(sample);
 }
 
-CaptureSampleBuffer CaptureSampleBuffer::makeAudio(const AudioFormat& format, std::span<const std::byte> data,
-                                                   MediaTime presentation, MediaTime duration)
+CaptureSampleBuffer CaptureSampleBuffer::makeAudio(
+    const AudioFormat& format, std::span<const std::byte> data, MediaTime presentation, MediaTime duration)
 {
     ensureGStreamer();
     if (!format.isValid())
@@ -458,8 +458,7 @@ CaptureSampleBuffer CaptureSampleBuffer::makeAudio(const AudioFormat& format, st
 }
 
 CaptureSampleBuffer CaptureSampleBuffer::makeVideoNV12(int width, int height, std::span<const std::byte> yPlane,
-                                                       int yStride, std::span<const std::byte> uvPlane, int uvStride,
-                                                       MediaTime presentation, MediaTime duration)
+    int yStride, std::span<const std::byte> uvPlane, int uvStride, MediaTime presentation, MediaTime duration)
 {
     ensureGStreamer();
     if (width <= 0 || height <= 0 || width % 2 || height % 2 || yStride < width || uvStride < width)
@@ -477,22 +476,22 @@ CaptureSampleBuffer CaptureSampleBuffer::makeVideoNV12(int width, int height, st
         gst_buffer_unref(buffer);
         return {};
     }
-    const int rows[2] = {height, height / 2};
-    const std::span<const std::byte> planes[2] = {yPlane, uvPlane};
-    const int strides[2] = {yStride, uvStride};
+    const int rows[2] = { height, height / 2 };
+    const std::span<const std::byte> planes[2] = { yPlane, uvPlane };
+    const int strides[2] = { yStride, uvStride };
     for (int p = 0; p < 2; ++p) {
         std::uint8_t* dst = map.data + GST_VIDEO_INFO_PLANE_OFFSET(&info, p);
         const int dstStride = GST_VIDEO_INFO_PLANE_STRIDE(&info, p);
         for (int row = 0; row < rows[p]; ++row)
             std::memcpy(dst + std::size_t(row) * std::size_t(dstStride),
-                        planes[p].data() + std::size_t(row) * std::size_t(strides[p]), std::size_t(width));
+                planes[p].data() + std::size_t(row) * std::size_t(strides[p]), std::size_t(width));
     }
     gst_buffer_unmap(buffer, &map);
     return finishSample(buffer, gst_video_info_to_caps(&info), presentation, duration);
 }
 
-CaptureSampleBuffer CaptureSampleBuffer::make(const QString& caps, std::optional<std::span<const std::byte>> data,
-                                              MediaTime presentation, MediaTime duration)
+CaptureSampleBuffer CaptureSampleBuffer::make(
+    const QString& caps, std::optional<std::span<const std::byte>> data, MediaTime presentation, MediaTime duration)
 {
     ensureGStreamer();
     GstCaps* parsed = nullptr;

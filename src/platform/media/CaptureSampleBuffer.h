@@ -19,7 +19,7 @@ namespace lunavek::platform {
 
 // What a capture sample carries, judged by its caps.
 enum class CaptureMediaType {
-    none,  // no caps at all
+    none, // no caps at all
     audio, // "audio/..."
     video, // "video/..."
     other,
@@ -33,7 +33,7 @@ struct AudioStreamDescription {
     // encoded audio is not linear PCM.
     bool isLinearPCM = false;
     int bitsPerChannel = 0; // 0 when not linear PCM
-    int bytesPerFrame = 0;  // 0 when not linear PCM
+    int bytesPerFrame = 0; // 0 when not linear PCM
 };
 
 enum class VideoPixelFormat {
@@ -49,8 +49,8 @@ struct VideoFrameDescription {
     VideoPixelFormat pixelFormat = VideoPixelFormat::other;
     QString formatName; // GStreamer's name, e.g. "NV12"
     int planeCount = 0;
-    std::array<int, 4> strides{};
-    std::array<std::size_t, 4> offsets{};
+    std::array<int, 4> strides {};
+    std::array<std::size_t, 4> offsets {};
     // Frames per second from the caps; 0 when the caps give none.
     double frameRate = 0;
 };
@@ -67,7 +67,7 @@ public:
     MappedSampleData& operator=(const MappedSampleData&) = delete;
 
     bool isValid() const { return m_buffer != nullptr; }
-    std::span<const std::byte> bytes() const { return {m_data, m_size}; }
+    std::span<const std::byte> bytes() const { return { m_data, m_size }; }
 
 private:
     friend class CaptureSampleBuffer;
@@ -150,22 +150,21 @@ public:
     // data size ÷ (channels × bytes per sample). An invalid duration is
     // computed from the frame count and rate.
     static CaptureSampleBuffer makeAudio(const AudioFormat& format, std::span<const std::byte> data,
-                                         MediaTime presentation, MediaTime duration = MediaTime::invalid());
+        MediaTime presentation, MediaTime duration = MediaTime::invalid());
     // An NV12 frame from its two planes, each row given with its stride;
     // the data is copied into GStreamer's default layout. Null when the
     // size is not positive and even or a plane is too short.
     static CaptureSampleBuffer makeVideoNV12(int width, int height, std::span<const std::byte> yPlane, int yStride,
-                                             std::span<const std::byte> uvPlane, int uvStride, MediaTime presentation,
-                                             MediaTime duration = MediaTime::invalid());
+        std::span<const std::byte> uvPlane, int uvStride, MediaTime presentation,
+        MediaTime duration = MediaTime::invalid());
     // Any sample: caps as text (empty for none, parsed otherwise; unparsable
     // caps give a null sample), the data (none for a sample without buffer,
     // which is not ready) and its times.
     static CaptureSampleBuffer make(const QString& caps, std::optional<std::span<const std::byte>> data,
-                                    MediaTime presentation = MediaTime::invalid(),
-                                    MediaTime duration = MediaTime::invalid());
+        MediaTime presentation = MediaTime::invalid(), MediaTime duration = MediaTime::invalid());
 
 private:
-    explicit CaptureSampleBuffer(GstSample* adopted) : m_sample(adopted) {}
+    explicit CaptureSampleBuffer(GstSample* adopted) : m_sample(adopted) { }
     GstSample* m_sample = nullptr;
 };
 

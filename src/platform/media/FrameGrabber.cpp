@@ -1,7 +1,7 @@
 #include "platform/media/FrameGrabber.h"
 
-#include "platform/media/FfmpegLog.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/FfmpegLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -133,8 +133,8 @@ QSize fitInside(QSize size, QSize box)
         return size;
     // Rounded rather than truncated: 1280 × 720 fits 360 × 360 as 360 × 203.
     const double scale = std::min(double(box.width()) / size.width(), double(box.height()) / size.height());
-    return QSize(std::max(1, int(std::lround(size.width() * scale))),
-                 std::max(1, int(std::lround(size.height() * scale))));
+    return QSize(
+        std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
 }
 
 QThreadPool& framePool()
@@ -150,8 +150,7 @@ QThreadPool& framePool()
     return *pool;
 }
 
-template <typename T, typename Fn>
-QFuture<T> runOnFramePool(Fn work)
+template <typename T, typename Fn> QFuture<T> runOnFramePool(Fn work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
@@ -266,14 +265,14 @@ Expected<QImage> FrameGrabber::firstFrameNow(const QString& path, QSize maxSize,
 
     std::unique_ptr<SwsContext, ScaleFreer> scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), target.width(),
-                       target.height(), AV_PIX_FMT_RGB32, SWS_AREA, nullptr, nullptr, nullptr));
+            target.height(), AV_PIX_FMT_RGB32, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler)
         return fail(ErrorKind::unsupported, QStringLiteral("unsupported pixel format"));
     QImage image(target, QImage::Format_RGB32);
     if (image.isNull())
         return fail(ErrorKind::other, QStringLiteral("out of memory"));
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
+    int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
     if (rotation != 0)
         image = image.transformed(QTransform().rotate(rotation));
@@ -284,16 +283,16 @@ Expected<QImage> FrameGrabber::firstFrameNow(const QString& path, QSize maxSize,
 // of an awaited full-expression twice.
 Task<Expected<QImage>> FrameGrabber::firstFrame(QString path, QSize maxSize, CancelToken token)
 {
-    QFuture<Expected<QImage>> future =
-        runOnFramePool<Expected<QImage>>([path, maxSize, token] { return firstFrameNow(path, maxSize, token); });
+    QFuture<Expected<QImage>> future
+        = runOnFramePool<Expected<QImage>>([path, maxSize, token] { return firstFrameNow(path, maxSize, token); });
     Expected<QImage> result = co_await future;
     co_return result;
 }
 
 Task<Expected<MovieInfo>> FrameGrabber::inspect(QString path, CancelToken token)
 {
-    QFuture<Expected<MovieInfo>> future =
-        runOnFramePool<Expected<MovieInfo>>([path, token] { return inspectNow(path, token); });
+    QFuture<Expected<MovieInfo>> future
+        = runOnFramePool<Expected<MovieInfo>>([path, token] { return inspectNow(path, token); });
     Expected<MovieInfo> result = co_await future;
     co_return result;
 }

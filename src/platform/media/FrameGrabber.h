@@ -30,8 +30,8 @@ public:
     // The first video frame, upright (the stream's display rotation applied),
     // scaled down to fit inside maxSize while keeping its aspect ratio; a
     // picture smaller than maxSize keeps its own size.
-    static Expected<QImage> firstFrameNow(const QString& path, QSize maxSize,
-                                          const CancelToken& token = CancelToken::none());
+    static Expected<QImage> firstFrameNow(
+        const QString& path, QSize maxSize, const CancelToken& token = CancelToken::none());
     static Task<Expected<QImage>> firstFrame(QString path, QSize maxSize, CancelToken token = CancelToken::none());
 
     // Opens the container and reads its stream layout.

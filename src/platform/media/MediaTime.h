@@ -19,9 +19,9 @@ struct MediaTime {
 
     static constexpr std::int32_t nanosecondTimescale = 1'000'000'000;
 
-    static constexpr MediaTime invalid() { return {0, 0}; }
-    static constexpr MediaTime zero() { return {0, 1}; }
-    static constexpr MediaTime fromNanoseconds(std::int64_t ns) { return {ns, nanosecondTimescale}; }
+    static constexpr MediaTime invalid() { return { 0, 0 }; }
+    static constexpr MediaTime zero() { return { 0, 1 }; }
+    static constexpr MediaTime fromNanoseconds(std::int64_t ns) { return { ns, nanosecondTimescale }; }
     // The nearest time to seconds at the given timescale; invalid when
     // seconds is not finite or the timescale is not positive.
     static MediaTime fromSeconds(double seconds, std::int32_t timescale)
@@ -32,7 +32,7 @@ struct MediaTime {
         if (v > (long double)std::numeric_limits<std::int64_t>::max()
             || v < (long double)std::numeric_limits<std::int64_t>::min())
             return invalid();
-        return {std::int64_t(v), timescale};
+        return { std::int64_t(v), timescale };
     }
 
     constexpr bool isValid() const { return timescale > 0; }
@@ -56,7 +56,7 @@ struct MediaTime {
         const __int128 rounded = scaled >= 0 ? (scaled + half) / timescale : (scaled - half) / timescale;
         if (rounded > std::numeric_limits<std::int64_t>::max() || rounded < std::numeric_limits<std::int64_t>::min())
             return invalid();
-        return {std::int64_t(rounded), newTimescale};
+        return { std::int64_t(rounded), newTimescale };
     }
 
     // Nanoseconds (rounded); 0 for an invalid time.
@@ -75,7 +75,7 @@ struct MediaTime {
         const std::int64_t l = std::lcm<std::int64_t, std::int64_t>(a, b);
         if (l <= std::numeric_limits<std::int32_t>::max())
             return std::int32_t(l);
-        return std::max({a, b, nanosecondTimescale});
+        return std::max({ a, b, nanosecondTimescale });
     }
 
     friend constexpr MediaTime operator+(MediaTime a, MediaTime b)
@@ -86,14 +86,14 @@ struct MediaTime {
         const MediaTime x = a.convertScale(scale), y = b.convertScale(scale);
         if (!x.isValid() || !y.isValid())
             return invalid();
-        return {x.value + y.value, scale};
+        return { x.value + y.value, scale };
     }
 
     friend constexpr MediaTime operator-(MediaTime a, MediaTime b)
     {
         if (!b.isValid())
             return invalid();
-        return a + MediaTime{-b.value, b.timescale};
+        return a + MediaTime { -b.value, b.timescale };
     }
 
     // Invalid times are equal to each other and to nothing else.

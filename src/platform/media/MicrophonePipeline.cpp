@@ -1,7 +1,7 @@
 #include "platform/media/MicrophonePipeline.h"
 
-#include "platform/async/SerialQueue.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/async/SerialQueue.h"
 #include "platform/media/CaptureSampleBuffer.h"
 
 #include <gst/app/gstappsink.h>

@@ -1,7 +1,7 @@
 #include "platform/media/MovieAssetWriter.h"
 
-#include "platform/media/MovieAssetWriterEncoder.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/MovieAssetWriterEncoder.h"
 
 #include <algorithm>
 #include <condition_variable>

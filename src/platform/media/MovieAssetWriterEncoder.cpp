@@ -1,7 +1,7 @@
 #include "platform/media/MovieAssetWriterEncoder.h"
 
-#include "platform/media/FfmpegLog.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/media/FfmpegLog.h"
 
 #include <QFile>
 

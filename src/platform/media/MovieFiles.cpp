@@ -11,7 +11,7 @@ namespace lunavek::platform {
 
 MovieFileSlot movieFileSlot(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT ? MovieFileSlot::absent : MovieFileSlot::other;
     return S_ISREG(info.st_mode) ? MovieFileSlot::regularFile : MovieFileSlot::other;

@@ -14,8 +14,8 @@ std::shared_ptr<PcmBuffer> PcmBuffer::make(const AudioFormat& format, std::uint3
 {
     if (!format.isValid() || frameCapacity == 0)
         return nullptr;
-    const std::size_t bytes = std::size_t(frameCapacity) * std::size_t(format.bytesPerSample())
-        * std::size_t(format.channelCount());
+    const std::size_t bytes
+        = std::size_t(frameCapacity) * std::size_t(format.bytesPerSample()) * std::size_t(format.channelCount());
     if (bytes > maxByteSize)
         return nullptr;
     return std::shared_ptr<PcmBuffer>(new PcmBuffer(format, frameCapacity));

@@ -48,13 +48,11 @@ public:
 
     // The first sample of a channel, read with stride(); nullptr when the
     // channel does not exist or T does not match the sample format.
-    template <typename T>
-    T* channelData(int channel)
+    template <typename T> T* channelData(int channel)
     {
         return matches<T>() ? reinterpret_cast<T*>(channelBytes(channel)) : nullptr;
     }
-    template <typename T>
-    const T* channelData(int channel) const
+    template <typename T> const T* channelData(int channel) const
     {
         return matches<T>() ? reinterpret_cast<const T*>(channelBytes(channel)) : nullptr;
     }
@@ -64,8 +62,7 @@ public:
 private:
     PcmBuffer(const AudioFormat& format, std::uint32_t capacity);
 
-    template <typename T>
-    bool matches() const
+    template <typename T> bool matches() const
     {
         using U = std::remove_const_t<T>;
         switch (m_format.sampleFormat()) {

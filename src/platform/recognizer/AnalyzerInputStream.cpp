@@ -4,7 +4,7 @@
 
 namespace lunavek::platform {
 
-AnalyzerInputStream::AnalyzerInputStream(int capacity) : m_capacity(std::max(1, capacity)) {}
+AnalyzerInputStream::AnalyzerInputStream(int capacity) : m_capacity(std::max(1, capacity)) { }
 
 void AnalyzerInputStream::yield(AnalyzerInput input)
 {

@@ -1,7 +1,7 @@
 #include "platform/recognizer/PocketSphinxAnalyzer.h"
 
-#include "platform/async/Scheduler.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/async/Scheduler.h"
 #include "platform/async/SerialQueue.h"
 #include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxDecoder.h"

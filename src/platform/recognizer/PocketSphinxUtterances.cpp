@@ -1,7 +1,7 @@
 #include "platform/recognizer/PocketSphinxUtterances.h"
 
-#include "platform/i18n/Localization.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/i18n/Localization.h"
 #include "platform/recognizer/PocketSphinxDecoder.h"
 
 #include <algorithm>

@@ -36,8 +36,8 @@
 //     analyzeSequence completes with it.
 
 #include "platform/async/Coro.h"
-#include "platform/async/TaskResultCompat.h"
 #include "platform/async/Error.h"
+#include "platform/async/TaskResultCompat.h"
 #include "platform/media/AudioFormat.h"
 #include "platform/recognizer/AnalyzerInputStream.h"
 #include "platform/recognizer/SpeechLocale.h"
@@ -63,7 +63,7 @@ enum class TranscriberKind {
 // the analyzer can run.
 enum class AssetStatus {
     unsupported,
-    supported,   // could be installed
+    supported, // could be installed
     downloading, // being installed
     installed,
 };

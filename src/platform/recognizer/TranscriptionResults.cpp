@@ -66,10 +66,11 @@ struct WaitForResult {
                 return false;
             state->waiter = handle;
         }
-        registration->cancelId = registration->token.onCancel(registration->context.get(), [weak = std::weak_ptr(state)] {
-            if (auto s = weak.lock())
-                TranscriptionResults::State::resumeWaiter(s);
-        });
+        registration->cancelId
+            = registration->token.onCancel(registration->context.get(), [weak = std::weak_ptr(state)] {
+                  if (auto s = weak.lock())
+                      TranscriptionResults::State::resumeWaiter(s);
+              });
         return true;
     }
     void await_resume()
@@ -81,7 +82,7 @@ struct WaitForResult {
 
 } // namespace
 
-TranscriptionResults::TranscriptionResults() : m_state(std::make_shared<State>()) {}
+TranscriptionResults::TranscriptionResults() : m_state(std::make_shared<State>()) { }
 
 TranscriptionResults::~TranscriptionResults() = default;
 
@@ -141,7 +142,7 @@ Task<Expected<std::optional<TranscriptionResult>>> TranscriptionResults::next(Ca
         }
         // A named awaiter: GCC 12 mishandles temporaries with destructors
         // inside co_await expressions.
-        WaitForResult wait{state, std::make_shared<WaitForResult::Registration>(token)};
+        WaitForResult wait { state, std::make_shared<WaitForResult::Registration>(token) };
         co_await wait;
     }
 }

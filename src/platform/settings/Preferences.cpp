@@ -68,7 +68,8 @@ std::unique_ptr<QSettings> Preferences::reopen(const QString& path, QSettings::F
     if (format == QSettings::IniFormat)
         settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     else
-        settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
+        settings
+            = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lunavek"));
     settings->setFallbacksEnabled(false);
     return settings;
 }
@@ -254,42 +255,99 @@ QString Preferences::appLanguage() const
     const QVariant v = m_settings->value(QLatin1String(appLanguageKey));
     return v.isValid() ? v.toString() : QStringLiteral("system");
 }
-void Preferences::setAppLanguage(const QString& value) { setValue(QLatin1String(appLanguageKey), value); }
+void Preferences::setAppLanguage(const QString& value)
+{
+    setValue(QLatin1String(appLanguageKey), value);
+}
 
 double Preferences::defaultFontSize() const
 {
     return doubleValue(defaultFontSizeKey, 32, 20, 64);
 }
-void Preferences::setDefaultFontSize(double value) { setValue(QLatin1String(defaultFontSizeKey), value); }
+void Preferences::setDefaultFontSize(double value)
+{
+    setValue(QLatin1String(defaultFontSizeKey), value);
+}
 double Preferences::defaultScrollSpeed() const
 {
     return doubleValue(defaultScrollSpeedKey, 44, 15, 120);
 }
-void Preferences::setDefaultScrollSpeed(double value) { setValue(QLatin1String(defaultScrollSpeedKey), value); }
-bool Preferences::defaultRecordVideo() const { return boolValue(defaultRecordVideoKey, false); }
-void Preferences::setDefaultRecordVideo(bool value) { setValue(QLatin1String(defaultRecordVideoKey), value); }
-bool Preferences::defaultVoiceFollowing() const { return boolValue(defaultVoiceFollowingKey, true); }
-void Preferences::setDefaultVoiceFollowing(bool value) { setValue(QLatin1String(defaultVoiceFollowingKey), value); }
-bool Preferences::countdownEnabled() const { return boolValue(countdownEnabledKey, true); }
-void Preferences::setCountdownEnabled(bool value) { setValue(QLatin1String(countdownEnabledKey), value); }
-bool Preferences::keepScreenAwake() const { return boolValue(keepScreenAwakeKey, true); }
-void Preferences::setKeepScreenAwake(bool value) { setValue(QLatin1String(keepScreenAwakeKey), value); }
-bool Preferences::prompterMirrored() const { return boolValue(prompterMirroredKey, false); }
-void Preferences::setPrompterMirrored(bool value) { setValue(QLatin1String(prompterMirroredKey), value); }
+void Preferences::setDefaultScrollSpeed(double value)
+{
+    setValue(QLatin1String(defaultScrollSpeedKey), value);
+}
+bool Preferences::defaultRecordVideo() const
+{
+    return boolValue(defaultRecordVideoKey, false);
+}
+void Preferences::setDefaultRecordVideo(bool value)
+{
+    setValue(QLatin1String(defaultRecordVideoKey), value);
+}
+bool Preferences::defaultVoiceFollowing() const
+{
+    return boolValue(defaultVoiceFollowingKey, true);
+}
+void Preferences::setDefaultVoiceFollowing(bool value)
+{
+    setValue(QLatin1String(defaultVoiceFollowingKey), value);
+}
+bool Preferences::countdownEnabled() const
+{
+    return boolValue(countdownEnabledKey, true);
+}
+void Preferences::setCountdownEnabled(bool value)
+{
+    setValue(QLatin1String(countdownEnabledKey), value);
+}
+bool Preferences::keepScreenAwake() const
+{
+    return boolValue(keepScreenAwakeKey, true);
+}
+void Preferences::setKeepScreenAwake(bool value)
+{
+    setValue(QLatin1String(keepScreenAwakeKey), value);
+}
+bool Preferences::prompterMirrored() const
+{
+    return boolValue(prompterMirroredKey, false);
+}
+void Preferences::setPrompterMirrored(bool value)
+{
+    setValue(QLatin1String(prompterMirroredKey), value);
+}
 double Preferences::prompterFocusRatio() const
 {
     return doubleValue(prompterFocusRatioKey, 0.02, 0, 0.46);
 }
-void Preferences::setPrompterFocusRatio(double value) { setValue(QLatin1String(prompterFocusRatioKey), value); }
+void Preferences::setPrompterFocusRatio(double value)
+{
+    setValue(QLatin1String(prompterFocusRatioKey), value);
+}
 double Preferences::recordingFocusRatio() const
 {
     return doubleValue(recordingFocusRatioKey, 0, 0, 0.46);
 }
-void Preferences::setRecordingFocusRatio(double value) { setValue(QLatin1String(recordingFocusRatioKey), value); }
-bool Preferences::prompterGuideEnabled() const { return boolValue(prompterGuideEnabledKey, true); }
-void Preferences::setPrompterGuideEnabled(bool value) { setValue(QLatin1String(prompterGuideEnabledKey), value); }
-bool Preferences::scriptSortByTitle() const { return boolValue(scriptSortByTitleKey, false); }
-void Preferences::setScriptSortByTitle(bool value) { setValue(QLatin1String(scriptSortByTitleKey), value); }
+void Preferences::setRecordingFocusRatio(double value)
+{
+    setValue(QLatin1String(recordingFocusRatioKey), value);
+}
+bool Preferences::prompterGuideEnabled() const
+{
+    return boolValue(prompterGuideEnabledKey, true);
+}
+void Preferences::setPrompterGuideEnabled(bool value)
+{
+    setValue(QLatin1String(prompterGuideEnabledKey), value);
+}
+bool Preferences::scriptSortByTitle() const
+{
+    return boolValue(scriptSortByTitleKey, false);
+}
+void Preferences::setScriptSortByTitle(bool value)
+{
+    setValue(QLatin1String(scriptSortByTitleKey), value);
+}
 
 static QString sceneKey(const QString& windowId, const QString& key)
 {

@@ -1,7 +1,7 @@
 #include "platform/store/FetchDescriptor.h"
 
-#include "platform/store/PersistentObject.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/store/PersistentObject.h"
 #include "platform/store/SqliteConnection.h"
 
 #include <QDateTime>
@@ -12,21 +12,21 @@ namespace lunavek::platform {
 Predicate Predicate::isNull(const QString& attribute)
 {
     Predicate p;
-    p.m_conditions.push_back({attribute, Operator::isNull, {}});
+    p.m_conditions.push_back({ attribute, Operator::isNull, {} });
     return p;
 }
 
 Predicate Predicate::isNotNull(const QString& attribute)
 {
     Predicate p;
-    p.m_conditions.push_back({attribute, Operator::isNotNull, {}});
+    p.m_conditions.push_back({ attribute, Operator::isNotNull, {} });
     return p;
 }
 
 Predicate Predicate::equals(const QString& attribute, const QVariant& value)
 {
     Predicate p;
-    p.m_conditions.push_back({attribute, Operator::equals, value});
+    p.m_conditions.push_back({ attribute, Operator::equals, value });
     return p;
 }
 
@@ -72,7 +72,7 @@ Expected<ResolvedFetch> ResolvedFetch::resolve(const EntityDescription& entity, 
         const int index = entity.attributeIndex(c.attribute);
         if (index < 0)
             return fail(ErrorKind::invalidArgument,
-                        QStringLiteral("%1 has no attribute named %2").arg(entity.name, c.attribute));
+                QStringLiteral("%1 has no attribute named %2").arg(entity.name, c.attribute));
         const AttributeType type = entity.attributes[size_t(index)].type;
         const QByteArray column = quotedIdentifier(c.attribute);
         switch (c.op) {
@@ -85,20 +85,20 @@ Expected<ResolvedFetch> ResolvedFetch::resolve(const EntityDescription& entity, 
         case Predicate::Operator::equals:
             if (!holdsType(type, c.value))
                 return fail(ErrorKind::invalidArgument,
-                            QStringLiteral("the value compared with %1.%2 is not of its type").arg(entity.name, c.attribute));
+                    QStringLiteral("the value compared with %1.%2 is not of its type").arg(entity.name, c.attribute));
             r.m_parameters.emplace_back(type, normalizedAttributeValue(type, c.value));
             clauses << column + " = ?" + QByteArray::number(r.m_parameters.size());
             break;
         }
-        r.m_terms.push_back({index, c.op, normalizedAttributeValue(type, c.value)});
+        r.m_terms.push_back({ index, c.op, normalizedAttributeValue(type, c.value) });
     }
     r.m_where = clauses.join(" AND ");
     for (const auto& s : descriptor.sortBy) {
         const int index = entity.attributeIndex(s.attribute);
         if (index < 0)
             return fail(ErrorKind::invalidArgument,
-                        QStringLiteral("%1 has no attribute named %2").arg(entity.name, s.attribute));
-        r.m_keys.push_back({index, s.ascending});
+                QStringLiteral("%1 has no attribute named %2").arg(entity.name, s.attribute));
+        r.m_keys.push_back({ index, s.ascending });
     }
     return r;
 }
@@ -128,8 +128,8 @@ bool ResolvedFetch::matches(const PersistentObject& object) const
 bool ResolvedFetch::lessThan(const PersistentObject& a, const PersistentObject& b) const
 {
     for (const auto& k : m_keys) {
-        const int c = compareAttributeValues(m_entity->attributes[size_t(k.attribute)].type, a.value(k.attribute),
-                                             b.value(k.attribute));
+        const int c = compareAttributeValues(
+            m_entity->attributes[size_t(k.attribute)].type, a.value(k.attribute), b.value(k.attribute));
         if (c != 0)
             return k.ascending ? c < 0 : c > 0;
     }

@@ -47,8 +47,8 @@ struct SortDescriptor {
     QString attribute;
     bool ascending = true;
 
-    static SortDescriptor forward(const QString& attribute) { return {attribute, true}; }
-    static SortDescriptor reverse(const QString& attribute) { return {attribute, false}; }
+    static SortDescriptor forward(const QString& attribute) { return { attribute, true }; }
+    static SortDescriptor reverse(const QString& attribute) { return { attribute, false }; }
 };
 
 // What to fetch: the records matching the predicate, in the order of the sort

@@ -1,21 +1,21 @@
 #include "platform/store/LiveQuery.h"
 
-#include "platform/store/ModelContext.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/store/ModelContext.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace lunavek::platform {
 
-LiveQuery::LiveQuery(ModelContext& context, const EntityDescription& entity, FetchDescriptor descriptor,
-                     QObject* parent)
+LiveQuery::LiveQuery(
+    ModelContext& context, const EntityDescription& entity, FetchDescriptor descriptor, QObject* parent)
     : QObject(parent), m_context(&context), m_descriptor(std::move(descriptor))
 {
     context.m_queries.push_back(this);
     m_entity = context.entityIndex(entity);
     if (m_entity < 0) {
-        m_error = Error{ErrorKind::invalidArgument, QStringLiteral("%1 is not part of this store").arg(entity.name)};
+        m_error = Error { ErrorKind::invalidArgument, QStringLiteral("%1 is not part of this store").arg(entity.name) };
         return;
     }
     auto resolved = ResolvedFetch::resolve(entity, m_descriptor);
@@ -81,9 +81,9 @@ void LiveQuery::deliver()
 bool LiveQuery::qualifies(const PersistentObject& object) const
 {
     const auto state = object.persistenceState();
-    return object.context() == m_context.data() &&
-           (state == PersistentObject::State::inserted || state == PersistentObject::State::persisted) &&
-           m_fetch->matches(object);
+    return object.context() == m_context.data()
+        && (state == PersistentObject::State::inserted || state == PersistentObject::State::persisted)
+        && m_fetch->matches(object);
 }
 
 void LiveQuery::refresh()

@@ -31,8 +31,8 @@ class ModelContext;
 class LiveQuery : public QObject {
     Q_OBJECT
 public:
-    LiveQuery(ModelContext& context, const EntityDescription& entity, FetchDescriptor descriptor,
-              QObject* parent = nullptr);
+    LiveQuery(
+        ModelContext& context, const EntityDescription& entity, FetchDescriptor descriptor, QObject* parent = nullptr);
     ~LiveQuery() override;
 
     const std::vector<std::shared_ptr<PersistentObject>>& objects();
@@ -73,8 +73,7 @@ private:
 
 // A live query of one record type T (a PersistentObject subclass with a
 // static entityDescription()).
-template <class T>
-class Query : public LiveQuery {
+template <class T> class Query : public LiveQuery {
 public:
     explicit Query(ModelContext& context, FetchDescriptor descriptor = {}, QObject* parent = nullptr)
         : LiveQuery(context, T::entityDescription(), std::move(descriptor), parent)

@@ -1,16 +1,16 @@
 #include "platform/store/ModelContainer.h"
 
-#include "platform/async/Scheduler.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/async/Scheduler.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/SqliteConnection.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -76,14 +76,16 @@ Expected<void> checkTable(SqliteConnection& connection, const EntityDescription&
     const QByteArray table = entity.name.toUtf8();
     sqlite3_bind_text(use.get(), 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
     auto mismatch = [&](const QString& what) {
-        return fail(ErrorKind::database, QStringLiteral("table %1 does not match the store's schema: %2").arg(entity.name, what));
+        return fail(ErrorKind::database,
+            QStringLiteral("table %1 does not match the store's schema: %2").arg(entity.name, what));
     };
     size_t index = 0;
     int rc;
     while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
         if (index >= entity.attributes.size())
-            return mismatch(QStringLiteral("unexpected column %1")
-                                .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))));
+            return mismatch(
+                QStringLiteral("unexpected column %1")
+                    .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)))));
         const auto& a = entity.attributes[index];
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)));
         const QByteArray type = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 1));
@@ -114,12 +116,12 @@ Expected<void> checkTable(SqliteConnection& connection, const EntityDescription&
 
 QString ModelContainer::defaultStorePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
-           QCoreApplication::applicationName() + QStringLiteral(".sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+        + QCoreApplication::applicationName() + QStringLiteral(".sqlite");
 }
 
-Expected<std::unique_ptr<ModelContainer>> ModelContainer::open(const Schema& schema, const QString& path,
-                                                               Scheduler* scheduler)
+Expected<std::unique_ptr<ModelContainer>> ModelContainer::open(
+    const Schema& schema, const QString& path, Scheduler* scheduler)
 {
     for (const auto* entity : schema.entities()) {
         if (entity->attributes.size() > 64)
@@ -144,8 +146,8 @@ Expected<std::unique_ptr<ModelContainer>> ModelContainer::open(const Schema& sch
     if (auto sync = db.execute("PRAGMA synchronous=FULL"); !sync)
         return std::unexpected(sync.error());
 
-    return std::unique_ptr<ModelContainer>(new ModelContainer(schema, path, std::move(*connection),
-                                                              scheduler ? *scheduler : QtScheduler::shared()));
+    return std::unique_ptr<ModelContainer>(
+        new ModelContainer(schema, path, std::move(*connection), scheduler ? *scheduler : QtScheduler::shared()));
 }
 
 Expected<void> ModelContainer::prepareTables(SqliteConnection& db, const Schema& schema)
@@ -171,10 +173,10 @@ Expected<void> ModelContainer::prepareTables(SqliteConnection& db, const Schema&
         // to write into.
         if (applicationID != 0 && applicationID != ours)
             return fail(ErrorKind::database,
-                        QStringLiteral("the file belongs to another program (application id %1)").arg(applicationID));
+                QStringLiteral("the file belongs to another program (application id %1)").arg(applicationID));
         if (applicationID == 0 && empty && userVersion != 0)
             return fail(ErrorKind::database,
-                        QStringLiteral("the file belongs to another program (user version %1)").arg(userVersion));
+                QStringLiteral("the file belongs to another program (user version %1)").arg(userVersion));
     }
     const QByteArray markAsOurs = "PRAGMA application_id = " + QByteArray::number(ours);
     if (empty) {
@@ -211,8 +213,8 @@ Expected<void> ModelContainer::prepareTables(SqliteConnection& db, const Schema&
     return {};
 }
 
-ModelContainer::ModelContainer(const Schema& schema, QString path, std::unique_ptr<SqliteConnection> connection,
-                               Scheduler& scheduler)
+ModelContainer::ModelContainer(
+    const Schema& schema, QString path, std::unique_ptr<SqliteConnection> connection, Scheduler& scheduler)
     : m_schema(schema), m_path(std::move(path)), m_connection(std::move(connection)), m_scheduler(&scheduler)
 {
     m_mainContext = std::make_unique<ModelContext>(*this);

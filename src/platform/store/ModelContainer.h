@@ -38,8 +38,8 @@ public:
     // (made before the schema had one) opens and gets the id. The main
     // context's automatic saving runs on scheduler (the Qt event loop when
     // none is given).
-    static Expected<std::unique_ptr<ModelContainer>> open(const Schema& schema, const QString& path,
-                                                          Scheduler* scheduler = nullptr);
+    static Expected<std::unique_ptr<ModelContainer>> open(
+        const Schema& schema, const QString& path, Scheduler* scheduler = nullptr);
     // <AppDataLocation>/<application name>.sqlite
     static QString defaultStorePath();
 
@@ -65,8 +65,8 @@ public:
 
 private:
     friend class ModelContext;
-    ModelContainer(const Schema& schema, QString path, std::unique_ptr<SqliteConnection> connection,
-                   Scheduler& scheduler);
+    ModelContainer(
+        const Schema& schema, QString path, std::unique_ptr<SqliteConnection> connection, Scheduler& scheduler);
 
     static Expected<void> prepareTables(SqliteConnection& connection, const Schema& schema);
     SqliteConnection& connection() { return *m_connection; }

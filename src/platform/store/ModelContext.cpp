@@ -1,7 +1,7 @@
 #include "platform/store/ModelContext.h"
 
-#include "platform/store/LiveQuery.h"
 #include "platform/async/ErrorKind.h"
+#include "platform/store/LiveQuery.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/SqliteConnection.h"
 
@@ -23,7 +23,7 @@ constexpr qint64 kInsertOrderBase = qint64(1) << 62;
 
 Error storeClosed()
 {
-    return Error{ErrorKind::unavailable, QStringLiteral("the store is closed")};
+    return Error { ErrorKind::unavailable, QStringLiteral("the store is closed") };
 }
 
 QByteArray columnList(const EntityDescription& entity)
@@ -91,8 +91,8 @@ bool ModelContext::insert(const std::shared_ptr<PersistentObject>& object)
     if (!object)
         return false;
     if (object->m_context == this)
-        return object->m_state == PersistentObject::State::inserted ||
-               object->m_state == PersistentObject::State::persisted;
+        return object->m_state == PersistentObject::State::inserted
+            || object->m_state == PersistentObject::State::persisted;
     if (object->m_state != PersistentObject::State::transient)
         return false;
     const int entity = entityIndex(object->entity());
@@ -242,12 +242,12 @@ std::shared_ptr<PersistentObject> ModelContext::materialize(int entity, qint64 r
     object->m_state = PersistentObject::State::persisted;
     object->m_rowId = rowId;
     object->m_storeOrder = rowId;
-    rows[rowId] = {object.get(), object};
+    rows[rowId] = { object.get(), object };
     return object;
 }
 
-Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetch(const EntityDescription& entity,
-                                                                             const FetchDescriptor& descriptor)
+Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetch(
+    const EntityDescription& entity, const FetchDescriptor& descriptor)
 {
     if (!m_container)
         return std::unexpected(storeClosed());
@@ -260,8 +260,8 @@ Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetch(con
     return fetchResolved(index, *resolved);
 }
 
-Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetchResolved(int entity,
-                                                                                     const ResolvedFetch& fetch)
+Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetchResolved(
+    int entity, const ResolvedFetch& fetch)
 {
     if (!m_container)
         return std::unexpected(storeClosed());
@@ -303,8 +303,8 @@ Expected<std::vector<std::shared_ptr<PersistentObject>>> ModelContext::fetchReso
         if (fetch.matches(*object))
             results.push_back(object);
     }
-    std::sort(results.begin(), results.end(),
-              [&fetch](const auto& a, const auto& b) { return fetch.lessThan(*a, *b); });
+    std::sort(
+        results.begin(), results.end(), [&fetch](const auto& a, const auto& b) { return fetch.lessThan(*a, *b); });
     if (fetch.fetchLimit() && results.size() > size_t(*fetch.fetchLimit()))
         results.resize(size_t(*fetch.fetchLimit()));
     return results;
@@ -322,8 +322,8 @@ Expected<void> ModelContext::writeChanges(
         QByteArrayList placeholders;
         for (size_t i = 0; i < entity.attributes.size(); ++i)
             placeholders << "?" + QByteArray::number(i + 1);
-        auto statement = db.statement("INSERT INTO " + quotedIdentifier(entity.name) + " (" + columnList(entity) +
-                                      ") VALUES (" + placeholders.join(", ") + ")");
+        auto statement = db.statement("INSERT INTO " + quotedIdentifier(entity.name) + " (" + columnList(entity)
+            + ") VALUES (" + placeholders.join(", ") + ")");
         if (!statement)
             return std::unexpected(statement.error());
         for (const auto& object : m_entities[e].inserted) {
@@ -342,12 +342,12 @@ Expected<void> ModelContext::writeChanges(
         for (size_t i = 0; i < entity.attributes.size(); ++i) {
             if (object->m_changed & (quint64(1) << i)) {
                 written.push_back(int(i));
-                assignments << quotedIdentifier(entity.attributes[i].name) + " = ?" +
-                                   QByteArray::number(qsizetype(written.size()));
+                assignments << quotedIdentifier(entity.attributes[i].name) + " = ?"
+                        + QByteArray::number(qsizetype(written.size()));
             }
         }
-        auto statement = db.statement("UPDATE " + quotedIdentifier(entity.name) + " SET " + assignments.join(", ") +
-                                      " WHERE rowid = ?" + QByteArray::number(qsizetype(written.size()) + 1));
+        auto statement = db.statement("UPDATE " + quotedIdentifier(entity.name) + " SET " + assignments.join(", ")
+            + " WHERE rowid = ?" + QByteArray::number(qsizetype(written.size()) + 1));
         if (!statement)
             return std::unexpected(statement.error());
         StatementUse use(*statement);
@@ -410,7 +410,7 @@ Expected<void> ModelContext::save()
     // The transaction is in the file: bring the records up to date.
     SavedChanges saved;
     auto describe = [](int entity, const PersistentObject& object, quint64 attributes) {
-        return SavedChanges::Row{entity, object.m_rowId, attributes, object.m_values};
+        return SavedChanges::Row { entity, object.m_rowId, attributes, object.m_values };
     };
     size_t next = 0;
     for (size_t e = 0; e < m_entities.size(); ++e) {
@@ -420,7 +420,7 @@ Expected<void> ModelContext::save()
             object->m_state = PersistentObject::State::persisted;
             object->m_storeOrder = object->m_rowId;
             object->m_changed = 0;
-            state.rows[object->m_rowId] = {object.get(), object};
+            state.rows[object->m_rowId] = { object.get(), object };
             saved.inserted.push_back(describe(int(e), *object, ~quint64(0)));
         }
         state.inserted.clear();

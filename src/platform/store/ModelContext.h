@@ -87,10 +87,9 @@ public:
 
     // The records of entity matching the descriptor, as this context sees
     // them: unsaved inserts and changes count, pending deletions do not.
-    Expected<std::vector<std::shared_ptr<PersistentObject>>> fetch(const EntityDescription& entity,
-                                                                   const FetchDescriptor& descriptor = {});
-    template <class T>
-    Expected<std::vector<std::shared_ptr<T>>> fetch(const FetchDescriptor& descriptor = {});
+    Expected<std::vector<std::shared_ptr<PersistentObject>>> fetch(
+        const EntityDescription& entity, const FetchDescriptor& descriptor = {});
+    template <class T> Expected<std::vector<std::shared_ptr<T>>> fetch(const FetchDescriptor& descriptor = {});
 
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
@@ -142,8 +141,7 @@ private:
     TimerHandle m_autosaveTimer;
 };
 
-template <class T>
-Expected<std::vector<std::shared_ptr<T>>> ModelContext::fetch(const FetchDescriptor& descriptor)
+template <class T> Expected<std::vector<std::shared_ptr<T>>> ModelContext::fetch(const FetchDescriptor& descriptor)
 {
     auto objects = fetch(T::entityDescription(), descriptor);
     if (!objects)

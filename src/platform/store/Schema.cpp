@@ -102,7 +102,7 @@ int compareAttributeValues(AttributeType type, const QVariant& a, const QVariant
     }
     case AttributeType::date:
         return order(static_cast<const QDateTime*>(a.constData())->toMSecsSinceEpoch(),
-                     static_cast<const QDateTime*>(b.constData())->toMSecsSinceEpoch());
+            static_cast<const QDateTime*>(b.constData())->toMSecsSinceEpoch());
     case AttributeType::real:
         return order(a.toDouble(), b.toDouble());
     case AttributeType::boolean:

@@ -37,7 +37,7 @@ public:
     bool inTransaction() const;
 
 private:
-    explicit SqliteConnection(sqlite3* db) : m_db(db) {}
+    explicit SqliteConnection(sqlite3* db) : m_db(db) { }
     sqlite3* m_db;
     QHash<QByteArray, sqlite3_stmt*> m_statements;
 };
@@ -52,7 +52,7 @@ ErrorKind errorKindOfResult(int code, int systemError);
 // Resets a kept statement and clears its bindings when the use ends.
 class StatementUse {
 public:
-    explicit StatementUse(sqlite3_stmt* statement) : m_statement(statement) {}
+    explicit StatementUse(sqlite3_stmt* statement) : m_statement(statement) { }
     ~StatementUse();
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;

@@ -33,7 +33,7 @@ std::expected<void, CaptureError> prepare(CameraRecorder& recorder)
 
 QStringList moviesOnDisk()
 {
-    return QDir(RecordingItem::recordingsDirectory()).entryList({QStringLiteral("*.mov")}, QDir::Files);
+    return QDir(RecordingItem::recordingsDirectory()).entryList({ QStringLiteral("*.mov") }, QDir::Files);
 }
 
 struct RecorderFixture {
@@ -83,18 +83,19 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
     };
     using T = CaptureMediaType;
     const Case cases[] = {
-        {"camera refused", [](FakeCaptureSystem& s) { s.permissions().camera = DeviceAuthorization::denied; },
-         CaptureError::cameraPermission, {T::video}},
-        {"microphone refused",
-         [](FakeCaptureSystem& s) { s.permissions().microphone = DeviceAuthorization::denied; },
-         CaptureError::microphonePermission, {T::video, T::audio}},
-        {"no camera", [](FakeCaptureSystem& s) { s.deviceList().setDevices({FakeCaptureSystem::microphone()}); },
-         CaptureError::deviceUnavailable, {T::video, T::audio}},
-        {"no microphone", [](FakeCaptureSystem& s) { s.deviceList().setDevices({FakeCaptureSystem::camera()}); },
-         CaptureError::deviceUnavailable, {T::video, T::audio}},
-        {"session cannot be configured",
-         [](FakeCaptureSystem& s) { s.session()->configureError = Error{ErrorKind::unavailable, "busy"}; },
-         CaptureError::sessionConfiguration, {T::video, T::audio}},
+        { "camera refused", [](FakeCaptureSystem& s) { s.permissions().camera = DeviceAuthorization::denied; },
+            CaptureError::cameraPermission, { T::video } },
+        { "microphone refused", [](FakeCaptureSystem& s) { s.permissions().microphone = DeviceAuthorization::denied; },
+            CaptureError::microphonePermission, { T::video, T::audio } },
+        { "no camera", [](FakeCaptureSystem& s) { s.deviceList().setDevices({ FakeCaptureSystem::microphone() }); },
+            CaptureError::deviceUnavailable, { T::video, T::audio } },
+        { "no microphone", [](FakeCaptureSystem& s) { s.deviceList().setDevices({ FakeCaptureSystem::camera() }); },
+            CaptureError::deviceUnavailable, { T::video, T::audio } },
+        { "session cannot be configured",
+            [](FakeCaptureSystem& s) {
+                s.session()->configureError = Error { ErrorKind::unavailable, "busy" };
+            },
+            CaptureError::sessionConfiguration, { T::video, T::audio } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,12 +120,12 @@ TEST(CameraRecorder, PrepareFailuresNameTheirCauseAndALaterPrepareStartsOver)
         // Put right, the next prepare asks again from the start.
         system->permissions().camera = DeviceAuthorization::authorized;
         system->permissions().microphone = DeviceAuthorization::authorized;
-        system->deviceList().setDevices({FakeCaptureSystem::camera(), FakeCaptureSystem::microphone()});
+        system->deviceList().setDevices({ FakeCaptureSystem::camera(), FakeCaptureSystem::microphone() });
         system->session()->configureError.reset();
         EXPECT_TRUE(prepare(recorder));
         EXPECT_TRUE(recorder.isReady());
         EXPECT_EQ(recorder.describe(CaptureError::sessionConfiguration),
-                  errorDescription(CaptureError::sessionConfiguration));
+            errorDescription(CaptureError::sessionConfiguration));
         EXPECT_EQ(system->permissions().requests().size(), c.asked.size() + 2);
     }
 }
@@ -133,12 +134,12 @@ TEST(CameraRecorder, PrepareChoosesTheDefaultCameraConfiguresOffTheMainThreadAnd
 {
     RecorderFixture f;
     const auto plain = CaptureDevice::fromDescription(CaptureMediaType::video, QStringLiteral("usb"),
-                                                      QStringLiteral("USB"), QStringLiteral("videotestsrc"),
-                                                      /*isDefault*/ false);
+        QStringLiteral("USB"), QStringLiteral("videotestsrc"),
+        /*isDefault*/ false);
     const auto builtIn = CaptureDevice::fromDescription(CaptureMediaType::video, QStringLiteral("built-in"),
-                                                        QStringLiteral("Built-in"), QStringLiteral("videotestsrc"),
-                                                        /*isDefault*/ true);
-    f.system->deviceList().setDevices({plain, builtIn, FakeCaptureSystem::microphone()});
+        QStringLiteral("Built-in"), QStringLiteral("videotestsrc"),
+        /*isDefault*/ true);
+    f.system->deviceList().setDevices({ plain, builtIn, FakeCaptureSystem::microphone() });
     QSignalSpy ready(f.recorder.get(), &CameraRecorder::isReadyChanged);
 
     ASSERT_TRUE(prepare(*f.recorder));
@@ -238,9 +239,8 @@ TEST(CameraRecorder, APausedTakeIsKeptWithoutThePauseAndPublishedMovieFirst)
     f.frames(15.0, 16.0);
 
     std::vector<QString> order;
-    QObject::connect(f.recorder.get(), &CameraRecorder::savedMovieChanged, [&] {
-        order.push_back(QStringLiteral("savedMovie"));
-    });
+    QObject::connect(
+        f.recorder.get(), &CameraRecorder::savedMovieChanged, [&] { order.push_back(QStringLiteral("savedMovie")); });
     QObject::connect(f.recorder.get(), &CameraRecorder::finalizedRecordingChanged, [&] {
         order.push_back(QStringLiteral("finalizedRecording"));
         // Whoever watches the take can already read the movie.
@@ -257,7 +257,7 @@ TEST(CameraRecorder, APausedTakeIsKeptWithoutThePauseAndPublishedMovieFirst)
     EXPECT_NEAR(take.duration, 2.0 + kFrame, 1e-3);
     EXPECT_EQ(take.duration, f.recorder->duration());
     EXPECT_EQ(f.recorder->savedMovie(), take.url);
-    EXPECT_EQ(order, (std::vector<QString>{"savedMovie", "finalizedRecording"}));
+    EXPECT_EQ(order, (std::vector<QString> { "savedMovie", "finalizedRecording" }));
     const QFileInfo file(take.url.toLocalFile());
     EXPECT_TRUE(file.exists());
     EXPECT_EQ(file.size(), take.fileSize);
@@ -284,11 +284,11 @@ TEST(CameraRecorder, StoppingBeforeTheFirstFrameEndsTheTake)
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {"stopRecording", [](CameraRecorder& r) { r.stopRecording(); },
-         appLocalizedString(QStringLiteral("录制结束，但未生成可用视频文件。"))},
-        {"stopSession keeping", [](CameraRecorder& r) { r.stopSession(false); },
-         appLocalizedString(QStringLiteral("录制结束，但未生成可用视频文件。"))},
-        {"stopSession discarding", [](CameraRecorder& r) { r.stopSession(true); }, std::nullopt},
+        { "stopRecording", [](CameraRecorder& r) { r.stopRecording(); },
+            appLocalizedString(QStringLiteral("录制结束，但未生成可用视频文件。")) },
+        { "stopSession keeping", [](CameraRecorder& r) { r.stopSession(false); },
+            appLocalizedString(QStringLiteral("录制结束，但未生成可用视频文件。")) },
+        { "stopSession discarding", [](CameraRecorder& r) { r.stopSession(true); }, std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +335,8 @@ TEST(CameraRecorder, DiscardingARunningTakeLeavesNoMovieAndNoMessage)
     f.recording(1.0);
     f.frames(1.0 + kFrame, 2.0);
     f.recorder->stopSession(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.recorder->isRecording() && !f.recorder->isPreviewRunning(); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !f.recorder->isRecording() && !f.recorder->isPreviewRunning(); }, kWaitMs));
     EXPECT_FALSE(f.recorder->finalizedRecording());
     EXPECT_FALSE(f.recorder->savedMovie());
     EXPECT_FALSE(f.recorder->failureMessage());
@@ -382,7 +383,8 @@ TEST(CameraRecorder, OnlyTheFollowerSwitchesTheCameraAudioFeedAndTheSessionEndCu
     f.recording(1.0);
     const auto relay = f.recorder->audioRelay();
     auto stream = std::make_shared<AnalyzerInputStream>();
-    auto sink = std::make_shared<AnalyzerAudioSink>(AudioFormat::standard(16000, 1), stream, [](LongFormSpeechError) {});
+    auto sink
+        = std::make_shared<AnalyzerAudioSink>(AudioFormat::standard(16000, 1), stream, [](LongFormSpeechError) {});
     // What the recording speech follower does when it listens.
     relay->attach(sink);
     relay->setEnabled(true);

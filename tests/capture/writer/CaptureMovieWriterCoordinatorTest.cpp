@@ -455,7 +455,7 @@ TEST_F(CoordinatorTest, ATakeNeverReplacesWhatIsNotARegularFile)
         EXPECT_EQ(reports->starts(), 0);
         // The frames after the first are still queued for this coordinator.
         settle();
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << "it is still there";
         EXPECT_EQ(info.st_mode & S_IFMT, c.type);
     }

@@ -1,6 +1,6 @@
+#include "platform/desktop/SystemDevicePermissions.h"
 #include "platform/async/SerialQueue.h"
 #include "platform/desktop/CaptureSystem.h"
-#include "platform/desktop/SystemDevicePermissions.h"
 
 #include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"
@@ -151,7 +151,8 @@ TEST(SystemDevicePermissions, ACameraThatExistsButCannotBeOpenedIsRefused)
     const Case cases[] = {
         { "openable", { CaptureSystem::syntheticCamera(), CaptureSystem::syntheticMicrophone() }, std::nullopt, true,
             false },
-        { "unopenable", { test::unopenableCamera(), CaptureSystem::syntheticMicrophone() }, std::nullopt, false, false },
+        { "unopenable", { test::unopenableCamera(), CaptureSystem::syntheticMicrophone() }, std::nullopt, false,
+            false },
         { "no camera at all", { CaptureSystem::syntheticMicrophone() }, std::nullopt, true, false },
         { "openable, usable node", { CaptureSystem::syntheticCamera() }, true, true, false },
         { "openable, but the nodes refuse this user", { CaptureSystem::syntheticCamera() }, false, false, true },

@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QSet>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -34,21 +34,22 @@ TEST(ResolveAppLanguage, ExplicitSystemAndUnknownSelections)
         const char* expected;
     };
     const Case cases[] = {
-        {"en", {"zh-Hans-CN"}, "en"},
-        {"zh-Hans", {"en-US"}, "zh-Hans"},
-        {"system", {"zh-Hans-CN", "en-US"}, "zh-Hans"},
-        {"system", {"zh-Hant-TW"}, "zh-Hans"},
-        {"system", {"zh_CN"}, "zh-Hans"},
-        {"system", {"en-GB", "zh-Hans"}, "en"},
-        {"system", {"fr-FR", "zh-Hans"}, "zh-Hans"},
-        {"system", {"fr-FR", "de"}, "en"},
-        {"system", {}, "en"},
-        {"klingon", {"zh-CN"}, "zh-Hans"},
-        {"", {"fr"}, "en"},
-        {"EN", {"zh"}, "zh-Hans"},
+        { "en", { "zh-Hans-CN" }, "en" },
+        { "zh-Hans", { "en-US" }, "zh-Hans" },
+        { "system", { "zh-Hans-CN", "en-US" }, "zh-Hans" },
+        { "system", { "zh-Hant-TW" }, "zh-Hans" },
+        { "system", { "zh_CN" }, "zh-Hans" },
+        { "system", { "en-GB", "zh-Hans" }, "en" },
+        { "system", { "fr-FR", "zh-Hans" }, "zh-Hans" },
+        { "system", { "fr-FR", "de" }, "en" },
+        { "system", {}, "en" },
+        { "klingon", { "zh-CN" }, "zh-Hans" },
+        { "", { "fr" }, "en" },
+        { "EN", { "zh" }, "zh-Hans" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(resolveAppLanguage(c.selection, c.preferred), c.expected) << c.selection << " " << c.preferred.join(",").toStdString();
+        EXPECT_EQ(resolveAppLanguage(c.selection, c.preferred), c.expected)
+            << c.selection << " " << c.preferred.join(",").toStdString();
 }
 
 TEST(AppLocalizedString, ExplicitLocalesUseTheirOwnTable)
@@ -89,10 +90,10 @@ TEST(AppLocalizedString, MissingKeysAndTablesShowTheKey)
 
 TEST(AppLocalizedString, PlaceholdersAreFilledInOrder)
 {
-    EXPECT_EQ(fillPlaceholders("%lld of %lld: %@ (100%%)", {"3", "7", "done"}), "3 of 7: done (100%)");
-    EXPECT_EQ(fillPlaceholders("%d%@", {"1"}), "1");
+    EXPECT_EQ(fillPlaceholders("%lld of %lld: %@ (100%%)", { "3", "7", "done" }), "3 of 7: done (100%)");
+    EXPECT_EQ(fillPlaceholders("%d%@", { "1" }), "1");
     EXPECT_EQ(fillPlaceholders("50% off", {}), "50% off");
-    EXPECT_EQ(appLocalizedString("无此键 %lld 项", {"4"}, en), "无此键 4 项");
+    EXPECT_EQ(appLocalizedString("无此键 %lld 项", { "4" }, en), "无此键 4 项");
 }
 
 TEST(AppLocalizedPlural, EnglishCountsOneApartAndChineseKeepsTheKey)
@@ -105,18 +106,18 @@ TEST(AppLocalizedPlural, EnglishCountsOneApartAndChineseKeepsTheKey)
         const char* expected;
     };
     const Case cases[] = {
-        {"%lld 字", 1, {}, en, "1 character"},
-        {"%lld 字", 0, {}, en, "0 characters"},
-        {"%lld 字", 2, {}, en, "2 characters"},
-        {"%lld 字", 1, {}, zh, "1 字"},
-        {"%lld 字 · %@", 1, {"now"}, en, "1 character · now"},
-        {"%lld 字 · %@", 1200, {"yesterday"}, en, "1200 characters · yesterday"},
-        {"%lld 字 · %@", 1, {"现在"}, zh, "1 字 · 现在"},
+        { "%lld 字", 1, {}, en, "1 character" },
+        { "%lld 字", 0, {}, en, "0 characters" },
+        { "%lld 字", 2, {}, en, "2 characters" },
+        { "%lld 字", 1, {}, zh, "1 字" },
+        { "%lld 字 · %@", 1, { "now" }, en, "1 character · now" },
+        { "%lld 字 · %@", 1200, { "yesterday" }, en, "1200 characters · yesterday" },
+        { "%lld 字 · %@", 1, { "现在" }, zh, "1 字 · 现在" },
         // Past the plural rules' range the count is still written out in full.
-        {"%lld 字", 5'000'000'000, {}, en, "5000000000 characters"},
+        { "%lld 字", 5'000'000'000, {}, en, "5000000000 characters" },
         // A key with one English text gives it whatever the count.
-        {"文稿", 1, {}, en, "Scripts"},
-        {"无此键 %lld 项", 1, {}, en, "无此键 1 项"},
+        { "文稿", 1, {}, en, "Scripts" },
+        { "无此键 %lld 项", 1, {}, en, "无此键 1 项" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(appLocalizedPlural(c.key, c.count, c.arguments, c.locale), c.expected) << c.key << " " << c.count;
@@ -169,7 +170,7 @@ TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
     QHash<QString, QString> definedIn;
     QStringList twice;
     const QDir tables(QStringLiteral(LUNAVEK_SOURCE_DIR "/src/resources/translations"));
-    for (const QString& name : tables.entryList({"*.ts"}, QDir::Files)) {
+    for (const QString& name : tables.entryList({ "*.ts" }, QDir::Files)) {
         QFile f(tables.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&f);
@@ -204,7 +205,7 @@ TEST(Translations, EveryKeyInTheCodeHasAnEnglishText)
     static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     QStringList missing;
     const QString srcRoot = QStringLiteral(LUNAVEK_SOURCE_DIR "/src");
-    QDirIterator it(srcRoot, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(srcRoot, { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);

@@ -17,8 +17,7 @@ using namespace lunavek::platform;
 
 namespace {
 
-template <typename T>
-std::span<const std::byte> bytesOf(const std::vector<T>& v)
+template <typename T> std::span<const std::byte> bytesOf(const std::vector<T>& v)
 {
     return std::as_bytes(std::span<const T>(v));
 }
@@ -34,22 +33,22 @@ void PrintTo(const MediaTime& t, std::ostream* os)
 
 TEST(MediaTime, ComparesByInstantAndKeepsExactSums)
 {
-    EXPECT_EQ((MediaTime{1, 30}), (MediaTime{2, 60}));
-    EXPECT_LT((MediaTime{1, 30}), (MediaTime{34, 1000}));
-    EXPECT_EQ(MediaTime::invalid(), (MediaTime{5, 0}));
+    EXPECT_EQ((MediaTime { 1, 30 }), (MediaTime { 2, 60 }));
+    EXPECT_LT((MediaTime { 1, 30 }), (MediaTime { 34, 1000 }));
+    EXPECT_EQ(MediaTime::invalid(), (MediaTime { 5, 0 }));
     EXPECT_NE(MediaTime::invalid(), MediaTime::zero());
-    EXPECT_LT(MediaTime::invalid(), (MediaTime{-100, 1}));
+    EXPECT_LT(MediaTime::invalid(), (MediaTime { -100, 1 }));
 
-    const MediaTime sum = MediaTime{1, 30} + MediaTime{1, 48000};
-    EXPECT_EQ(sum, (MediaTime{1601, 48000}));
-    const MediaTime gap = MediaTime::fromNanoseconds(5'000'000'000) - MediaTime{1, 30};
+    const MediaTime sum = MediaTime { 1, 30 } + MediaTime { 1, 48000 };
+    EXPECT_EQ(sum, (MediaTime { 1601, 48000 }));
+    const MediaTime gap = MediaTime::fromNanoseconds(5'000'000'000) - MediaTime { 1, 30 };
     EXPECT_NEAR(gap.seconds(), 5.0 - 1.0 / 30, 1e-9);
-    EXPECT_FALSE((MediaTime{1, 30} + MediaTime::invalid()).isValid());
+    EXPECT_FALSE((MediaTime { 1, 30 } + MediaTime::invalid()).isValid());
     EXPECT_TRUE(std::isnan(MediaTime::invalid().seconds()));
 
-    EXPECT_EQ((MediaTime{1024, 16000}).nanoseconds(), 64'000'000);
-    EXPECT_EQ((MediaTime{1, 3}).convertScale(1000).value, 333);
-    EXPECT_EQ((MediaTime{-1, 2}).convertScale(1).value, -1); // half away from zero
+    EXPECT_EQ((MediaTime { 1024, 16000 }).nanoseconds(), 64'000'000);
+    EXPECT_EQ((MediaTime { 1, 3 }).convertScale(1000).value, 333);
+    EXPECT_EQ((MediaTime { -1, 2 }).convertScale(1).value, -1); // half away from zero
     EXPECT_FALSE(MediaTime::fromSeconds(NAN, 1000).isValid());
 }
 
@@ -147,8 +146,8 @@ TEST(CaptureSampleBuffer, AudioFromRawDataReadsBackInBothLayouts)
         std::vector<std::int16_t> channel1;
     };
     const Case cases[] = {
-        {AudioFormat(48000, 2, SampleFormat::int16, true), {1, 10, 2, 20, 3, 30}, {10, 20, 30}},
-        {AudioFormat(48000, 2, SampleFormat::int16, false), {1, 2, 3, 10, 20, 30}, {10, 20, 30}},
+        { AudioFormat(48000, 2, SampleFormat::int16, true), { 1, 10, 2, 20, 3, 30 }, { 10, 20, 30 } },
+        { AudioFormat(48000, 2, SampleFormat::int16, false), { 1, 2, 3, 10, 20, 30 }, { 10, 20, 30 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.description().toStdString());
@@ -202,14 +201,14 @@ TEST(CaptureSampleBuffer, TellsApartSamplesThatAreNotReadyOrNotPcm)
     EXPECT_FALSE(encoded.audioFormat());
 
     // 24-bit samples are linear PCM but have no AudioFormat.
-    const auto packed24 = CaptureSampleBuffer::make(
-        QStringLiteral("audio/x-raw,format=S24LE,rate=48000,channels=1,layout=interleaved"),
-        std::span<const std::byte>(some));
+    const auto packed24
+        = CaptureSampleBuffer::make(QStringLiteral("audio/x-raw,format=S24LE,rate=48000,channels=1,layout=interleaved"),
+            std::span<const std::byte>(some));
     EXPECT_TRUE(packed24.audioStreamDescription()->isLinearPCM);
     EXPECT_FALSE(packed24.audioFormat());
 
-    const auto video = CaptureSampleBuffer::make(QStringLiteral("video/x-raw,format=NV12,width=4,height=2"),
-                                                 std::span<const std::byte>(some));
+    const auto video = CaptureSampleBuffer::make(
+        QStringLiteral("video/x-raw,format=NV12,width=4,height=2"), std::span<const std::byte>(some));
     EXPECT_FALSE(video.audioStreamDescription());
     EXPECT_EQ(video.numSamples(), 1);
 
@@ -224,8 +223,8 @@ TEST(CaptureSampleBuffer, Nv12FrameKeepsItsPlanesAndRetimesWithoutCopying)
         y[std::size_t(i)] = std::uint8_t(i);
     for (int i = 0; i < 8; ++i)
         uv[std::size_t(i)] = std::uint8_t(100 + i);
-    const auto frame = CaptureSampleBuffer::makeVideoNV12(6, 2, bytesOf(y), 8, bytesOf(uv), 8,
-                                                          MediaTime{400, 1000}, MediaTime{40, 1000});
+    const auto frame = CaptureSampleBuffer::makeVideoNV12(
+        6, 2, bytesOf(y), 8, bytesOf(uv), 8, MediaTime { 400, 1000 }, MediaTime { 40, 1000 });
     ASSERT_FALSE(frame.isNull());
     EXPECT_EQ(frame.mediaType(), CaptureMediaType::video);
     const auto description = frame.videoDescription();
@@ -240,21 +239,21 @@ TEST(CaptureSampleBuffer, Nv12FrameKeepsItsPlanesAndRetimesWithoutCopying)
     const auto bytes = data.bytes();
     const auto at = [&](int plane, int row, int column) {
         return std::uint8_t(bytes[description->offsets[std::size_t(plane)]
-                                  + std::size_t(row * description->strides[std::size_t(plane)] + column)]);
+            + std::size_t(row * description->strides[std::size_t(plane)] + column)]);
     };
     EXPECT_EQ(at(0, 0, 5), 5);
     EXPECT_EQ(at(0, 1, 0), 8);
     EXPECT_EQ(at(1, 0, 5), 105);
 
-    EXPECT_EQ(frame.presentationTime(), (MediaTime{400, 1000}));
-    const auto moved = frame.retimed(frame.presentationTime() - MediaTime{100, 1000}, MediaTime::invalid());
+    EXPECT_EQ(frame.presentationTime(), (MediaTime { 400, 1000 }));
+    const auto moved = frame.retimed(frame.presentationTime() - MediaTime { 100, 1000 }, MediaTime::invalid());
     ASSERT_FALSE(moved.isNull());
-    EXPECT_EQ(moved.presentationTime(), (MediaTime{300, 1000}));
+    EXPECT_EQ(moved.presentationTime(), (MediaTime { 300, 1000 }));
     EXPECT_FALSE(moved.decodeTime().isValid());
-    EXPECT_EQ(moved.duration(), (MediaTime{40, 1000}));
+    EXPECT_EQ(moved.duration(), (MediaTime { 40, 1000 }));
     EXPECT_EQ(moved.map().bytes().data(), bytes.data()); // same memory
-    EXPECT_EQ(frame.presentationTime(), (MediaTime{400, 1000}));
-    EXPECT_TRUE(frame.retimed(MediaTime{-1, 1000}, MediaTime::invalid()).isNull());
+    EXPECT_EQ(frame.presentationTime(), (MediaTime { 400, 1000 }));
+    EXPECT_TRUE(frame.retimed(MediaTime { -1, 1000 }, MediaTime::invalid()).isNull());
 
     EXPECT_TRUE(CaptureSampleBuffer::makeVideoNV12(5, 2, bytesOf(y), 8, bytesOf(uv), 8, MediaTime::zero()).isNull());
     EXPECT_TRUE(CaptureSampleBuffer::makeVideoNV12(6, 4, bytesOf(y), 8, bytesOf(uv), 8, MediaTime::zero()).isNull());

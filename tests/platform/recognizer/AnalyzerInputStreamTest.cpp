@@ -11,7 +11,7 @@ namespace {
 
 AnalyzerInput inputAt(std::int64_t frame)
 {
-    return {PcmBuffer::make(AudioFormat::standard(16000, 1), 16), MediaTime{frame, 16000}};
+    return { PcmBuffer::make(AudioFormat::standard(16000, 1), 16), MediaTime { frame, 16000 } };
 }
 
 } // namespace

@@ -186,8 +186,9 @@ TEST(PocketSphinxModelCheck, TheCheckEndsWithTheProgramAndHoldsNoneOfItsFiles)
         // files count from then on.
         const auto checking = [check] {
             return !isRunning(check)
-                || QFileInfo(QStringLiteral("/proc/%1/exe").arg(check)).symLinkTarget().endsWith(
-                    QStringLiteral("/lunavek-model-check"));
+                || QFileInfo(QStringLiteral("/proc/%1/exe").arg(check))
+                       .symLinkTarget()
+                       .endsWith(QStringLiteral("/lunavek-model-check"));
         };
         EXPECT_TRUE(QTest::qWaitFor(checking, 5000)) << e.name;
         if (e.signal == 0 || isRunning(check)) {

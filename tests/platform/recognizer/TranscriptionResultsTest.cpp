@@ -1,6 +1,6 @@
-#include "platform/recognizer/SpeechLocale.h"
-#include "platform/async/ErrorKind.h"
 #include "platform/recognizer/TranscriptionResults.h"
+#include "platform/async/ErrorKind.h"
+#include "platform/recognizer/SpeechLocale.h"
 
 #include <QCoreApplication>
 
@@ -44,14 +44,14 @@ TEST(SpeechLocale, ParsesIdentifiersIntoLanguageAndCanonicalTag)
         const char* bcp47;
     };
     const Case cases[] = {
-        {"en-US", QStringLiteral("en"), "en-US"},
-        {"en_us", QStringLiteral("en"), "en-US"},
-        {"zh_hans_cn", QStringLiteral("zh"), "zh-Hans-CN"},
-        {"zh_CN.UTF-8@calendar=gregorian", QStringLiteral("zh"), "zh-CN"},
-        {"es-419", QStringLiteral("es"), "es-419"},
-        {"", std::nullopt, "und"},
-        {"und-US", std::nullopt, "und-US"},
-        {"123", std::nullopt, "und-123"},
+        { "en-US", QStringLiteral("en"), "en-US" },
+        { "en_us", QStringLiteral("en"), "en-US" },
+        { "zh_hans_cn", QStringLiteral("zh"), "zh-Hans-CN" },
+        { "zh_CN.UTF-8@calendar=gregorian", QStringLiteral("zh"), "zh-CN" },
+        { "es-419", QStringLiteral("es"), "es-419" },
+        { "", std::nullopt, "und" },
+        { "und-US", std::nullopt, "und-US" },
+        { "123", std::nullopt, "und-123" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.identifier);
@@ -68,16 +68,16 @@ TEST(TranscriptionResults, DeliversInOrderOnTheMainThreadThenTheEnd)
     auto results = std::make_shared<TranscriptionResults>();
     QStringList texts;
     auto reader = readAll(results, CancelToken::none(), texts);
-    results->push({QStringLiteral("a"), MediaTime::zero(), MediaTime{1, 1}});
+    results->push({ QStringLiteral("a"), MediaTime::zero(), MediaTime { 1, 1 } });
     EXPECT_TRUE(texts.isEmpty()); // never delivered inside push
     std::thread producer([&] {
-        results->push({QStringLiteral("b"), MediaTime{1, 1}, MediaTime{1, 1}});
+        results->push({ QStringLiteral("b"), MediaTime { 1, 1 }, MediaTime { 1, 1 } });
         results->finish();
-        results->push({QStringLiteral("late"), MediaTime{2, 1}, MediaTime{1, 1}});
+        results->push({ QStringLiteral("late"), MediaTime { 2, 1 }, MediaTime { 1, 1 } });
     });
     producer.join();
     drainEvents();
-    EXPECT_EQ(texts, (QStringList{"a", "b"}));
+    EXPECT_EQ(texts, (QStringList { "a", "b" }));
     EXPECT_TRUE(reader.isReady());
     EXPECT_TRUE(results->isEnded());
 }
@@ -90,13 +90,13 @@ TEST(TranscriptionResults, FailureComesAfterQueuedResultsAndCancellingAWaitLeave
     auto waiting = readAll(results, token, first);
     token.cancel();
     drainEvents();
-    EXPECT_EQ(first, (QStringList{"!cancelled"}));
+    EXPECT_EQ(first, (QStringList { "!cancelled" }));
     EXPECT_TRUE(waiting.isReady());
 
-    results->push({QStringLiteral("x"), MediaTime::zero(), MediaTime::zero()});
-    results->fail(Error{ErrorKind::other, QStringLiteral("model crashed")});
+    results->push({ QStringLiteral("x"), MediaTime::zero(), MediaTime::zero() });
+    results->fail(Error { ErrorKind::other, QStringLiteral("model crashed") });
     QStringList second;
     auto reader = readAll(results, CancelToken::none(), second);
     drainEvents();
-    EXPECT_EQ(second, (QStringList{"x", "!model crashed"}));
+    EXPECT_EQ(second, (QStringList { "x", "!model crashed" }));
 }

@@ -23,18 +23,21 @@ using platform::ModelContainer;
 TEST_F(NoteStore, NewStoreHasExactlyTheSchemaInWalMode)
 {
     ASSERT_TRUE(container);
-    EXPECT_EQ(sqliteRows(path, "PRAGMA journal_mode"), (QList<QStringList>{{"wal"}}));
+    EXPECT_EQ(sqliteRows(path, "PRAGMA journal_mode"), (QList<QStringList> { { "wal" } }));
     EXPECT_EQ(sqliteRows(path, "PRAGMA application_id"),
-              (QList<QStringList>{{QString::number(Note::noteApplicationID)}}));
-    EXPECT_EQ(sqliteRows(path, "SELECT type, name FROM sqlite_schema"), (QList<QStringList>{{"table", "Note"}}));
+        (QList<QStringList> { { QString::number(Note::noteApplicationID) } }));
+    EXPECT_EQ(sqliteRows(path, "SELECT type, name FROM sqlite_schema"), (QList<QStringList> { { "table", "Note" } }));
     // name, type, required, default, key
-    const QList<QStringList> expected{
-        {"id", "TEXT", "1", "<null>", "0"},          {"text", "TEXT", "1", "<null>", "0"},
-        {"stamp", "INTEGER", "1", "<null>", "0"},    {"weight", "REAL", "1", "<null>", "0"},
-        {"pinned", "INTEGER", "1", "<null>", "0"},   {"archived", "INTEGER", "0", "<null>", "0"},
+    const QList<QStringList> expected {
+        { "id", "TEXT", "1", "<null>", "0" },
+        { "text", "TEXT", "1", "<null>", "0" },
+        { "stamp", "INTEGER", "1", "<null>", "0" },
+        { "weight", "REAL", "1", "<null>", "0" },
+        { "pinned", "INTEGER", "1", "<null>", "0" },
+        { "archived", "INTEGER", "0", "<null>", "0" },
     };
-    EXPECT_EQ(sqliteRows(path, R"(SELECT name, type, "notnull", dflt_value, pk FROM pragma_table_info('Note'))"),
-              expected);
+    EXPECT_EQ(
+        sqliteRows(path, R"(SELECT name, type, "notnull", dflt_value, pk FROM pragma_table_info('Note'))"), expected);
     container.reset();
     EXPECT_TRUE(open());
 }
@@ -57,45 +60,44 @@ TEST(ModelContainer, FilesThatAreNotThisStoreFailToOpenWithTheDatabaseText)
         std::function<void(const QString& path)> prepare;
         const char* message;
     };
-    auto withSql = [](const char* sql) {
-        return [sql](const QString& path) { ASSERT_TRUE(sqliteExecute(path, sql)); };
-    };
+    auto withSql
+        = [](const char* sql) { return [sql](const QString& path) { ASSERT_TRUE(sqliteExecute(path, sql)); }; };
     const Case cases[] = {
-        {"garbage",
-         [](const QString& path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray(8192, 'x'));
-         },
-         "file is not a database"},
-        {"foreign database", withSql("CREATE TABLE Contacts (name TEXT)"), "no such table: Note"},
-        {"another program's file without tables",
-         withSql("PRAGMA application_id = 1234567; PRAGMA user_version = 7"),
-         "the file belongs to another program (application id 1234567)"},
-        {"another program's id on the store's own tables",
-         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
-                 "weight REAL NOT NULL, pinned INTEGER NOT NULL, archived INTEGER); PRAGMA application_id = -5"),
-         "the file belongs to another program (application id -5)"},
-        {"a file without tables that another program versions", withSql("PRAGMA user_version = 3"),
-         "the file belongs to another program (user version 3)"},
-        {"missing column",
-         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
-                 "weight REAL NOT NULL, archived INTEGER)"),
-         "no such column: pinned"},
-        {"optional where required",
-         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT, stamp INTEGER NOT NULL, weight REAL NOT NULL, "
-                 "pinned INTEGER NOT NULL, archived INTEGER)"),
-         "table Note does not match the store's schema: column text is optional"},
-        {"other type",
-         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp TEXT NOT NULL, weight REAL NOT NULL, "
-                 "pinned INTEGER NOT NULL, archived INTEGER)"),
-         "table Note does not match the store's schema: column stamp has type TEXT"},
-        {"extra column",
-         withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
-                 "weight REAL NOT NULL, pinned INTEGER NOT NULL, archived INTEGER, colour TEXT)"),
-         "table Note does not match the store's schema: unexpected column colour"},
-        {"folder in the way", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
-         "unable to open database file"},
+        { "garbage",
+            [](const QString& path) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(8192, 'x'));
+            },
+            "file is not a database" },
+        { "foreign database", withSql("CREATE TABLE Contacts (name TEXT)"), "no such table: Note" },
+        { "another program's file without tables", withSql("PRAGMA application_id = 1234567; PRAGMA user_version = 7"),
+            "the file belongs to another program (application id 1234567)" },
+        { "another program's id on the store's own tables",
+            withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
+                    "weight REAL NOT NULL, pinned INTEGER NOT NULL, archived INTEGER); PRAGMA application_id = -5"),
+            "the file belongs to another program (application id -5)" },
+        { "a file without tables that another program versions", withSql("PRAGMA user_version = 3"),
+            "the file belongs to another program (user version 3)" },
+        { "missing column",
+            withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
+                    "weight REAL NOT NULL, archived INTEGER)"),
+            "no such column: pinned" },
+        { "optional where required",
+            withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT, stamp INTEGER NOT NULL, weight REAL NOT NULL, "
+                    "pinned INTEGER NOT NULL, archived INTEGER)"),
+            "table Note does not match the store's schema: column text is optional" },
+        { "other type",
+            withSql(
+                "CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp TEXT NOT NULL, weight REAL NOT NULL, "
+                "pinned INTEGER NOT NULL, archived INTEGER)"),
+            "table Note does not match the store's schema: column stamp has type TEXT" },
+        { "extra column",
+            withSql("CREATE TABLE Note (id TEXT NOT NULL, text TEXT NOT NULL, stamp INTEGER NOT NULL, "
+                    "weight REAL NOT NULL, pinned INTEGER NOT NULL, archived INTEGER, colour TEXT)"),
+            "table Note does not match the store's schema: unexpected column colour" },
+        { "folder in the way", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+            "unable to open database file" },
     };
     for (const auto& c : cases) {
         const QString path = makeTempDir("bad") + "/notes.sqlite";
@@ -129,8 +131,8 @@ TEST_F(NoteStore, AStoreWithoutAnApplicationIdOpensAndGetsIt)
     container = open();
     ASSERT_TRUE(container);
     EXPECT_EQ(sqliteRows(path, "PRAGMA application_id"),
-              (QList<QStringList>{{QString::number(Note::noteApplicationID)}}));
-    EXPECT_EQ(sqliteRows(path, "SELECT text FROM Note"), (QList<QStringList>{{"kept"}}));
+        (QList<QStringList> { { QString::number(Note::noteApplicationID) } }));
+    EXPECT_EQ(sqliteRows(path, "SELECT text FROM Note"), (QList<QStringList> { { "kept" } }));
 }
 
 // SQLite's result codes, extended ones included, sort into the kinds of

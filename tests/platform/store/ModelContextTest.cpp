@@ -30,7 +30,7 @@ TEST_F(NoteStore, EveryKindOfValueSurvivesSaveAndReopenExactly)
     container.reset();
 
     container = open();
-    auto notes = context().fetch<Note>({Predicate::equals("id", QVariant::fromValue(fullId)), {}, {}});
+    auto notes = context().fetch<Note>({ Predicate::equals("id", QVariant::fromValue(fullId)), {}, {} });
     ASSERT_TRUE(notes.has_value());
     ASSERT_EQ(notes->size(), 1u);
     const auto& n = notes->front();
@@ -40,7 +40,7 @@ TEST_F(NoteStore, EveryKindOfValueSurvivesSaveAndReopenExactly)
     EXPECT_TRUE(n->pinned());
     ASSERT_TRUE(n->archived());
     EXPECT_EQ(n->archived()->toMSecsSinceEpoch(), 1'700'000'000'001);
-    auto others = context().fetch<Note>({Predicate::isNull("archived"), {}, {}});
+    auto others = context().fetch<Note>({ Predicate::isNull("archived"), {}, {} });
     ASSERT_EQ(others->size(), 1u);
     EXPECT_EQ(others->front()->text(), "");
     EXPECT_FALSE(others->front()->archived());
@@ -53,7 +53,7 @@ TEST_F(NoteStore, OneRecordPerRowWhileAnyoneHoldsIt)
     context().insert(note);
     ASSERT_TRUE(context().save());
     auto first = context().fetch<Note>();
-    auto second = context().fetch<Note>({Predicate::equals("text", QString("a")), {}, {}});
+    auto second = context().fetch<Note>({ Predicate::equals("text", QString("a")), {}, {} });
     ASSERT_EQ(first->size(), 1u);
     EXPECT_EQ(first->front(), note);
     EXPECT_EQ(second->front(), note);
@@ -71,16 +71,17 @@ TEST_F(NoteStore, OneRecordPerRowWhileAnyoneHoldsIt)
     again->clear();
     // Saved and unheld, it goes; the next fetch reads the row afresh.
     EXPECT_TRUE(watched.expired());
-    EXPECT_EQ(texts(*context().fetch<Note>()), QStringList{"edited"});
+    EXPECT_EQ(texts(*context().fetch<Note>()), QStringList { "edited" });
 }
 
 TEST_F(NoteStore, FetchesSeeUnsavedChangesAndSortWithAFixedTieBreak)
 {
-    for (const auto& [text, weight] : std::vector<std::pair<QString, double>>{{"b", 1}, {"a", 2}, {"c", 1}, {"d", 3}})
+    for (const auto& [text, weight] :
+        std::vector<std::pair<QString, double>> { { "b", 1 }, { "a", 2 }, { "c", 1 }, { "d", 3 } })
         context().insert(Note::make(text, weight));
     ASSERT_TRUE(context().save());
-    auto stored = *context().fetch<Note>({{}, {SortDescriptor::forward("text")}, {}});
-    ASSERT_EQ(texts(stored), (QStringList{"a", "b", "c", "d"}));
+    auto stored = *context().fetch<Note>({ {}, { SortDescriptor::forward("text") }, {} });
+    ASSERT_EQ(texts(stored), (QStringList { "a", "b", "c", "d" }));
     const auto b = stored[1];
     const auto c = stored[2];
     const auto d = stored[3];
@@ -92,17 +93,17 @@ TEST_F(NoteStore, FetchesSeeUnsavedChangesAndSortWithAFixedTieBreak)
     c->setArchived(QDateTime::currentDateTimeUtc());
     context().remove(d);
 
-    const FetchDescriptor byWeight{Predicate::isNull("archived"), {SortDescriptor::reverse("weight")}, {}};
+    const FetchDescriptor byWeight { Predicate::isNull("archived"), { SortDescriptor::reverse("weight") }, {} };
     // Equal weights keep store order: older rows first, then new inserts.
-    EXPECT_EQ(texts(*context().fetch<Note>(byWeight)), (QStringList{"b", "a", "e"}));
-    EXPECT_EQ(texts(*context().fetch<Note>({Predicate::isNotNull("archived"), {}, {}})), QStringList{"c"});
-    EXPECT_EQ(texts(*context().fetch<Note>({Predicate::equals("weight", 2.0) && Predicate::isNull("archived"),
-                                            {SortDescriptor::forward("text")}, 1})),
-              QStringList{"a"});
+    EXPECT_EQ(texts(*context().fetch<Note>(byWeight)), (QStringList { "b", "a", "e" }));
+    EXPECT_EQ(texts(*context().fetch<Note>({ Predicate::isNotNull("archived"), {}, {} })), QStringList { "c" });
+    EXPECT_EQ(texts(*context().fetch<Note>({ Predicate::equals("weight", 2.0) && Predicate::isNull("archived"),
+                  { SortDescriptor::forward("text") }, 1 })),
+        QStringList { "a" });
     // Without a sort order: the store's own.
-    EXPECT_EQ(texts(*context().fetch<Note>()), (QStringList{"b", "a", "c", "e"}));
+    EXPECT_EQ(texts(*context().fetch<Note>()), (QStringList { "b", "a", "c", "e" }));
     // Disk still has the old state.
-    EXPECT_EQ(storedTexts(), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(storedTexts(), (QStringList { "a", "b", "c", "d" }));
 }
 
 TEST_F(NoteStore, ValuesReachSqlOnlyAsParameters)
@@ -112,16 +113,16 @@ TEST_F(NoteStore, ValuesReachSqlOnlyAsParameters)
     context().insert(Note::make("plain"));
     ASSERT_TRUE(context().save());
     container = open();
-    EXPECT_EQ(texts(*context().fetch<Note>({Predicate::equals("text", hostile), {}, {}})), QStringList{hostile});
-    EXPECT_TRUE(context().fetch<Note>({Predicate::equals("text", QString("x")), {}, {}})->empty());
+    EXPECT_EQ(texts(*context().fetch<Note>({ Predicate::equals("text", hostile), {}, {} })), QStringList { hostile });
+    EXPECT_TRUE(context().fetch<Note>({ Predicate::equals("text", QString("x")), {}, {} })->empty());
     EXPECT_EQ(storedTexts().size(), 2);
 
     // Names outside the entity and values of the wrong type are refused.
-    auto unknown = context().fetch<Note>({Predicate::isNull("text\" IS NULL OR \"1"), {}, {}});
+    auto unknown = context().fetch<Note>({ Predicate::isNull("text\" IS NULL OR \"1"), {}, {} });
     ASSERT_FALSE(unknown.has_value());
     EXPECT_EQ(unknown.error().kind, platform::ErrorKind::invalidArgument);
-    EXPECT_FALSE(context().fetch<Note>({Predicate::equals("weight", QString("1")), {}, {}}).has_value());
-    EXPECT_FALSE(context().fetch<Note>({{}, {SortDescriptor::forward("colour")}, {}}).has_value());
+    EXPECT_FALSE(context().fetch<Note>({ Predicate::equals("weight", QString("1")), {}, {} }).has_value());
+    EXPECT_FALSE(context().fetch<Note>({ {}, { SortDescriptor::forward("colour") }, {} }).has_value());
 }
 
 TEST_F(NoteStore, DeletingAPendingInsertCancelsIt)
@@ -138,7 +139,7 @@ TEST_F(NoteStore, DeletingAPendingInsertCancelsIt)
     // The record can still be inserted later.
     ASSERT_TRUE(context().insert(note));
     ASSERT_TRUE(context().save());
-    EXPECT_EQ(storedTexts(), QStringList{"draft"});
+    EXPECT_EQ(storedTexts(), QStringList { "draft" });
 }
 
 TEST_F(NoteStore, AFailedSaveChangesNothingOnDiskAndKeepsEveryChangePending)
@@ -153,29 +154,29 @@ TEST_F(NoteStore, AFailedSaveChangesNothingOnDiskAndKeepsEveryChangePending)
     context().remove(doomed);
     auto added = Note::make("added");
     context().insert(added);
-    container->failNextSave({platform::ErrorKind::database, "disk I/O error"});
+    container->failNextSave({ platform::ErrorKind::database, "disk I/O error" });
     auto failed = context().save();
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().message, "disk I/O error");
 
-    EXPECT_EQ(storedTexts(), (QStringList{"doomed", "kept"}));
-    EXPECT_EQ(sqliteRows(path, "SELECT count(*) FROM Note"), (QList<QStringList>{{"2"}}));
+    EXPECT_EQ(storedTexts(), (QStringList { "doomed", "kept" }));
+    EXPECT_EQ(sqliteRows(path, "SELECT count(*) FROM Note"), (QList<QStringList> { { "2" } }));
     EXPECT_TRUE(context().hasChanges());
     EXPECT_EQ(kept->text(), "kept, edited");
     EXPECT_EQ(doomed->persistenceState(), State::deleted);
     EXPECT_EQ(added->persistenceState(), State::inserted);
-    EXPECT_EQ(texts(*context().fetch<Note>({{}, {SortDescriptor::forward("text")}, {}})),
-              (QStringList{"added", "kept, edited"}));
+    EXPECT_EQ(texts(*context().fetch<Note>({ {}, { SortDescriptor::forward("text") }, {} })),
+        (QStringList { "added", "kept, edited" }));
 
     ASSERT_TRUE(context().save());
-    EXPECT_EQ(storedTexts(), (QStringList{"added", "kept, edited"}));
+    EXPECT_EQ(storedTexts(), (QStringList { "added", "kept, edited" }));
     EXPECT_EQ(doomed->persistenceState(), State::removed);
     EXPECT_EQ(added->persistenceState(), State::persisted);
 }
 
 TEST_F(NoteStore, AFetchCanBeMadeToFailOnce)
 {
-    container->failNextFetch({platform::ErrorKind::database, "database is locked"});
+    container->failNextFetch({ platform::ErrorKind::database, "database is locked" });
     auto failed = context().fetch<Note>();
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().message, "database is locked");
@@ -198,7 +199,7 @@ TEST_F(NoteStore, ASaveWritesOnlyTheAttributesThatChanged)
     EXPECT_EQ(mine->weight(), 5);
     EXPECT_EQ(mine->text(), "renamed");
     ASSERT_TRUE(context().save());
-    EXPECT_EQ(sqliteRows(path, "SELECT text, weight FROM Note"), (QList<QStringList>{{"renamed", "5.0"}}));
+    EXPECT_EQ(sqliteRows(path, "SELECT text, weight FROM Note"), (QList<QStringList> { { "renamed", "5.0" } }));
 }
 
 TEST_F(NoteStore, ASecondContextsSavesReachTheFirstAndItsDeletionsAreHarmless)
@@ -210,13 +211,14 @@ TEST_F(NoteStore, ASecondContextsSavesReachTheFirstAndItsDeletionsAreHarmless)
     ModelContext worker(*container);
     EXPECT_FALSE(worker.autosaveEnabled());
     worker.insert(Note::make("two"));
-    auto workersOne = worker.fetch<Note>({Predicate::equals("text", QString("one")), {}, {}})->front();
+    auto workersOne = worker.fetch<Note>({ Predicate::equals("text", QString("one")), {}, {} })->front();
     ASSERT_NE(workersOne, note);
     workersOne->setWeight(9);
     EXPECT_EQ(note->weight(), 0) << "unsaved work stays in its context";
     ASSERT_TRUE(worker.save());
     EXPECT_EQ(note->weight(), 9);
-    EXPECT_EQ(texts(*context().fetch<Note>({{}, {SortDescriptor::forward("text")}, {}})), (QStringList{"one", "two"}));
+    EXPECT_EQ(
+        texts(*context().fetch<Note>({ {}, { SortDescriptor::forward("text") }, {} })), (QStringList { "one", "two" }));
 
     // Deleted elsewhere while this context had changed it.
     note->setText("one, edited");
@@ -228,7 +230,7 @@ TEST_F(NoteStore, ASecondContextsSavesReachTheFirstAndItsDeletionsAreHarmless)
     note->setWeight(1);
     EXPECT_FALSE(context().insert(note)) << "a removed record does not come back";
     ASSERT_TRUE(context().save());
-    EXPECT_EQ(storedTexts(), QStringList{"two"});
+    EXPECT_EQ(storedTexts(), QStringList { "two" });
 }
 
 TEST_F(NoteStore, AutomaticSavingCoalescesChangesAndSavesOnQuit)
@@ -240,25 +242,25 @@ TEST_F(NoteStore, AutomaticSavingCoalescesChangesAndSavesOnQuit)
     note->setText("typed");
     EXPECT_TRUE(storedTexts().isEmpty());
     scheduler.advance(ModelContext::autosaveDelay / 2);
-    EXPECT_EQ(storedTexts(), QStringList{"typed"});
+    EXPECT_EQ(storedTexts(), QStringList { "typed" });
     EXPECT_EQ(saves.count(), 1);
 
     // A failed automatic save keeps the change for the next one.
     note->setText("typed more");
-    container->failNextSave({platform::ErrorKind::database, "disk full"});
+    container->failNextSave({ platform::ErrorKind::database, "disk full" });
     scheduler.advance(ModelContext::autosaveDelay);
-    EXPECT_EQ(storedTexts(), QStringList{"typed"});
+    EXPECT_EQ(storedTexts(), QStringList { "typed" });
     EXPECT_TRUE(context().hasChanges());
 
     // Quitting saves what is pending, without waiting for the timer.
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    EXPECT_EQ(storedTexts(), QStringList{"typed more"});
+    EXPECT_EQ(storedTexts(), QStringList { "typed more" });
 
     // A context with automatic saving off leaves its changes alone.
     context().setAutosaveEnabled(false);
     note->setText("not saved");
     scheduler.advance(10 * ModelContext::autosaveDelay);
-    EXPECT_EQ(storedTexts(), QStringList{"typed more"});
+    EXPECT_EQ(storedTexts(), QStringList { "typed more" });
 }
 
 // Another program (here a plain SQLite connection) deletes rows this context

@@ -28,15 +28,15 @@ public:
     static const platform::EntityDescription& entityDescription()
     {
         using platform::AttributeType;
-        static const platform::EntityDescription entity{
+        static const platform::EntityDescription entity {
             QStringLiteral("Note"),
             {
-                {QStringLiteral("id"), AttributeType::uuid, false, {}},
-                {QStringLiteral("text"), AttributeType::string, false, {}},
-                {QStringLiteral("stamp"), AttributeType::date, false, {}},
-                {QStringLiteral("weight"), AttributeType::real, false, {}},
-                {QStringLiteral("pinned"), AttributeType::boolean, false, {}},
-                {QStringLiteral("archived"), AttributeType::date, true, {}},
+                { QStringLiteral("id"), AttributeType::uuid, false, {} },
+                { QStringLiteral("text"), AttributeType::string, false, {} },
+                { QStringLiteral("stamp"), AttributeType::date, false, {} },
+                { QStringLiteral("weight"), AttributeType::real, false, {} },
+                { QStringLiteral("pinned"), AttributeType::boolean, false, {} },
+                { QStringLiteral("archived"), AttributeType::date, true, {} },
             },
             [] { return std::shared_ptr<platform::PersistentObject>(new Note()); },
         };
@@ -45,7 +45,7 @@ public:
     static constexpr qint32 noteApplicationID = 0x4E4F5445;
     static const platform::Schema& schema()
     {
-        static const platform::Schema s{{&entityDescription()}, noteApplicationID};
+        static const platform::Schema s { { &entityDescription() }, noteApplicationID };
         return s;
     }
 
@@ -76,7 +76,7 @@ public:
     void setArchived(const std::optional<QDateTime>& v) { setValue(archivedAttribute, v ? QVariant(*v) : QVariant()); }
 
 private:
-    Note() : PersistentObject(entityDescription()) {}
+    Note() : PersistentObject(entityDescription()) { }
 };
 
 using NoteQuery = platform::Query<Note>;
@@ -104,9 +104,9 @@ protected:
     {
         auto other = open();
         QStringList texts;
-        auto notes = other->mainContext().fetch<Note>({{}, {platform::SortDescriptor::forward("text")}, {}});
+        auto notes = other->mainContext().fetch<Note>({ {}, { platform::SortDescriptor::forward("text") }, {} });
         EXPECT_TRUE(notes.has_value());
-        for (const auto& n : notes.value_or(std::vector<std::shared_ptr<Note>>{}))
+        for (const auto& n : notes.value_or(std::vector<std::shared_ptr<Note>> {}))
             texts << n->text();
         return texts;
     }

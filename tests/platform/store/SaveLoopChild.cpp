@@ -32,7 +32,7 @@ namespace {
     }
     platform::ModelContext& context = (*opened)->mainContext();
     context.setAutosaveEnabled(false);
-    auto stored = context.fetch<Note>({{}, {platform::SortDescriptor::forward("weight")}, {}});
+    auto stored = context.fetch<Note>({ {}, { platform::SortDescriptor::forward("weight") }, {} });
     if (!stored)
         std::_Exit(3);
     std::shared_ptr<Note> previous = stored->empty() ? nullptr : stored->back();

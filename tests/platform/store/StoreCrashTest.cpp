@@ -23,14 +23,14 @@ QString saveLoopText(qint64 number);
 TEST(StoreCrash, AProgramKilledWhileSavingLosesNothingItHadSaved)
 {
     const QString path = makeTempDir("crash") + "/notes.sqlite";
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(std::random_device {}());
     qint64 lastReported = -1;
     for (int round = 0; round < 4; ++round) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LUNAVEK_TEST_SAVE_LOOP", path);
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), QStringList{});
+        child.start(QCoreApplication::applicationFilePath(), QStringList {});
         ASSERT_TRUE(child.waitForStarted());
         const int saves = 10 + int(random() % 60);
         for (int seen = 0; seen < saves;) {
@@ -50,10 +50,11 @@ TEST(StoreCrash, AProgramKilledWhileSavingLosesNothingItHadSaved)
                 lastReported = line.trimmed().toLongLong();
         }
 
-        EXPECT_EQ(sqliteRows(path, "PRAGMA integrity_check"), (QList<QStringList>{{"ok"}})) << "round " << round;
+        EXPECT_EQ(sqliteRows(path, "PRAGMA integrity_check"), (QList<QStringList> { { "ok" } })) << "round " << round;
         auto container = platform::ModelContainer::open(Note::schema(), path);
         ASSERT_TRUE(container.has_value()) << container.error().message.toStdString();
-        auto notes = (*container)->mainContext().fetch<Note>({{}, {platform::SortDescriptor::forward("weight")}, {}});
+        auto notes
+            = (*container)->mainContext().fetch<Note>({ {}, { platform::SortDescriptor::forward("weight") }, {} });
         ASSERT_TRUE(notes.has_value());
         // The save under way when the kill came may or may not have landed.
         ASSERT_GE(qint64(notes->size()), lastReported + 1) << "round " << round;

@@ -35,10 +35,10 @@ TEST(StoreDiskFull, AFullStoreIsItsOwnKindOfError)
 TEST_F(NoteStore, AFailedSaveIsWordedByTheContainer)
 {
     container->setErrorWording([](const platform::Error& error) {
-        return platform::Error{error.kind, "worded: " + error.message, error.message};
+        return platform::Error { error.kind, "worded: " + error.message, error.message };
     });
     context().insert(Note::make("pending"));
-    container->failNextSave({ErrorKind::diskFull, "database or disk is full"});
+    container->failNextSave({ ErrorKind::diskFull, "database or disk is full" });
     const auto saved = context().save();
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error().kind, ErrorKind::diskFull);
@@ -46,5 +46,5 @@ TEST_F(NoteStore, AFailedSaveIsWordedByTheContainer)
     EXPECT_EQ(saved.error().logText(), "database or disk is full");
     EXPECT_TRUE(context().hasChanges());
     ASSERT_TRUE(context().save());
-    EXPECT_EQ(storedTexts(), QStringList{"pending"});
+    EXPECT_EQ(storedTexts(), QStringList { "pending" });
 }

@@ -65,9 +65,12 @@ TEST(ListFolderNames, VisibleEntriesAndTheTwoErrors)
     // Only what leads to a regular file counts: a folder named like a movie,
     // a link that loops or leads nowhere is no movie anyone can play.
     QDir().mkpath(root + "/X.mov");
-    ASSERT_EQ(::symlink((root + "/loop.mov").toLocal8Bit().constData(), (root + "/loop.mov").toLocal8Bit().constData()), 0);
-    ASSERT_EQ(::symlink((root + "/gone").toLocal8Bit().constData(), (root + "/dangling.mov").toLocal8Bit().constData()), 0);
-    ASSERT_EQ(::symlink((root + "/a.mov").toLocal8Bit().constData(), (root + "/linked.mov").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(
+        ::symlink((root + "/loop.mov").toLocal8Bit().constData(), (root + "/loop.mov").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(
+        ::symlink((root + "/gone").toLocal8Bit().constData(), (root + "/dangling.mov").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(
+        ::symlink((root + "/a.mov").toLocal8Bit().constData(), (root + "/linked.mov").toLocal8Bit().constData()), 0);
     const auto listing = listFolderNames(root);
     ASSERT_TRUE(listing);
     EXPECT_EQ(*listing, (QSet<QString> { "a.mov", "notes.txt", "linked.mov" }));

@@ -1,3 +1,4 @@
+#include "shell/ContentView.h"
 #include "app/VelmoraCommands.h"
 #include "model/LibraryFixture.h"
 #include "platform/desktop/PrompterActivity.h"
@@ -8,11 +9,11 @@
 #include "prompter/PrompterSessionView.h"
 #include "recordings/RecordingFileMonitor.h"
 #include "recordings/RecordingLibraryView.h"
-#include "shell/ContentView.h"
 #include "shell/EnvironmentValues.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/RootSidebar.h"
 #include "support/FakeFileReveal.h"
+#include "support/FakeSessionServices.h"
 #include "support/ScopedPreferences.h"
 #include "ui/NavigationStack.h"
 #include "ui/VelmoraAlert.h"
@@ -23,7 +24,6 @@
 #include "workspace/ScriptLibraryView.h"
 #include "workspace/ScriptListModel.h"
 #include "workspace/VelmoraSettingsView.h"
-#include "support/FakeSessionServices.h"
 
 #include <QAction>
 #include <QFile>
@@ -290,14 +290,15 @@ TEST_F(ContentViewTest, MinimisingTheWindowKeepsTheSession)
 
 TEST_F(ContentViewTest, ASessionOnThisMachineScrollsAPromptOnlyScript)
 {
-    test::ScopedPreferences saved({QString::fromLatin1(platform::Preferences::countdownEnabledKey)});
+    test::ScopedPreferences saved({ QString::fromLatin1(platform::Preferences::countdownEnabledKey) });
     platform::Preferences::shared().setCountdownEnabled(false);
     ContentView view(uniqueId(), store());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     // The camera and the recognisers of this machine, none of them started
     // at fixed speed without recording.
-    view.presentPrompterSession(storedScript(QStringLiteral("开场"), QStringLiteral("大家好。今天讲三件事。第一件事。")));
+    view.presentPrompterSession(
+        storedScript(QStringLiteral("开场"), QStringLiteral("大家好。今天讲三件事。第一件事。")));
     PrompterSessionView* session = view.sessionOverlay();
     ASSERT_TRUE(session);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->model().phase() == VantoPhase::reading; }, 30000));

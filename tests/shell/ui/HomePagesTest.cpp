@@ -40,7 +40,7 @@ struct HomeWindow {
     VelmoraCommands* commands;
 };
 
-class HomePages : public test::LibraryTest {};
+class HomePages : public test::LibraryTest { };
 
 TEST_F(HomePages, CardsAndRowsOpenTheirScreensAndTheHintsNameTheMenusKeys)
 {
@@ -49,9 +49,9 @@ TEST_F(HomePages, CardsAndRowsOpenTheirScreensAndTheHintsNameTheMenusKeys)
     HomeView* home = window.home();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->shortcutKeyTexts(),
-              (QStringList{window.commands->newScriptAction()->shortcut().toString(QKeySequence::NativeText),
-                           window.commands->saveAction()->shortcut().toString(QKeySequence::NativeText), "Space"}));
-    EXPECT_EQ(home->shortcutKeyTexts().mid(0, 2), (QStringList{"Ctrl+N", "Ctrl+S"}));
+        (QStringList { window.commands->newScriptAction()->shortcut().toString(QKeySequence::NativeText),
+            window.commands->saveAction()->shortcut().toString(QKeySequence::NativeText), "Space" }));
+    EXPECT_EQ(home->shortcutKeyTexts().mid(0, 2), (QStringList { "Ctrl+N", "Ctrl+S" }));
 
     QTest::mouseClick(home->continueButton(), Qt::LeftButton);
     auto* preparation = qobject_cast<PreparationView*>(window.top());

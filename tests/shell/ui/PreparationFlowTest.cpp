@@ -5,8 +5,8 @@
 #include "platform/settings/Preferences.h"
 #include "prompter/PreparationView.h"
 #include "shell/ContentView.h"
-#include "ui/VelmoraPrimaryButtonStyle.h"
 #include "ui/SegmentedPicker.h"
+#include "ui/VelmoraPrimaryButtonStyle.h"
 #include "workspace/ScriptEditorView.h"
 
 #include <QAbstractButton>

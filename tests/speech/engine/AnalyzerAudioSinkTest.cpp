@@ -29,10 +29,10 @@ std::shared_ptr<PcmBuffer> unconvertible()
 }
 
 struct SinkFixture : ::testing::Test {
-    ManualClock clock{100.0};
+    ManualClock clock { 100.0 };
     std::shared_ptr<AnalyzerInputStream> stream = std::make_shared<AnalyzerInputStream>();
     std::vector<LongFormSpeechError> reports;
-    AnalyzerAudioSink sink{analyzerFormat, stream, [this](LongFormSpeechError e) { reports.push_back(e); }, clock};
+    AnalyzerAudioSink sink { analyzerFormat, stream, [this](LongFormSpeechError e) { reports.push_back(e); }, clock };
 
     std::vector<AnalyzerInput> drain()
     {
@@ -111,7 +111,7 @@ TEST_F(SinkFixture, EightFailuresInARowAreReportedOnce)
     EXPECT_TRUE(reports.empty());
     sink.append(*empty);
     sink.append(*unconvertible());
-    EXPECT_EQ(reports, (std::vector{LongFormSpeechError::audioConversionFailed}));
+    EXPECT_EQ(reports, (std::vector { LongFormSpeechError::audioConversionFailed }));
     sink.append(*good);
     for (int i = 0; i < 20; ++i)
         sink.append(*unconvertible());
@@ -129,20 +129,22 @@ TEST_F(SinkFixture, CameraSamplesThatCannotBeReadCountAsFailures)
         CaptureSampleBuffer sample;
     };
     const Case cases[] = {
-        {"not ready", CaptureSampleBuffer::make(pcmCaps, std::nullopt)},
-        {"no description", CaptureSampleBuffer::make(QString(), std::span<const std::byte>(bytes))},
-        {"no stream description",
-         CaptureSampleBuffer::make(QStringLiteral("video/x-raw,format=NV12,width=4,height=2"),
-                                   std::span<const std::byte>(bytes))},
-        {"not linear PCM", CaptureSampleBuffer::make(QStringLiteral("audio/mpeg,mpegversion=4,rate=48000,channels=1"),
-                                                     std::span<const std::byte>(bytes))},
-        {"no samples", CaptureSampleBuffer::make(pcmCaps, std::span<const std::byte>())},
+        { "not ready", CaptureSampleBuffer::make(pcmCaps, std::nullopt) },
+        { "no description", CaptureSampleBuffer::make(QString(), std::span<const std::byte>(bytes)) },
+        { "no stream description",
+            CaptureSampleBuffer::make(
+                QStringLiteral("video/x-raw,format=NV12,width=4,height=2"), std::span<const std::byte>(bytes)) },
+        { "not linear PCM",
+            CaptureSampleBuffer::make(
+                QStringLiteral("audio/mpeg,mpegversion=4,rate=48000,channels=1"), std::span<const std::byte>(bytes)) },
+        { "no samples", CaptureSampleBuffer::make(pcmCaps, std::span<const std::byte>()) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reports.clear();
         auto stream = std::make_shared<AnalyzerInputStream>();
-        AnalyzerAudioSink fresh(analyzerFormat, stream, [this](LongFormSpeechError e) { reports.push_back(e); }, clock);
+        AnalyzerAudioSink fresh(
+            analyzerFormat, stream, [this](LongFormSpeechError e) { reports.push_back(e); }, clock);
         fresh.setEnabled(true);
         for (int i = 0; i < 8; ++i)
             fresh.appendSampleBuffer(c.sample);
@@ -155,8 +157,8 @@ TEST_F(SinkFixture, CameraAudioIsConvertedAndStamped)
 {
     // 10 ms of 48 kHz stereo 16-bit camera audio at half scale.
     std::vector<std::int16_t> samples(960, 16384);
-    const auto sample = CaptureSampleBuffer::makeAudio(AudioFormat(48000, 2, SampleFormat::int16, true),
-                                                       std::as_bytes(std::span(samples)), MediaTime::zero());
+    const auto sample = CaptureSampleBuffer::makeAudio(
+        AudioFormat(48000, 2, SampleFormat::int16, true), std::as_bytes(std::span(samples)), MediaTime::zero());
     sink.setEnabled(true);
     sink.appendSampleBuffer(sample);
     sink.appendSampleBuffer(sample);
@@ -164,7 +166,7 @@ TEST_F(SinkFixture, CameraAudioIsConvertedAndStamped)
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_EQ(inputs[0].buffer->format(), analyzerFormat);
     EXPECT_EQ(inputs[0].buffer->frameCapacity(), 224u); // ceil(480 × 16000 ÷ 48000) + 64
-    EXPECT_EQ(inputs[1].bufferStartTime, (MediaTime{inputs[0].buffer->frameLength(), 16000}));
+    EXPECT_EQ(inputs[1].bufferStartTime, (MediaTime { inputs[0].buffer->frameLength(), 16000 }));
     EXPECT_NEAR(sink.snapshot().audioLevel, 1.0, 1e-9);
     EXPECT_TRUE(reports.empty());
 }
@@ -177,11 +179,11 @@ TEST_F(SinkFixture, LevelAndVoiceFollowTheRootMeanSquare)
         bool voice;
     };
     const Case cases[] = {
-        {0.0f, 0.0, false},
-        {0.0179f, 0.0179f * 12.0, false},
-        {0.0181f, 0.0181f * 12.0, true},
-        {1.0f / 12.0f, 1.0, true},
-        {-0.5f, 1.0, true},
+        { 0.0f, 0.0, false },
+        { 0.0179f, 0.0179f * 12.0, false },
+        { 0.0181f, 0.0181f * 12.0, true },
+        { 1.0f / 12.0f, 1.0, true },
+        { -0.5f, 1.0, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -216,10 +218,10 @@ TEST(AnalyzerAudioSinkLevel, ReadsAbout128SamplesOfChannelZero)
         double rms;
     };
     const Case cases[] = {
-        {100, 100, std::sqrt(0.5)},
-        {255, 255, std::sqrt(128.0 / 255)},
-        {256, 128, 1.0},
-        {1024, 128, 1.0},
+        { 100, 100, std::sqrt(0.5) },
+        { 255, 255, std::sqrt(128.0 / 255) },
+        { 256, 128, 1.0 },
+        { 1024, 128, 1.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);

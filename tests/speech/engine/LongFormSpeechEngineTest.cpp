@@ -1,9 +1,9 @@
 #include "speech/LongFormSpeechEngine.h"
 #include "platform/async/ErrorKind.h"
 
+#include "speech/SpeechErrors.h"
 #include "support/FakeSpeechRecognizer.h"
 #include "support/QtPrinters.h"
-#include "speech/SpeechErrors.h"
 
 #include <QCoreApplication>
 
@@ -13,8 +13,8 @@
 
 using namespace lunavek;
 using namespace lunavek::platform;
-using lunavek::test::FakeSpeechRecognizer;
 using lunavek::test::FakeSpeechAnalyzer;
+using lunavek::test::FakeSpeechRecognizer;
 using lunavek::test::RecognizerStep;
 
 namespace {
@@ -27,7 +27,7 @@ struct StartProbe {
     bool done() const { return result.has_value(); }
     bool succeeded() const { return done() && result->has_value(); }
     bool cancelled() const { return done() && !result->has_value() && result->error().isCancellation(); }
-    Error error() const { return done() && !result->has_value() ? result->error() : Error{}; }
+    Error error() const { return done() && !result->has_value() ? result->error() : Error {}; }
     LongFormSpeechEngine::SinkPointer sink() const { return succeeded() ? **result : nullptr; }
 };
 
@@ -38,7 +38,7 @@ void drainEvents()
 }
 
 Task<> runStart(LongFormSpeechEngine& engine, QString locale, QStringList phrases, CancelToken token,
-                std::shared_ptr<StartProbe> out)
+    std::shared_ptr<StartProbe> out)
 {
     out->result = co_await engine.start(std::move(locale), std::move(phrases), std::move(token));
 }
@@ -62,7 +62,7 @@ QString phaseName(SpeechPipelinePhase phase)
 
 Error platformError(const char* message)
 {
-    return Error{ErrorKind::other, QString::fromUtf8(message)};
+    return Error { ErrorKind::other, QString::fromUtf8(message) };
 }
 
 QStringList entriesStartingWith(const QStringList& log, const QString& prefix)
@@ -83,8 +83,8 @@ std::shared_ptr<PcmBuffer> tone(std::uint32_t frames, float value)
 }
 
 struct EngineTest : ::testing::Test {
-    ManualClock clock{1000.0};
-    ManualScheduler scheduler{&clock};
+    ManualClock clock { 1000.0 };
+    ManualScheduler scheduler { &clock };
     std::shared_ptr<FakeSpeechRecognizer> fake = std::make_shared<FakeSpeechRecognizer>();
     std::unique_ptr<LongFormSpeechEngine> engine;
     // Every callback in order: "phase:ready", "activity:zero",
@@ -99,15 +99,15 @@ struct EngineTest : ::testing::Test {
         engine->onPhase = [this](SpeechPipelinePhase p) { events << QStringLiteral("phase:") + phaseName(p); };
         engine->onAudioActivity = [this](const SpeechAudioActivity& a) {
             events << (a == SpeechAudioActivity::zero()
-                           ? QStringLiteral("activity:zero")
-                           : QStringLiteral("activity:%1/%2/%3").arg(a.level).arg(a.receivingAudio).arg(a.detectingVoice));
+                    ? QStringLiteral("activity:zero")
+                    : QStringLiteral("activity:%1/%2/%3").arg(a.level).arg(a.receivingAudio).arg(a.detectingVoice));
         };
         engine->onTranscript = [this](const QString& t) { events << QStringLiteral("transcript:") + t; };
         engine->onFailure = [this](const Error& e) { events << QStringLiteral("failure:") + e.message; };
     }
 
-    std::shared_ptr<StartProbe> start(QString locale = QStringLiteral("en-US"),
-                                                      QStringList phrases = {}, CancelToken token = CancelToken::none())
+    std::shared_ptr<StartProbe> start(
+        QString locale = QStringLiteral("en-US"), QStringList phrases = {}, CancelToken token = CancelToken::none())
     {
         auto out = std::make_shared<StartProbe>();
         runStart(*engine, std::move(locale), std::move(phrases), std::move(token), out);
@@ -131,7 +131,6 @@ struct EngineTest : ::testing::Test {
     QStringList phases() const { return entriesStartingWith(events, QStringLiteral("phase:")); }
 };
 
-
 } // namespace
 
 TEST_F(EngineTest, ChoosesTheTranscriberForTheCandidateLocale)
@@ -145,14 +144,16 @@ TEST_F(EngineTest, ChoosesTheTranscriberForTheCandidateLocale)
         QStringList transcriber; // the makeTranscriber entry, or empty for unsupportedLocale
     };
     const Case cases[] = {
-        {"full transcriber, equivalent locale", "en_GB", true, {{"en-GB", "en-US"}}, {}, {"makeTranscriber(speech, en-US)"}},
-        {"other language falls back to dictation", "en-US", true, {{"en-US", "fr-FR"}}, {{"en-US", "en-GB"}},
-         {"makeTranscriber(dictation, en-GB)"}},
-        {"full transcriber unavailable", "zh-CN", false, {{"*", "zh-CN"}}, {{"zh-CN", "zh-Hans-CN"}},
-         {"makeTranscriber(dictation, zh-Hans-CN)"}},
-        {"no identifier language takes any offer", "", true, {{"*", "ja-JP"}}, {}, {"makeTranscriber(speech, ja-JP)"}},
-        {"candidate without language is refused", "en-US", true, {{"*", "und"}}, {{"*", "und-US"}}, {}},
-        {"neither kind supports it", "xx-YY", true, {}, {}, {}},
+        { "full transcriber, equivalent locale", "en_GB", true, { { "en-GB", "en-US" } }, {},
+            { "makeTranscriber(speech, en-US)" } },
+        { "other language falls back to dictation", "en-US", true, { { "en-US", "fr-FR" } }, { { "en-US", "en-GB" } },
+            { "makeTranscriber(dictation, en-GB)" } },
+        { "full transcriber unavailable", "zh-CN", false, { { "*", "zh-CN" } }, { { "zh-CN", "zh-Hans-CN" } },
+            { "makeTranscriber(dictation, zh-Hans-CN)" } },
+        { "no identifier language takes any offer", "", true, { { "*", "ja-JP" } }, {},
+            { "makeTranscriber(speech, ja-JP)" } },
+        { "candidate without language is refused", "en-US", true, { { "*", "und" } }, { { "*", "und-US" } }, {} },
+        { "neither kind supports it", "xx-YY", true, {}, {}, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +170,7 @@ TEST_F(EngineTest, ChoosesTheTranscriberForTheCandidateLocale)
         if (c.transcriber.isEmpty()) {
             ASSERT_FALSE(result->succeeded());
             EXPECT_EQ(result->error(), makeSpeechError(LongFormSpeechError::unsupportedLocale));
-            EXPECT_EQ(phases(), (QStringList{"phase:idle", "phase:preparing"}));
+            EXPECT_EQ(phases(), (QStringList { "phase:idle", "phase:preparing" }));
         } else {
             EXPECT_TRUE(result->succeeded());
         }
@@ -181,7 +182,7 @@ TEST_F(EngineTest, ChoosesTheTranscriberForTheCandidateLocale)
 
 TEST_F(EngineTest, ReservesALocaleOnlyOnceAndAFailedReservationFailsTheStart)
 {
-    fake->reserved = {SpeechLocale::fromIdentifier("en_US")};
+    fake->reserved = { SpeechLocale::fromIdentifier("en_US") };
     auto first = start();
     drainEvents();
     EXPECT_TRUE(first->succeeded());
@@ -189,7 +190,7 @@ TEST_F(EngineTest, ReservesALocaleOnlyOnceAndAFailedReservationFailsTheStart)
 
     fake->reserved.clear();
     fake->reserveError = platformError("inventory full");
-    fake->dictationLocales = {{"*", "en-US"}}; // dictation would have worked
+    fake->dictationLocales = { { "*", "en-US" } }; // dictation would have worked
     auto second = start();
     drainEvents();
     ASSERT_TRUE(second->done());
@@ -209,30 +210,19 @@ TEST_F(EngineTest, InstallsMissingAssetsOrFailsWhenTheyStayMissing)
         QStringList phases;
         std::optional<Error> failure;
     };
-    const QStringList readyPhases{"phase:idle", "phase:preparing", "phase:ready"};
+    const QStringList readyPhases { "phase:idle", "phase:preparing", "phase:ready" };
     const Case cases[] = {
-        {"installed", {AssetStatus::installed}, true, std::nullopt, {"assetStatus"}, readyPhases, std::nullopt},
-        {"missing, then installed",
-         {AssetStatus::supported},
-         true,
-         std::nullopt,
-         {"assetStatus", "installationRequest", "download", "assetStatus"},
-         {"phase:idle", "phase:preparing", "phase:downloadingModel", "phase:ready"},
-         std::nullopt},
-        {"missing, nothing to install",
-         {AssetStatus::supported},
-         false,
-         std::nullopt,
-         {"assetStatus", "installationRequest", "assetStatus"},
-         {"phase:idle", "phase:preparing", "phase:downloadingModel"},
-         makeSpeechError(LongFormSpeechError::modelUnavailable)},
-        {"download fails",
-         {AssetStatus::downloading},
-         true,
-         platformError("offline"),
-         {"assetStatus", "installationRequest", "download"},
-         {"phase:idle", "phase:preparing", "phase:downloadingModel"},
-         platformError("offline")},
+        { "installed", { AssetStatus::installed }, true, std::nullopt, { "assetStatus" }, readyPhases, std::nullopt },
+        { "missing, then installed", { AssetStatus::supported }, true, std::nullopt,
+            { "assetStatus", "installationRequest", "download", "assetStatus" },
+            { "phase:idle", "phase:preparing", "phase:downloadingModel", "phase:ready" }, std::nullopt },
+        { "missing, nothing to install", { AssetStatus::supported }, false, std::nullopt,
+            { "assetStatus", "installationRequest", "assetStatus" },
+            { "phase:idle", "phase:preparing", "phase:downloadingModel" },
+            makeSpeechError(LongFormSpeechError::modelUnavailable) },
+        { "download fails", { AssetStatus::downloading }, true, platformError("offline"),
+            { "assetStatus", "installationRequest", "download" },
+            { "phase:idle", "phase:preparing", "phase:downloadingModel" }, platformError("offline") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,7 +278,8 @@ TEST_F(EngineTest, PreparesTheAnalyzerWithTheFirst100PhrasesAndTheBestFormat)
 
 TEST_F(EngineTest, FailsWithoutAUsableAudioFormat)
 {
-    for (std::optional<AudioFormat> format : {std::optional<AudioFormat>(), std::optional(AudioFormat::standard(1e10, 1))}) {
+    for (std::optional<AudioFormat> format :
+        { std::optional<AudioFormat>(), std::optional(AudioFormat::standard(1e10, 1)) }) {
         fake->bestFormat = format;
         auto result = start();
         drainEvents();
@@ -310,8 +301,8 @@ TEST_F(EngineTest, PreparationFailuresPassThroughAndLeaveTheEngineStopped)
 
 TEST_F(EngineTest, StopDuringAnyWaitOfTheStartCancelsItAndNeverReportsReady)
 {
-    for (RecognizerStep step : {RecognizerStep::supportedLocale, RecognizerStep::reserveLocale,
-                                RecognizerStep::assetStatus, RecognizerStep::setContext, RecognizerStep::prepare}) {
+    for (RecognizerStep step : { RecognizerStep::supportedLocale, RecognizerStep::reserveLocale,
+             RecognizerStep::assetStatus, RecognizerStep::setContext, RecognizerStep::prepare }) {
         SCOPED_TRACE(int(step));
         fake = std::make_shared<FakeSpeechRecognizer>();
         makeEngine();
@@ -326,7 +317,7 @@ TEST_F(EngineTest, StopDuringAnyWaitOfTheStartCancelsItAndNeverReportsReady)
         EXPECT_FALSE(engine->isRunning());
         if (step == RecognizerStep::prepare) {
             // The prepared analyzer is finished and its sink closed.
-            EXPECT_EQ(entriesStartingWith(fake->log(), QStringLiteral("finished")), QStringList{"finished#1"});
+            EXPECT_EQ(entriesStartingWith(fake->log(), QStringLiteral("finished")), QStringList { "finished#1" });
         }
     }
 }
@@ -349,7 +340,7 @@ TEST_F(EngineTest, AStartWaitsForThePreviousAnalyzerToFinish)
     fake->hold(RecognizerStep::cancelAndFinish);
     fake->clearLog();
     auto second = start();
-    EXPECT_EQ(fake->log(), (QStringList{"cancelAndFinish#1"}));
+    EXPECT_EQ(fake->log(), (QStringList { "cancelAndFinish#1" }));
     EXPECT_FALSE(second->done());
 
     // A stop while the start waits for that clean-up cancels it.
@@ -360,7 +351,7 @@ TEST_F(EngineTest, AStartWaitsForThePreviousAnalyzerToFinish)
     EXPECT_TRUE(second->cancelled());
     EXPECT_TRUE(third->cancelled());
     EXPECT_FALSE(phases().contains("phase:ready"));
-    EXPECT_EQ(fake->log().first(2), (QStringList{"cancelAndFinish#1", "finished#1"}));
+    EXPECT_EQ(fake->log().first(2), (QStringList { "cancelAndFinish#1", "finished#1" }));
 
     auto fourth = start();
     drainEvents();
@@ -405,12 +396,12 @@ TEST_F(EngineTest, ASupersededStartFinishesItsAnalyzerBehindTheOtherCleanUps)
     drainEvents();
     ASSERT_TRUE(second->succeeded());
     EXPECT_FALSE(first->done()); // still finishing analyzer 1
-    engine->stop();                   // drops analyzer 2
+    engine->stop(); // drops analyzer 2
     fake->clearLog();
     fake->release(RecognizerStep::cancelAndFinish);
     drainEvents();
     EXPECT_TRUE(first->cancelled());
-    EXPECT_EQ(fake->log(), (QStringList{"finished#1", "cancelAndFinish#2", "finished#2"}));
+    EXPECT_EQ(fake->log(), (QStringList { "finished#1", "cancelAndFinish#2", "finished#2" }));
 }
 
 TEST_F(EngineTest, AnEarlierStartEndsAtItsNextCheckAndTheLaterDoesNotWaitForIt)
@@ -442,7 +433,7 @@ TEST_F(EngineTest, AnEarlierStartEndsAtItsNextCheckAndTheLaterDoesNotWaitForIt)
 
 TEST_F(EngineTest, DownloadingModelIsNotReportedOnceTheStartIsStale)
 {
-    fake->statuses = {AssetStatus::supported};
+    fake->statuses = { AssetStatus::supported };
     fake->hold(RecognizerStep::assetStatus);
     auto result = start();
     engine->stop();
@@ -466,8 +457,9 @@ TEST_F(EngineTest, ResultsBecomeTheRunningWindow)
     analyzer->emitResult(QStringLiteral("everyone"), 1.0, 0.8);
     analyzer->emitResult(QStringLiteral("\n"), 2.0, 0.5); // blank: the window again
     drainEvents();
-    EXPECT_EQ(events, (QStringList{"transcript:good", "transcript:good morning", "transcript:good morning everyone",
-                                   "transcript:good morning everyone"}));
+    EXPECT_EQ(events,
+        (QStringList { "transcript:good", "transcript:good morning", "transcript:good morning everyone",
+            "transcript:good morning everyone" }));
     EXPECT_EQ(engine->lastResultUptime(), 1002.0);
 
     // A result that arrives after a stop moves nothing.
@@ -489,24 +481,26 @@ TEST_F(EngineTest, AFailureWhileRunningStopsFirstThenReportsOnce)
         Error error;
     };
     const Case cases[] = {
-        {"results fail", [](EngineTest&, FakeSpeechAnalyzer& a, AnalyzerAudioSink&) { a.failResults(platformError("decoder")); },
-         platformError("decoder")},
-        {"analysis fails", [](EngineTest&, FakeSpeechAnalyzer& a, AnalyzerAudioSink&) { a.failAnalysis(platformError("engine")); },
-         platformError("engine")},
-        {"audio cannot be converted",
-         [](EngineTest&, FakeSpeechAnalyzer&, AnalyzerAudioSink& sink) {
-             auto odd = PcmBuffer::make(AudioFormat::standard(8000.5, 1), 80);
-             odd->setFrameLength(80);
-             // Fed from another thread, as the microphone tap does.
-             std::thread tap([&] {
-                 for (int i = 0; i < 12; ++i)
-                     sink.append(*odd);
-             });
-             tap.join();
-         },
-         makeSpeechError(LongFormSpeechError::audioConversionFailed)},
-        {"audio goes missing", [](EngineTest& t, FakeSpeechAnalyzer&, AnalyzerAudioSink&) { t.scheduler.advance(6); },
-         makeSpeechError(LongFormSpeechError::audioInputMissing)},
+        { "results fail",
+            [](EngineTest&, FakeSpeechAnalyzer& a, AnalyzerAudioSink&) { a.failResults(platformError("decoder")); },
+            platformError("decoder") },
+        { "analysis fails",
+            [](EngineTest&, FakeSpeechAnalyzer& a, AnalyzerAudioSink&) { a.failAnalysis(platformError("engine")); },
+            platformError("engine") },
+        { "audio cannot be converted",
+            [](EngineTest&, FakeSpeechAnalyzer&, AnalyzerAudioSink& sink) {
+                auto odd = PcmBuffer::make(AudioFormat::standard(8000.5, 1), 80);
+                odd->setFrameLength(80);
+                // Fed from another thread, as the microphone tap does.
+                std::thread tap([&] {
+                    for (int i = 0; i < 12; ++i)
+                        sink.append(*odd);
+                });
+                tap.join();
+            },
+            makeSpeechError(LongFormSpeechError::audioConversionFailed) },
+        { "audio goes missing", [](EngineTest& t, FakeSpeechAnalyzer&, AnalyzerAudioSink&) { t.scheduler.advance(6); },
+            makeSpeechError(LongFormSpeechError::audioInputMissing) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,7 +511,7 @@ TEST_F(EngineTest, AFailureWhileRunningStopsFirstThenReportsOnce)
         drainEvents();
         scheduler.advance(1); // anything the loop would still do
         drainEvents();
-        const QStringList tail{"phase:idle", "activity:zero", "failure:" + c.error.message};
+        const QStringList tail { "phase:idle", "activity:zero", "failure:" + c.error.message };
         ASSERT_GE(events.size(), 3);
         EXPECT_EQ(events.mid(events.size() - 3), tail);
         EXPECT_EQ(entriesStartingWith(events, "failure:").size(), 1);
@@ -548,9 +542,9 @@ TEST_F(EngineTest, HealthLoopPublishesActivityFourTimesASecond)
     scheduler.advance(0.1);
     EXPECT_TRUE(events.isEmpty()); // first pass at 0.25 s
     scheduler.advance(0.05);
-    EXPECT_EQ(events, QStringList{"activity:0.6/1/1"});
+    EXPECT_EQ(events, QStringList { "activity:0.6/1/1" });
     scheduler.advance(0.75); // audio 0.9 s old: voice over, still receiving
-    EXPECT_EQ(events, (QStringList{"activity:0.6/1/1", "activity:0.6/1/1", "activity:0.6/1/1", "activity:0.6/1/0"}));
+    EXPECT_EQ(events, (QStringList { "activity:0.6/1/1", "activity:0.6/1/1", "activity:0.6/1/1", "activity:0.6/1/0" }));
     scheduler.advance(0.25); // audio 1.15 s old
     EXPECT_EQ(events.last(), "activity:zero");
     sink->setEnabled(false);
@@ -579,7 +573,8 @@ TEST_F(EngineTest, MissingAudioIsReportedFiveSecondsAfterTheSwitchOnOrTheLastBuf
     EXPECT_TRUE(events.isEmpty());
     scheduler.advance(0.25);
     drainEvents();
-    EXPECT_EQ(events, (QStringList{"phase:idle", "failure:" + errorDescription(LongFormSpeechError::audioInputMissing)}));
+    EXPECT_EQ(
+        events, (QStringList { "phase:idle", "failure:" + errorDescription(LongFormSpeechError::audioInputMissing) }));
 }
 
 TEST_F(EngineTest, RecognitionStallsAfterTwelveSecondsOfVoiceWithoutAResult)
@@ -616,7 +611,8 @@ TEST_F(EngineTest, RecognitionStallsAfterTwelveSecondsOfVoiceWithoutAResult)
     EXPECT_TRUE(events.isEmpty()) << ::testing::PrintToString(events);
     speak(0.5);
     drainEvents();
-    EXPECT_EQ(events, (QStringList{"phase:idle", "failure:" + errorDescription(LongFormSpeechError::recognitionStalled)}));
+    EXPECT_EQ(
+        events, (QStringList { "phase:idle", "failure:" + errorDescription(LongFormSpeechError::recognitionStalled) }));
     // The first pass once 12 s have passed since the voice that began the wait.
     EXPECT_GE(failedAt - *since, 12.0);
     EXPECT_LT(failedAt - *since, 12.25);
@@ -658,7 +654,7 @@ TEST_F(EngineTest, AStartPendingWhenTheEngineGoesAwayEndsCancelledAndFinishesIts
     fake->release(RecognizerStep::prepare);
     drainEvents();
     EXPECT_TRUE(result->cancelled());
-    EXPECT_EQ(entriesStartingWith(fake->log(), "finished"), QStringList{"finished#1"});
+    EXPECT_EQ(entriesStartingWith(fake->log(), "finished"), QStringList { "finished#1" });
     EXPECT_TRUE(analyzer.expired());
     EXPECT_TRUE(events.isEmpty());
 }

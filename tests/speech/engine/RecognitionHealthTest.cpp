@@ -27,12 +27,12 @@ TEST(RecognitionHealth, ActivityFollowsTheAudioAndVoiceWindows)
         SpeechAudioActivity expected;
     };
     const Case cases[] = {
-        {"audio and voice just now", true, 0.1, 0.1, {0.4, true, true}},
-        {"audio 0.9 s, voice 0.9 s ago", true, 0.9, 0.9, {0.4, true, false}},
-        {"voice 0.79 s ago", true, 0.5, 0.79, {0.4, true, true}},
-        {"audio 1.0 s ago", true, 1.0, 0.1, SpeechAudioActivity::zero()},
-        {"no audio yet", true, std::nullopt, std::nullopt, SpeechAudioActivity::zero()},
-        {"sink off", false, 0.1, 0.1, SpeechAudioActivity::zero()},
+        { "audio and voice just now", true, 0.1, 0.1, { 0.4, true, true } },
+        { "audio 0.9 s, voice 0.9 s ago", true, 0.9, 0.9, { 0.4, true, false } },
+        { "voice 0.79 s ago", true, 0.5, 0.79, { 0.4, true, true } },
+        { "audio 1.0 s ago", true, 1.0, 0.1, SpeechAudioActivity::zero() },
+        { "no audio yet", true, std::nullopt, std::nullopt, SpeechAudioActivity::zero() },
+        { "sink off", false, 0.1, 0.1, SpeechAudioActivity::zero() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,12 +58,12 @@ TEST(RecognitionHealth, MissingAudioCountsFromTheSwitchOnOrTheLastBuffer)
         bool missing;
     };
     const Case cases[] = {
-        {"never fed, 4.99 s", true, 1.0, std::nullopt, 5.99, false},
-        {"never fed, 5.0 s", true, 1.0, std::nullopt, 6.0, true},
-        {"audio before the latest switch-on", true, 10.0, 8.0, 14.9, false},
-        {"fed, then 5 s quiet", true, 1.0, 3.0, 8.0, true},
-        {"fed 4 s ago", true, 1.0, 4.0, 8.0, false},
-        {"sink off for a long time", false, 1.0, std::nullopt, 100.0, false},
+        { "never fed, 4.99 s", true, 1.0, std::nullopt, 5.99, false },
+        { "never fed, 5.0 s", true, 1.0, std::nullopt, 6.0, true },
+        { "audio before the latest switch-on", true, 10.0, 8.0, 14.9, false },
+        { "fed, then 5 s quiet", true, 1.0, 3.0, 8.0, true },
+        { "fed 4 s ago", true, 1.0, 4.0, 8.0, false },
+        { "sink off for a long time", false, 1.0, std::nullopt, 100.0, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,19 +25,19 @@ TEST(TimedTranscriptAccumulator, NewerResultsReplaceOlderOnesForTheSameAudio)
         QString window;
     };
     const Case cases[] = {
-        {"same start", {{"hello", 0.0, 1.2}, {"hello world", 0.0, 1.5}}, "hello world"},
-        {"overlap beyond the tolerance", {{"hello", 0.0, 1.2}, {"world", 1.0, 1.0}}, "world"},
-        {"adjacent pieces", {{"hello", 0.0, 1.0}, {"world", 1.0, 1.0}}, "hello world"},
-        {"overlap within the tolerance", {{"hello", 0.0, 1.01}, {"world", 1.0, 1.0}}, "hello world"},
-        {"start within the tolerance", {{"a", 2.0, 0.0}, {"b", 2.01, 0.0}}, "b"},
-        {"Chinese pieces", {{"大家好", 0.0, 1.0}, {"欢迎收看", 1.0, 1.0}}, "大家好 欢迎收看"},
-        {"earlier audio sorts first", {{"later", 3.0, 1.0}, {"earlier", 1.0, 1.0}}, "earlier later"},
-        {"text is trimmed", {{"  hello \n", 0.0, 1.0}}, "hello"},
-        {"blank changes nothing", {{"hello", 0.0, 1.0}, {" \n\t", 0.0, 2.0}}, "hello"},
-        {"blank on an empty window", {{"  ", 0.0, 1.0}}, ""},
-        {"undefined start", {{"a", 0.0, 1.0}, {"b", 1.0, 1.0}, {"c", NAN, 1.0}}, "c"},
-        {"negative duration", {{"a", 0.0, 1.0}, {"b", 1.0, -1.0}}, "b"},
-        {"infinite duration", {{"a", 0.0, 1.0}, {"b", 1.0, INFINITY}}, "b"},
+        { "same start", { { "hello", 0.0, 1.2 }, { "hello world", 0.0, 1.5 } }, "hello world" },
+        { "overlap beyond the tolerance", { { "hello", 0.0, 1.2 }, { "world", 1.0, 1.0 } }, "world" },
+        { "adjacent pieces", { { "hello", 0.0, 1.0 }, { "world", 1.0, 1.0 } }, "hello world" },
+        { "overlap within the tolerance", { { "hello", 0.0, 1.01 }, { "world", 1.0, 1.0 } }, "hello world" },
+        { "start within the tolerance", { { "a", 2.0, 0.0 }, { "b", 2.01, 0.0 } }, "b" },
+        { "Chinese pieces", { { "大家好", 0.0, 1.0 }, { "欢迎收看", 1.0, 1.0 } }, "大家好 欢迎收看" },
+        { "earlier audio sorts first", { { "later", 3.0, 1.0 }, { "earlier", 1.0, 1.0 } }, "earlier later" },
+        { "text is trimmed", { { "  hello \n", 0.0, 1.0 } }, "hello" },
+        { "blank changes nothing", { { "hello", 0.0, 1.0 }, { " \n\t", 0.0, 2.0 } }, "hello" },
+        { "blank on an empty window", { { "  ", 0.0, 1.0 } }, "" },
+        { "undefined start", { { "a", 0.0, 1.0 }, { "b", 1.0, 1.0 }, { "c", NAN, 1.0 } }, "c" },
+        { "negative duration", { { "a", 0.0, 1.0 }, { "b", 1.0, -1.0 } }, "b" },
+        { "infinite duration", { { "a", 0.0, 1.0 }, { "b", 1.0, INFINITY } }, "b" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +57,7 @@ TEST(TimedTranscriptAccumulator, UntimedResultBecomesTheOnlyPieceAndIsReturnedWh
     const QString longText = QString(300, u'x');
     EXPECT_EQ(accumulator.apply(longText, NAN, 1.0), longText);
     ASSERT_EQ(accumulator.pieces().size(), 1);
-    EXPECT_EQ(accumulator.pieces().front(), (TimedTranscriptAccumulator::Piece{0, 0, longText}));
+    EXPECT_EQ(accumulator.pieces().front(), (TimedTranscriptAccumulator::Piece { 0, 0, longText }));
     // The window itself still shows 240 characters.
     EXPECT_EQ(accumulator.joinedText().size(), 240);
 }

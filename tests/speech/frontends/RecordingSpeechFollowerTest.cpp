@@ -1,6 +1,6 @@
+#include "speech/RecordingSpeechFollower.h"
 #include "FrontEndTestKit.h"
 #include "platform/media/CaptureAudioSampleRelay.h"
-#include "speech/RecordingSpeechFollower.h"
 
 #include <QSignalSpy>
 

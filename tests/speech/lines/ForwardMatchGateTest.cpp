@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, ForwardMatchGateSteps,
             { { "see you", 0, std::nullopt, 1, 1 }, { "See you.", 0, std::nullopt, 1, 2 },
                 { "see you!", 0, std::nullopt, 1, 3 } } },
         // Led into from another line than the current one, it is no help.
-        GateCase { "LedIntoOnlyFromTheCurrentLine", { "Good evening.", "Thank you for listening, and", "see you next time." },
+        GateCase { "LedIntoOnlyFromTheCurrentLine",
+            { "Good evening.", "Thank you for listening, and", "see you next time." },
             { { "thank you for listening and see you", 0, std::nullopt, 2, 1 },
                 { "thank you for listening and see you at", 0, std::nullopt, 2, 2 } } }),
     test::CaseName());

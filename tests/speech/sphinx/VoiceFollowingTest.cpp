@@ -171,7 +171,8 @@ TEST(VoiceFollowing, MissingOrDamagedModelsFailTheStartWithTheirError)
     for (const auto& c : cases) {
         QDir(root).removeRecursively();
         if (c.damagedModel)
-            lunavek::test::installEnglishAsUserModel(QStringLiteral("zh-CN"), false, QStringLiteral("mdef"), "not a model definition\n");
+            lunavek::test::installEnglishAsUserModel(
+                QStringLiteral("zh-CN"), false, QStringLiteral("mdef"), "not a model definition\n");
         VoiceFollowing follow({ QStringLiteral("你好") });
         const auto sink = follow.start(QString::fromLatin1(c.locale), follow.lines);
         ASSERT_FALSE(sink) << c.locale;

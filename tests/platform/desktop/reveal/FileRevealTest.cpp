@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         daemon.setProgram(QStringLiteral("dbus-daemon"));
-        daemon.setArguments({"--session", "--nofork", "--print-address=1"});
+        daemon.setArguments({ "--session", "--nofork", "--print-address=1" });
         daemon.start();
         ASSERT_TRUE(daemon.waitForStarted());
         ASSERT_TRUE(daemon.waitForReadyRead(10000));
@@ -76,7 +76,7 @@ TEST_F(PrivateBus, RevealAsksTheFileManagerAndFallsBackToTheFolder)
     DesktopFileReveal lonely(connect("client"), opener);
     lonely.revealInFileManager(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath())});
+    EXPECT_EQ(opened, QList<QUrl> { QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath()) });
 
     // With one: it is shown the file, URI-encoded, and nothing else opens.
     QDBusConnection server = connect("server");
@@ -86,7 +86,7 @@ TEST_F(PrivateBus, RevealAsksTheFileManagerAndFallsBackToTheFolder)
     opened.clear();
     lonely.revealInFileManager(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 10000));
-    EXPECT_EQ(manager.shown.front(), QStringList{file.toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(manager.shown.front(), QStringList { file.toString(QUrl::FullyEncoded) });
     EXPECT_TRUE(opened.isEmpty());
 
     // Without a bus at all: straight to the folder.
@@ -107,12 +107,12 @@ TEST(DesktopFileReveal, SaysWhenNothingOnTheDesktopTookTheFile)
     std::vector<bool> answers;
     reveal.revealInFileManager(file, [&](bool handled) { answers.push_back(handled); });
     reveal.openWithDefaultApplication(file, [&](bool handled) { answers.push_back(handled); });
-    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(answers, (std::vector<bool> { false, false }));
 
     DesktopFileReveal working(QDBusConnection(QStringLiteral("no-such-connection")), [](const QUrl&) { return true; });
     working.revealInFileManager(file, [&](bool handled) { answers.push_back(handled); });
     working.openWithDefaultApplication(file, [&](bool handled) { answers.push_back(handled); });
-    EXPECT_EQ(answers, (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(answers, (std::vector<bool> { false, false, true, true }));
 }
 
 TEST(DesktopFileReveal, CopiesTheFileForFileManagersAndChatPrograms)
@@ -122,7 +122,7 @@ TEST(DesktopFileReveal, CopiesTheFileForFileManagersAndChatPrograms)
     reveal.copyToClipboard(file);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->urls(), QList<QUrl>{file});
+    EXPECT_EQ(data->urls(), QList<QUrl> { file });
     EXPECT_EQ(data->data("x-special/gnome-copied-files"), QByteArray("copy\nfile:///tmp/some%20take.mov"));
 }
 

@@ -1,6 +1,6 @@
+#include "platform/media/CapturePipelineSession.h"
 #include "platform/async/SerialQueue.h"
 #include "platform/desktop/CaptureSystem.h"
-#include "platform/media/CapturePipelineSession.h"
 #include "support/CaptureTestDevices.h"
 #include "support/TestEnvironment.h"
 
@@ -67,8 +67,8 @@ int topLeftLuma(const CaptureSampleBuffer& sample)
 }
 
 struct SessionFixture {
-    SerialQueue videoQueue{QStringLiteral("test.video")};
-    SerialQueue audioQueue{QStringLiteral("test.audio")};
+    SerialQueue videoQueue { QStringLiteral("test.video") };
+    SerialQueue audioQueue { QStringLiteral("test.audio") };
     std::shared_ptr<CaptureDataOutput> video = CaptureDataOutput::make(CaptureMediaType::video);
     std::shared_ptr<CaptureDataOutput> audio = CaptureDataOutput::make(CaptureMediaType::audio);
     Received videoReceived;
@@ -83,9 +83,9 @@ struct SessionFixture {
     ~SessionFixture() { session.stopRunning(); }
 
     Expected<void> configure(CaptureDevicePtr camera = CaptureSystem::syntheticCamera(),
-                             CaptureDevicePtr microphone = CaptureSystem::syntheticMicrophone())
+        CaptureDevicePtr microphone = CaptureSystem::syntheticMicrophone())
     {
-        return session.configure({std::move(camera), std::move(microphone), video, audio});
+        return session.configure({ std::move(camera), std::move(microphone), video, audio });
     }
 };
 
@@ -102,10 +102,11 @@ void PrintTo(const Expected<void>& result, std::ostream* os)
 TEST(CapturePipelineSession, DeliversCameraFramesAndMicrophoneAudioOnTheirQueuesOnOneClock)
 {
     SessionFixture f;
-    ASSERT_EQ(f.configure(), Expected<void>{});
+    ASSERT_EQ(f.configure(), Expected<void> {});
     f.session.startRunning();
     ASSERT_TRUE(f.session.isRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 10 && f.audioReceived.count() >= 10; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.videoReceived.count() >= 10 && f.audioReceived.count() >= 10; }, kWaitMs));
 
     EXPECT_TRUE(f.videoReceived.allOnQueue);
     EXPECT_TRUE(f.audioReceived.allOnQueue);
@@ -140,12 +141,13 @@ TEST(CapturePipelineSession, DeliversCameraFramesAndMicrophoneAudioOnTheirQueues
 TEST(CapturePipelineSession, DecodesACameraThatSendsJpegFrames)
 {
     SessionFixture f;
-    const auto webcam = CaptureDevice::fromDescription(
-        CaptureMediaType::video, QStringLiteral("webcam"), QStringLiteral("JPEG webcam"),
-        QStringLiteral("videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=640,height=480,framerate=30/1\" "
-                       "! jpegenc"),
+    const auto webcam = CaptureDevice::fromDescription(CaptureMediaType::video, QStringLiteral("webcam"),
+        QStringLiteral("JPEG webcam"),
+        QStringLiteral(
+            "videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=640,height=480,framerate=30/1\" "
+            "! jpegenc"),
         true, /*needsDecoding*/ true);
-    ASSERT_EQ(f.configure(webcam), Expected<void>{});
+    ASSERT_EQ(f.configure(webcam), Expected<void> {});
     f.session.startRunning();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 3; }, kWaitMs));
     const auto frame = f.videoReceived.at(0).videoDescription();
@@ -163,11 +165,11 @@ TEST(CapturePipelineSession, MirrorsCameraFramesOnlyWhenTheOutputAsks)
         bool mirrored;
         bool darkFirstPixel;
     };
-    for (const Case c : {Case{false, false}, Case{true, true}}) {
+    for (const Case c : { Case { false, false }, Case { true, true } }) {
         SCOPED_TRACE(c.mirrored);
         SessionFixture f;
         f.video->setVideoMirrored(c.mirrored);
-        ASSERT_EQ(f.configure(), Expected<void>{});
+        ASSERT_EQ(f.configure(), Expected<void> {});
         f.session.startRunning();
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 1; }, kWaitMs));
         const int luma = topLeftLuma(f.videoReceived.at(0));
@@ -179,7 +181,7 @@ TEST(CapturePipelineSession, PreviewFramesFlowOnlyWhileWatchedMirroredAndScaledT
 {
     SessionFixture f;
     CapturePreviewOutput& preview = f.session.previewOutput();
-    ASSERT_EQ(f.configure(), Expected<void>{});
+    ASSERT_EQ(f.configure(), Expected<void> {});
     f.session.startRunning();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 15; }, kWaitMs));
     EXPECT_EQ(preview.frameCount(), 0u) << "no view watches yet";
@@ -189,8 +191,8 @@ TEST(CapturePipelineSession, PreviewFramesFlowOnlyWhileWatchedMirroredAndScaledT
     preview.setVideoMirrored(true);
     preview.setViewportSize(QSize(640, 640));
     preview.addViewer();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return notified > 0 && preview.latestFrame().size() == QSize(1138, 640); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return notified > 0 && preview.latestFrame().size() == QSize(1138, 640); }, kWaitMs));
     const QImage frame = preview.latestFrame();
     EXPECT_EQ(frame.format(), QImage::Format_RGB32);
     EXPECT_GT(qBlue(frame.pixel(2, 2)), 150) << "mirrored: the blue bar comes first";
@@ -207,15 +209,17 @@ TEST(CapturePipelineSession, PreviewKeepsThePictureLevelForACameraMountedOnItsSi
     // preview shows it upright (taller than wide), the recorded frames stay
     // as the camera sends them.
     SessionFixture f;
-    const auto sideways = CaptureDevice::fromDescription(
-        CaptureMediaType::video, QStringLiteral("sideways"), QStringLiteral("Sideways camera"),
-        QStringLiteral("videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=640,height=360,framerate=30/1\" "
-                       "! taginject tags=\"image-orientation=rotate-90\""));
-    ASSERT_EQ(f.configure(sideways), Expected<void>{});
+    const auto sideways = CaptureDevice::fromDescription(CaptureMediaType::video, QStringLiteral("sideways"),
+        QStringLiteral("Sideways camera"),
+        QStringLiteral(
+            "videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=640,height=360,framerate=30/1\" "
+            "! taginject tags=\"image-orientation=rotate-90\""));
+    ASSERT_EQ(f.configure(sideways), Expected<void> {});
     CapturePreviewOutput& preview = f.session.previewOutput();
     preview.addViewer();
     f.session.startRunning();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.latestFrame().isNull() && f.videoReceived.count() > 0; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !preview.latestFrame().isNull() && f.videoReceived.count() > 0; }, kWaitMs));
     EXPECT_EQ(preview.latestFrame().size(), QSize(360, 640));
     EXPECT_EQ(f.videoReceived.at(0).videoDescription()->width, 640);
     preview.removeViewer();
@@ -227,13 +231,13 @@ TEST(CapturePreviewOutput, CoveringFrameSizeKeepsTheAspectRatioAndCoversTheViewp
         QSize source, viewport, expected;
     };
     const Case cases[] = {
-        {{1280, 720}, {640, 640}, {1138, 640}}, // taller viewport: height decides
-        {{1280, 720}, {1920, 400}, {1920, 1080}}, // wider viewport: width decides
-        {{1280, 720}, {1280, 720}, {1280, 720}}, // same size: unchanged
-        {{1280, 720}, {}, {1280, 720}}, // no viewport: the camera's size
-        {{}, {800, 600}, {}}, // picture not known yet
-        {{640, 480}, {3, 3}, {4, 4}}, // tiny viewport: even sizes, at least 2
-        {{1280, 720}, {20000, 100}, {4096, 4096}}, // bounded
+        { { 1280, 720 }, { 640, 640 }, { 1138, 640 } }, // taller viewport: height decides
+        { { 1280, 720 }, { 1920, 400 }, { 1920, 1080 } }, // wider viewport: width decides
+        { { 1280, 720 }, { 1280, 720 }, { 1280, 720 } }, // same size: unchanged
+        { { 1280, 720 }, {}, { 1280, 720 } }, // no viewport: the camera's size
+        { {}, { 800, 600 }, {} }, // picture not known yet
+        { { 640, 480 }, { 3, 3 }, { 4, 4 } }, // tiny viewport: even sizes, at least 2
+        { { 1280, 720 }, { 20000, 100 }, { 4096, 4096 } }, // bounded
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2 in %3x%4")
@@ -249,7 +253,7 @@ TEST(CapturePreviewOutput, CoveringFrameSizeKeepsTheAspectRatioAndCoversTheViewp
 TEST(CapturePipelineSession, CanStartAgainAfterAStop)
 {
     SessionFixture f;
-    ASSERT_EQ(f.configure(), Expected<void>{});
+    ASSERT_EQ(f.configure(), Expected<void> {});
     f.session.startRunning();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 2; }, kWaitMs));
     f.session.stopRunning();
@@ -265,9 +269,9 @@ TEST(CapturePipelineSession, APipelineDoesNotOutliveItsSession)
     const int before = CapturePipelineSession::livePipelineCount();
     {
         SessionFixture f;
-        ASSERT_EQ(f.configure(), Expected<void>{});
+        ASSERT_EQ(f.configure(), Expected<void> {});
         // A second configuration replaces the first pipeline.
-        ASSERT_EQ(f.configure(), Expected<void>{});
+        ASSERT_EQ(f.configure(), Expected<void> {});
         EXPECT_EQ(CapturePipelineSession::livePipelineCount(), before + 1);
         f.session.startRunning();
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.videoReceived.count() >= 2; }, kWaitMs));
@@ -281,18 +285,19 @@ TEST(CapturePipelineSession, APipelineDoesNotOutliveItsSession)
 TEST(CapturePipelineSession, ACameraThatFailsWhileRunningInterruptsTheSession)
 {
     SessionFixture f;
-    std::atomic<bool> interrupted{false};
-    std::atomic<bool> runningWhenReported{true};
+    std::atomic<bool> interrupted { false };
+    std::atomic<bool> runningWhenReported { true };
     f.session.setInterruptionHandler([&](const Error& error) {
         runningWhenReported = f.session.isRunning();
         EXPECT_FALSE(error.message.isEmpty());
         interrupted = true;
     });
-    const auto failing = CaptureDevice::fromDescription(
-        CaptureMediaType::video, QStringLiteral("failing"), QStringLiteral("Failing camera"),
-        QStringLiteral("videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=320,height=240,framerate=30/1\" ! "
-                       "identity error-after=5"));
-    ASSERT_EQ(f.configure(failing), Expected<void>{});
+    const auto failing = CaptureDevice::fromDescription(CaptureMediaType::video, QStringLiteral("failing"),
+        QStringLiteral("Failing camera"),
+        QStringLiteral(
+            "videotestsrc is-live=true ! capsfilter caps=\"video/x-raw,width=320,height=240,framerate=30/1\" ! "
+            "identity error-after=5"));
+    ASSERT_EQ(f.configure(failing), Expected<void> {});
     f.session.startRunning();
     ASSERT_TRUE(QTest::qWaitFor([&] { return interrupted.load(); }, kWaitMs));
     EXPECT_FALSE(runningWhenReported);
@@ -308,7 +313,7 @@ TEST(CapturePipelineSession, ConfigurationFailsWithoutUsableDevicesAndKeepsNothi
     f.session.startRunning();
     EXPECT_FALSE(f.session.isRunning());
     // A good configuration afterwards still works.
-    ASSERT_EQ(f.configure(), Expected<void>{});
+    ASSERT_EQ(f.configure(), Expected<void> {});
     f.session.startRunning();
     EXPECT_TRUE(f.session.isRunning());
 }
@@ -317,13 +322,13 @@ TEST(CaptureDeviceDiscovery, TheDefaultDeviceIsTheMarkedOneElseTheFirst)
 {
     auto camera = [](const char* id, bool isDefault) {
         return CaptureDevice::fromDescription(CaptureMediaType::video, QString::fromLatin1(id), QString::fromLatin1(id),
-                                              QStringLiteral("videotestsrc"), isDefault);
+            QStringLiteral("videotestsrc"), isDefault);
     };
     const auto first = camera("first", false);
     const auto marked = camera("marked", true);
-    CaptureDeviceList list({first, marked, CaptureSystem::syntheticMicrophone()});
+    CaptureDeviceList list({ first, marked, CaptureSystem::syntheticMicrophone() });
     EXPECT_EQ(list.defaultDevice(CaptureMediaType::video), marked);
-    list.setDevices({first, camera("second", false)});
+    list.setDevices({ first, camera("second", false) });
     EXPECT_EQ(list.defaultDevice(CaptureMediaType::video), first);
     EXPECT_EQ(list.defaultDevice(CaptureMediaType::audio), nullptr);
 }
@@ -335,14 +340,14 @@ TEST(CaptureDataOutput, DropsLateVideoFramesButQueuesEveryAudioBuffer)
         bool discardsLate;
         size_t delivered;
     };
-    for (const Case c : {Case{CaptureMediaType::video, true, 1}, Case{CaptureMediaType::video, false, 5},
-                         Case{CaptureMediaType::audio, true, 5}}) {
+    for (const Case c : { Case { CaptureMediaType::video, true, 1 }, Case { CaptureMediaType::video, false, 5 },
+             Case { CaptureMediaType::audio, true, 5 } }) {
         SerialQueue queue(QStringLiteral("test.output"));
         auto output = CaptureDataOutput::make(c.type);
         output->setAlwaysDiscardsLateVideoFrames(c.discardsLate);
-        std::atomic<size_t> delivered{0};
-        output->setSampleBufferDelegate([&](const CaptureDataOutput&, const CaptureSampleBuffer&) { ++delivered; },
-                                        &queue);
+        std::atomic<size_t> delivered { 0 };
+        output->setSampleBufferDelegate(
+            [&](const CaptureDataOutput&, const CaptureSampleBuffer&) { ++delivered; }, &queue);
         // Hold the queue busy while five samples arrive.
         std::mutex gate;
         gate.lock();
@@ -359,7 +364,7 @@ TEST(CaptureDataOutput, SamplesQueuedForAnEarlierDelegateAreDropped)
 {
     SerialQueue queue(QStringLiteral("test.output"));
     auto output = CaptureDataOutput::make(CaptureMediaType::audio);
-    std::atomic<int> first{0};
+    std::atomic<int> first { 0 };
     output->setSampleBufferDelegate([&](const CaptureDataOutput&, const CaptureSampleBuffer&) { ++first; }, &queue);
     std::mutex gate;
     gate.lock();

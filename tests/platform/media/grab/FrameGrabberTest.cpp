@@ -33,9 +33,9 @@ TEST(FrameGrabber, FirstFrameKeepsColourAndFitsTheBox)
         QSize expected;
     };
     const Case cases[] = {
-        {Qt::red, {320, 240}, {320, 240}},        // already inside the box: not enlarged
-        {QColor(30, 160, 90), {1280, 720}, {360, 203}}, // landscape: width bound
-        {Qt::blue, {240, 640}, {135, 360}},       // portrait stored as is: height bound
+        { Qt::red, { 320, 240 }, { 320, 240 } }, // already inside the box: not enlarged
+        { QColor(30, 160, 90), { 1280, 720 }, { 360, 203 } }, // landscape: width bound
+        { Qt::blue, { 240, 640 }, { 135, 360 } }, // portrait stored as is: height bound
     };
     const QString dir = test::makeTempDir("grab");
     for (const Case& c : cases) {
@@ -63,11 +63,11 @@ TEST(FrameGrabber, RotatedMovieIsUprightLikeFfmpegShowsIt)
     ASSERT_TRUE(image.has_value()) << image.error().message.toStdString();
     ASSERT_EQ(image->size(), QSize(240, 320));
     // The two halves lie where ffmpeg's own upright picture has them.
-    for (const QPointF at : {QPointF(0.1, 0.5), QPointF(0.9, 0.5), QPointF(0.5, 0.1), QPointF(0.5, 0.9)}) {
+    for (const QPointF at : { QPointF(0.1, 0.5), QPointF(0.9, 0.5), QPointF(0.5, 0.1), QPointF(0.5, 0.9) }) {
         const QColor mine = image->pixelColor(int(at.x() * 239), int(at.y() * 319));
         const QColor theirs = reference.pixelColor(int(at.x() * 239), int(at.y() * 319));
-        EXPECT_TRUE(test::colorsClose(mine, theirs)) << at.x() << "," << at.y() << ": " << mine.name().toStdString()
-                                                     << " vs " << theirs.name().toStdString();
+        EXPECT_TRUE(test::colorsClose(mine, theirs))
+            << at.x() << "," << at.y() << ": " << mine.name().toStdString() << " vs " << theirs.name().toStdString();
     }
 }
 
@@ -78,7 +78,7 @@ TEST(FrameGrabber, InspectTellsMoviesFromOtherFiles)
     const QString audioOnly = dir + "/audio.mov";
     const QString junk = dir + "/junk.mov";
     const QString empty = dir + "/empty.mov";
-    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withSize({640, 360})));
+    ASSERT_TRUE(test::makeMovie(movie, test::MovieRecipe().withSize({ 640, 360 })));
     ASSERT_TRUE(test::makeMovie(audioOnly, test::MovieRecipe().withSeconds(1).withoutVideo()));
     ASSERT_TRUE(test::makeJunkFile(junk));
     QFile(empty).open(QIODevice::WriteOnly);
@@ -94,7 +94,7 @@ TEST(FrameGrabber, InspectTellsMoviesFromOtherFiles)
     EXPECT_FALSE(audio->hasVideo);
     EXPECT_FALSE(FrameGrabber::firstFrameNow(audioOnly, kThumbBox).has_value());
 
-    for (const QString& bad : {junk, empty, dir + "/missing.mov"}) {
+    for (const QString& bad : { junk, empty, dir + "/missing.mov" }) {
         EXPECT_FALSE(FrameGrabber::inspectNow(bad).has_value()) << bad.toStdString();
         EXPECT_FALSE(FrameGrabber::firstFrameNow(bad, kThumbBox).has_value()) << bad.toStdString();
     }
@@ -122,9 +122,10 @@ TEST(FrameGrabber, ReadsOnlyQuickTimeFilesFromTheDisk)
         const char* name;
         QByteArray content;
     } impostors[] = {
-        {"playlist.mov", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:1,\nfile://" + QFile::encodeName(other)
-                             + "\n#EXT-X-ENDLIST\n"},
-        {"concat.mov", "ffconcat version 1.0\nfile '" + QFile::encodeName(other) + "'\n"},
+        { "playlist.mov",
+            "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:1,\nfile://" + QFile::encodeName(other)
+                + "\n#EXT-X-ENDLIST\n" },
+        { "concat.mov", "ffconcat version 1.0\nfile '" + QFile::encodeName(other) + "'\n" },
     };
     for (const auto& impostor : impostors) {
         const QString path = dir + "/" + impostor.name;
