@@ -216,6 +216,21 @@ function(lunavek_require_layers src_root)
   endif()
 endfunction()
 
+# Tables in the CMake files are lists of "name|field|field…" entries. Sets
+# out to the fields after the name of the entry named name (a list), empty
+# when the table has none.
+function(lunavek_table_fields table name out)
+  foreach(_entry IN LISTS ${table})
+    string(REPLACE "|" ";" _fields "${_entry}")
+    list(POP_FRONT _fields _key)
+    if(_key STREQUAL name)
+      set(${out} "${_fields}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # The files of a target come from globs, and Ninja's moc step does not notice
 # a header joining the target. Remember the target's file list; when it
 # changes, drop the moc step's stamp so the next build runs moc again.
